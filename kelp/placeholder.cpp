@@ -1,0 +1,1 @@
+#include "kelp/kpx.h"

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "kelp/kpx.h"
+TEST(Smoke, Runs) { EXPECT_EQ(1, 1); }

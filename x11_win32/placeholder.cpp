@@ -1,0 +1,1 @@
+#include "x11_win32.h"

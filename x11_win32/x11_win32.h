@@ -1,0 +1,2 @@
+// Placeholder until the Xlib subset lands: enough for the foundations build.
+#pragma once
