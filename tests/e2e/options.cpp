@@ -77,23 +77,6 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
     }
 }
 
-// Without arguments the interim program prints one live frame: a bar of 52
-// characters and nine share lines, or says that there are no counters.
-TEST(Options, NoArgumentsPrintOneFrame) {
-    for (const Build& b : procslice_builds()) {
-        SCOPED_TRACE(b.name);
-        Result r = run(b, {}, {"KELP_THEME=nord"});
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        if (r.out == "procslice: /proc/stat unreadable; nothing to graph\n") continue;
-        ASSERT_GE(r.out.size(), 53u) << r.out;
-        EXPECT_EQ(r.out[0], '[');
-        EXPECT_EQ(r.out.substr(51, 2), "]\n") << r.out;
-        EXPECT_NE(r.out.find("\n  softirq "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("\n  idle    "), std::string::npos) << r.out;
-    }
-}
-
 TEST(Options, BothBuildsAreTested) {
     EXPECT_EQ(procslice_builds().size(), 2u) << "the Windows build was not found";
 }

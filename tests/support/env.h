@@ -3,11 +3,11 @@
 #pragma once
 #include <string>
 
+#include "env_var.h"
+
 namespace testsupport {
 
 // value null removes the variable. On Windows an empty value removes it too.
-void set_env(const char* name, const char* value);
-
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value);
