@@ -173,7 +173,8 @@ struct ReadCase {
 TEST_F(ReadCpu, CraftedFiles) {
     const std::string padding(600, '7');
     const ReadCase cases[] = {
-        {"full line", "cpu  1 2 3 4 5 6 7 8 9 10\ncpu0 9 9 9 9\n", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"full line", "cpu  1 2 3 4 5 6 7 8 9 10\ncpu0 9 9 9 9\n", 0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"four numbers keep the rest", "cpu 11 12 13 14\n", 0,
          {11, 12, 13, 14, 99, 99, 99, 99, 99, 99}},
         {"first aggregate line short", "cpu  1 2 3\ncpu  1 2 3 4 5\n", -1,
