@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "x11_win32.h"
@@ -165,5 +166,27 @@ ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 void enqueue(XEvent event);
 void pump_messages();
 LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Keyboard (keymap.cpp, keyboard.cpp). The keysym of a key message, NoSymbol
+// for keys outside the map.
+struct KeyModifiers {
+    bool shift = false;      // Shift down
+    bool caps_lock = false;  // Caps Lock toggled on
+    bool extended = false;   // the message's extended-key flag
+};
+KeySym keysym_for_vk(unsigned vk, KeyModifiers m);
+// Keeps the keysym (and, for a press, the typed text of this moment) under
+// the serial of the key event just queued, for XLookupString.
+void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam);
+extern std::unordered_map<uint32_t, std::string> g_key_text;
+
+// Atoms (atoms.cpp): the atom of a name, made on first use unless
+// only_if_exists; None then. Takes g_mu.
+Atom intern_atom(const char* name, bool only_if_exists = false);
+extern std::map<std::string, Atom> g_atoms;
+extern std::map<Atom, std::string> g_atom_names;
+extern Atom g_next_atom;
+
+extern std::map<int, HANDLE> g_children;  // child registry (children.cpp)
 
 }  // namespace x11w
