@@ -1,1 +1,0 @@
-#include "kelp/kpx.h"

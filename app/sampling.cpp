@@ -1,0 +1,101 @@
+#include "app/sampling.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
+                                        "softirq", "steal", "guest",  "idle"};
+const char SEGCH[kShareCount] = {'#', 'n', '=', 'w', 'i', 's', 'S', 'g', '.'};
+
+namespace {
+
+// Counter position feeding each share: idle moves to the end.
+const int kShareCounter[kShareCount] = {0, 1, 2, 4, 5, 6, 7, 8, 3};
+// Shares that form the total and the bar, in bar order (guest left out).
+const int kBarShares[] = {0, 1, 2, 3, 4, 5, 6, 8};
+constexpr int kTotalCounters = 8;  // user through steal
+constexpr int kLineBuffer = 512;
+
+// Reads up to the next line feed, in buffer-sized pieces, and reports
+// whether `line` starts a line, so a long line's tail never passes for one.
+bool next_line_start(FILE* f, char* line, bool& at_line_start) {
+    while (std::fgets(line, kLineBuffer, f)) {
+        bool started_here = at_line_start;
+        at_line_start = std::strchr(line, '\n') != nullptr;
+        if (started_here) return true;
+    }
+    return false;
+}
+
+int parse_aggregate(const char* line, std::uint64_t* out) {
+    unsigned long long v[kCpuCounterCount];
+    int n = std::sscanf(line, "%*s %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0],
+                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
+    if (n < 4) return -1;
+    for (int i = 0; i < n; ++i) out[i] = v[i];
+    return 0;
+}
+
+// Cells of the bar up to a cumulative share, rounded half up; never past
+// the end of the bar, which wrapped counters could otherwise reach.
+int cells_up_to(double share_sum) {
+    double cells = share_sum / 100.0 * 50.0 + 0.5;
+    return static_cast<int>(std::min(cells, static_cast<double>(kBarCells)));
+}
+
+}  // namespace
+
+int read_cpu_from(const char* path, std::uint64_t* out) {
+    FILE* f = std::fopen(path, "r");
+    if (!f) return -1;
+    char line[kLineBuffer];
+    bool at_line_start = true;
+    int result = -1;
+    while (next_line_start(f, line, at_line_start)) {
+        if (std::strncmp(line, "cpu ", 4) == 0) {
+            result = parse_aggregate(line, out);
+            break;
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
+int read_cpu(std::uint64_t* out) {
+    return read_cpu_from("/proc/stat", out);
+}
+
+void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {
+    for (int i = 0; i < kCpuCounterCount; ++i) delta[i] = cur[i] > prev[i] ? cur[i] - prev[i] : 0;
+}
+
+void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
+    std::uint64_t total = 0;
+    for (int i = 0; i < kTotalCounters; ++i) total += delta[i];
+    if (total == 0) total = 1;
+    double total_d = static_cast<double>(total);
+    for (int s = 0; s < kShareCount; ++s)
+        pct[s] = static_cast<double>(delta[kShareCounter[s]]) * 100.0 / total_d;
+
+    int p = 0;
+    bar[p++] = '[';
+    double sum = 0.0;
+    for (int s : kBarShares) {
+        double next = sum + pct[s];
+        int cells = cells_up_to(next) - cells_up_to(sum);
+        for (int k = 0; k < cells; ++k) bar[p++] = SEGCH[s];
+        sum = next;
+    }
+    for (int k = cells_up_to(sum); k < kBarCells; ++k) bar[p++] = '.';
+    bar[p++] = ']';
+    bar[p] = '\0';
+}
+
+void print_frame(const double* pct, const char* bar) {
+    std::printf("%s\n", bar);
+    for (int s = 0; s < kShareCount; ++s) std::printf("  %-7s %5.1f%%\n", SEGNM[s], pct[s]);
+    if (pct[kStealShare] > 0.1)
+        std::printf("note: steal time %.1f%% -- this VM is sharing its host CPU\n", pct[kStealShare]);
+    std::fflush(stdout);
+}

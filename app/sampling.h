@@ -1,0 +1,32 @@
+// CPU counter samples from /proc/stat and the share frames made from them.
+#pragma once
+#include <cstdint>
+
+// The ten counters of the aggregate "cpu" line, in /proc/stat order:
+// user, nice, system, idle, iowait, irq, softirq, steal, guest, guest-nice.
+constexpr int kCpuCounterCount = 10;
+using CpuCounters = std::uint64_t[kCpuCounterCount];
+
+// Shares in display order: idle moves to the end; guest is listed but is
+// neither part of the total nor drawn in the bar.
+constexpr int kShareCount = 9;
+constexpr int kGuestShare = 7;
+constexpr int kStealShare = 6;
+constexpr int kBarCells = 50;
+constexpr int kBarLength = kBarCells + 2;   // "[" cells "]"
+extern const char* const SEGNM[kShareCount];
+extern const char SEGCH[kShareCount];       // "#n=wisSg." without terminator
+
+// Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
+// Counters the line does not supply keep their values.
+int read_cpu(std::uint64_t* out);
+// The same, from any file.
+int read_cpu_from(const char* path, std::uint64_t* out);
+
+// delta = cur - prev per position, 0 where a counter went backwards.
+void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta);
+// Nine shares of `delta` into `pct` and the text bar into `bar` (64 bytes).
+// The bar is always exactly kBarLength characters, whatever the delta.
+void compute_frame(const std::uint64_t* delta, double* pct, char* bar);
+// The bar and nine share lines (and the steal note) on stdout, flushed.
+void print_frame(const double* pct, const char* bar);

@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "kelp/kpx.h"
-TEST(Smoke, Runs) { EXPECT_EQ(1, 1); }
