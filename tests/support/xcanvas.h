@@ -1,0 +1,45 @@
+// A drawing target for toolkit tests: the display, a GC and an off-screen
+// pixmap of the default depth (so that windows of tests running at the same
+// time on one X server cannot cover it), with read-back helpers.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>  // before the X headers, whose None clashes with it
+
+#include "kelp/kpx.h"
+
+namespace testsupport {
+
+struct XCanvas {
+    Display* display = nullptr;
+    int screen = 0;
+    Window window = 0;  // small unmapped window the pixmap and GC belong to
+    Pixmap pixmap = 0;
+    GC gc = nullptr;
+    int width = 0;
+    int height = 0;
+
+    // False (with a message) when the display cannot be opened.
+    bool open(int w, int h, std::string* why);
+    void close();
+
+    // Fills the whole pixmap with one pixel value.
+    void clear(unsigned long pixel);
+    // Pixels (0x00RRGGBB) of a rectangle of a drawable, row-major; empty on failure.
+    std::vector<uint32_t> read(Drawable d, int x, int y, int w, int h) const;
+    std::vector<uint32_t> read(int x, int y, int w, int h) const { return read(pixmap, x, y, w, h); }
+    uint32_t pixel_at(int x, int y) const;
+};
+
+// The canvas for a test: fails the test when no display can be opened.
+#define XCANVAS_OPEN(canvas, w, h)                                   \
+    do {                                                             \
+        std::string why_;                                            \
+        ASSERT_TRUE((canvas).open((w), (h), &why_)) << why_;         \
+    } while (0)
+
+inline uint32_t rgb_word(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+
+}  // namespace testsupport
