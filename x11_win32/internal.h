@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "x11_win32.h"
@@ -70,15 +71,17 @@ struct FontImpl {
     XFontStruct* info = nullptr;
 };
 
+// display.cpp
 extern std::recursive_mutex g_mu;
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-extern Display* g_display;
+extern Display* g_display;  // null while no display is open
 extern std::vector<std::unique_ptr<DrawableImpl>> g_drawables;  // slot i is id i + 1
+extern uint32_t g_serial;  // counts every event ever queued
+// gc.cpp
 extern std::vector<std::unique_ptr<_XGC>> g_gcs;
+// font.cpp
 extern std::map<Font, FontImpl> g_fonts;
 extern Font g_next_font;
-extern uint32_t g_serial;  // counts every event ever queued
 
 extern const wchar_t kWindowClass[];  // "KelpXWin32"
 
@@ -107,9 +110,83 @@ std::wstring widen(const char* s, int length = -1);
 
 COLORREF to_colorref(unsigned long pixel);
 
+// Graphics contexts (gc.cpp). A GC handle the layer does not know (null,
+// freed, or from before a close) resolves to the display's default GC when
+// null and to nothing otherwise. Call with g_mu held.
+_XGC* resolve_gc(GC gc);
+// The raster operation of a pattern fill for an X function.
+DWORD fill_rop_of(int function);
+
+// The GDI state a drawing call needs, selected into a drawable's memory DC
+// for the call and put back when the record goes out of scope.
+class Applied {
+public:
+    Applied(DrawableImpl& d, const _XGC& gc, bool outline_only);
+    ~Applied();
+    Applied(const Applied&) = delete;
+    Applied& operator=(const Applied&) = delete;
+
+private:
+    HDC dc_ = nullptr;
+    HPEN pen_ = nullptr;
+    HBRUSH brush_ = nullptr;
+    HRGN region_ = nullptr;
+    HGDIOBJ old_pen_ = nullptr;
+    HGDIOBJ old_brush_ = nullptr;
+    HGDIOBJ old_font_ = nullptr;
+    int old_rop_ = R2_COPYPEN;
+};
+
+inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, bool outline_only) {
+    return Applied(d, gc, outline_only);
+}
+
+// Runs paint(dc, gc) on a drawable under the GC with g_mu held: 0 for an
+// invalid id, a drawable without a back buffer or no usable GC, else 1.
+template <class Paint>
+int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
+    Lock lock(g_mu);
+    DrawableImpl* d = lookup(id);
+    _XGC* g = resolve_gc(gc);
+    if (!d || !g || !d->mem_dc) return 0;
+    Applied applied = apply_gc(*d, *g, outline_only);
+    paint(d->mem_dc, *g);
+    return 1;
+}
+
+// The start and end points GDI's arc calls need for an X arc; angles in
+// 1/64 degree, counter-clockwise from 3 o'clock.
+struct ArcEnds {
+    POINT start;
+    POINT end;
+};
+ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
+
 // Input side (events.cpp, wndproc.cpp): with g_mu held, or from wnd_proc.
 void enqueue(XEvent event);
 void pump_messages();
 LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Keyboard (keymap.cpp, keyboard.cpp). The keysym of a key message, NoSymbol
+// for keys outside the map.
+struct KeyModifiers {
+    bool shift = false;      // Shift down
+    bool caps_lock = false;  // Caps Lock toggled on
+    bool extended = false;   // the message's extended-key flag
+};
+KeySym keysym_for_vk(unsigned vk, KeyModifiers m);
+// Keeps the keysym (and, for a press, the typed text of this moment) under
+// the serial of the key event just queued, for XLookupString.
+void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam);
+extern std::unordered_map<uint32_t, std::string> g_key_text;
+
+// Atoms (atoms.cpp): the atom of a name, made on first use unless
+// only_if_exists; None then. Takes g_mu.
+Atom intern_atom(const char* name, bool only_if_exists = false);
+extern std::map<std::string, Atom> g_atoms;
+extern std::map<Atom, std::string> g_atom_names;
+extern Atom g_next_atom;
+
+extern std::map<int, HANDLE> g_children;  // child registry (children.cpp)
 
 }  // namespace x11w

@@ -1,0 +1,109 @@
+// Back buffers: every drawable owns a 32-bit top-down DIB section selected
+// into its own memory DC, so drawing is GDI on memory and pixel access is a
+// plain word access.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace x11w {
+
+DrawableImpl* lookup(Drawable id) {
+    if (id == 0 || id > g_drawables.size()) return nullptr;
+    return g_drawables[id - 1].get();
+}
+
+Drawable window_id(HWND hwnd) {
+    return Drawable(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
+size_t pixel_count(long long width, long long height) {
+    if (width <= 0 || height <= 0) return 0;
+    // GDI sizes a DIB in signed 32-bit bytes; anything larger is refused.
+    if (width > INT_MAX / 4 || height > INT_MAX / 4 / width) return 0;
+    return size_t(width) * size_t(height);
+}
+
+bool make_dib(DrawableImpl& d, int width, int height) {
+    if (pixel_count(width, height) == 0) return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down: row 0 first in memory
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!dib || !bits) {
+        if (dib) DeleteObject(dib);
+        return false;
+    }
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) {
+        DeleteObject(dib);
+        return false;
+    }
+    SelectObject(dc, dib);
+    d.dib = dib;
+    d.mem_dc = dc;
+    d.pixels = static_cast<uint32_t*>(bits);
+    d.width = width;
+    d.height = height;
+    return true;
+}
+
+void free_dib(DrawableImpl& d) {
+    if (d.mem_dc) DeleteDC(d.mem_dc);
+    if (d.dib) DeleteObject(d.dib);
+    d.mem_dc = nullptr;
+    d.dib = nullptr;
+    d.pixels = nullptr;
+    d.width = 0;
+    d.height = 0;
+}
+
+void fill_pixels(DrawableImpl& d, uint32_t pixel) {
+    if (d.pixels) std::fill_n(d.pixels, size_t(d.width) * size_t(d.height), pixel);
+}
+
+void resize_dib(DrawableImpl& d, int width, int height) {
+    if (width <= 0 || height <= 0 || (width == d.width && height == d.height)) return;
+    DrawableImpl fresh;
+    fresh.background = d.background;
+    if (!make_dib(fresh, width, height)) return;
+    fill_pixels(fresh, uint32_t(d.background));
+    int rows = std::min(d.height, height), cols = std::min(d.width, width);
+    for (int y = 0; d.pixels && y < rows; ++y)
+        std::copy_n(d.pixels + size_t(y) * d.width, cols, fresh.pixels + size_t(y) * width);
+    free_dib(d);
+    d.mem_dc = fresh.mem_dc;
+    d.dib = fresh.dib;
+    d.pixels = fresh.pixels;
+    d.width = width;
+    d.height = height;
+}
+
+void present_to(const DrawableImpl& d, HDC dc) {
+    if (d.mem_dc && dc) BitBlt(dc, 0, 0, d.width, d.height, d.mem_dc, 0, 0, SRCCOPY);
+}
+
+std::wstring widen(const char* s, int length) {
+    if (!s) return std::wstring();
+    size_t n = 0;
+    while ((length < 0 || n < size_t(length)) && s[n]) ++n;
+    if (n == 0 || n > size_t(INT_MAX)) return std::wstring();
+    int units = MultiByteToWideChar(CP_UTF8, 0, s, int(n), nullptr, 0);
+    if (units <= 0) return std::wstring();
+    std::wstring out(size_t(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s, int(n), &out[0], units);
+    return out;
+}
+
+COLORREF to_colorref(unsigned long pixel) {
+    return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+}
+
+}  // namespace x11w

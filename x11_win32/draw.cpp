@@ -1,0 +1,211 @@
+// Drawing calls: each paints with one GDI primitive into the drawable's back
+// buffer under its GC; nothing reaches the screen until the next present.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace x11w {
+
+// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
+// the whole ellipse, so a larger box is refused rather than drawn.
+const unsigned kMaxArcSide = 0xffff;
+
+ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
+    const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
+    double rx = width * 0.5, ry = height * 0.5;
+    double cx = x + rx, cy = y + ry;
+    double a1 = angle1 * kRadiansPer64th, a2 = (double(angle1) + angle2) * kRadiansPer64th;
+    ArcEnds ends;
+    ends.start = POINT{LONG(std::lround(cx + std::cos(a1) * rx)),
+                       LONG(std::lround(cy - std::sin(a1) * ry))};
+    ends.end = POINT{LONG(std::lround(cx + rx * std::cos(a2))),
+                     LONG(std::lround(cy - ry * std::sin(a2)))};
+    // Coinciding points would make GDI draw the whole ellipse.
+    if (ends.start.x == ends.end.x && ends.start.y == ends.end.y && angle2 != 0) ++ends.end.x;
+    return ends;
+}
+
+}  // namespace x11w
+
+using namespace x11w;
+
+namespace {
+
+// GDI's own coordinate range; clamping far outside any buffer keeps the
+// visible part of a shape and keeps the arithmetic in range.
+const long long kCoordLimit = 1LL << 27;
+
+int coord(long long v) { return int(std::min(std::max(v, -kCoordLimit), kCoordLimit)); }
+
+// The box GDI's outline calls take: X outlines cover width + 1 by height + 1.
+RECT outline_box(int x, int y, unsigned int width, unsigned int height) {
+    return RECT{coord(x), coord(y), coord(0LL + x + width + 1), coord(0LL + y + height + 1)};
+}
+
+// Points in absolute coordinates; CoordModePrevious makes each point after
+// the first relative to the one before.
+std::vector<POINT> absolute_points(const XPoint* points, int n, int mode) {
+    std::vector<POINT> out;
+    if (!points || n <= 0) return out;
+    out.reserve(size_t(n));
+    long long x = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+        bool relative = mode == CoordModePrevious && i > 0;
+        x = relative ? x + points[i].x : points[i].x;
+        y = relative ? y + points[i].y : points[i].y;
+        out.push_back(POINT{coord(x), coord(y)});
+    }
+    return out;
+}
+
+// An arc call's shape in GDI terms: the outline box and the end points in
+// GDI's counter-clockwise order.
+struct GdiArc {
+    RECT box;
+    ArcEnds ends;
+    bool full;
+};
+
+GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
+    GdiArc a{outline_box(x, y, width, height), {}, std::llabs(angle2) >= 360 * 64};
+    a.ends = arc_points(x, y, int(width), int(height), angle1, angle2);
+    if (angle2 < 0) std::swap(a.ends.start, a.ends.end);
+    return a;
+}
+
+// Draws the ellipse when the arc is whole, else shape() between the ends.
+template <class Shape>
+int draw_arc(Drawable d, GC gc, bool outline_only, unsigned int width, unsigned int height,
+             const GdiArc& a, Shape shape) {
+    if (width > kMaxArcSide || height > kMaxArcSide) return 0;
+    return draw_with(d, gc, outline_only, [&](HDC dc, const _XGC& g) {
+        const RECT& b = a.box;
+        if (a.full)
+            Ellipse(dc, b.left, b.top, b.right, b.bottom);
+        else
+            shape(g)(dc, b.left, b.top, b.right, b.bottom, a.ends.start.x, a.ends.start.y,
+                     a.ends.end.x, a.ends.end.y);
+    });
+}
+
+}  // namespace
+
+extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+    return draw_with(d, gc, false,
+                     [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
+}
+
+extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
+    return 1;
+}
+
+// GDI leaves out a line's last pixel; X draws it.
+extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
+    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+        SetPixelV(dc, x2, y2, to_colorref(g.foreground));
+    });
+}
+
+extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    std::vector<POINT> pts = absolute_points(points, n, mode);
+    if (pts.size() < 2) return 0;
+    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
+        Polyline(dc, pts.data(), int(pts.size()));
+        SetPixelV(dc, pts.back().x, pts.back().y, to_colorref(g.foreground));
+    });
+}
+
+extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                              unsigned int height) {
+    RECT box = outline_box(x, y, width, height);
+    return draw_with(d, gc, true, [&](HDC dc, const _XGC&) {
+        Rectangle(dc, box.left, box.top, box.right, box.bottom);
+    });
+}
+
+extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
+    for (int i = 0; rects && i < n; ++i)
+        XDrawRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    return 1;
+}
+
+extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                              unsigned int height) {
+    RECT r{coord(x), coord(y), coord(0LL + x + width), coord(0LL + y + height)};
+    // A pattern blit with the selected solid brush, so that the GC's
+    // function applies to fills as it does to lines.
+    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
+        PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, fill_rop_of(g.function));
+    });
+}
+
+extern "C" int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
+    for (int i = 0; rects && i < n; ++i)
+        XFillRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    return 1;
+}
+
+extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                        unsigned int height, int angle1, int angle2) {
+    GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
+    return draw_arc(d, gc, true, width, height, a, [](const _XGC&) { return Arc; });
+}
+
+extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                        unsigned int height, int angle1, int angle2) {
+    GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
+    return draw_arc(d, gc, false, width, height, a,
+                    [](const _XGC& g) { return g.arc_mode ? Pie : Chord; });
+}
+
+extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {
+    std::vector<POINT> pts = absolute_points(points, n, mode);
+    if (pts.size() < 3) return 0;
+    return draw_with(d, gc, false,
+                     [&](HDC dc, const _XGC&) { Polygon(dc, pts.data(), int(pts.size())); });
+}
+
+// (x, y) is the baseline origin, as in X; text is UTF-8 and drawn without
+// a background box.
+extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
+                           int length) {
+    if (!string) return 0;
+    std::wstring text = widen(string, std::max(length, 0));
+    return draw_with(d, gc, false, [&](HDC dc, const _XGC&) {
+        SetTextAlign(dc, TA_BASELINE);
+        if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
+    });
+}
+
+extern "C" int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y,
+                                const char* string, int length) {
+    return XDrawString(display, d, gc, x, y, string, length);
+}
+
+extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
+                          unsigned int height, Bool exposures) {
+    Lock lock(g_mu);
+    DrawableImpl* d = lookup(w);
+    if (!d || !d->pixels) return 0;
+    long long x0 = std::max(0LL, 0LL + x), x1 = std::min<long long>(0LL + x + width, d->width);
+    long long y0 = std::max(0LL, 0LL + y), y1 = std::min<long long>(0LL + y + height, d->height);
+    for (long long row = y0; x0 < x1 && row < y1; ++row)
+        std::fill(d->pixels + row * d->width + x0, d->pixels + row * d->width + x1,
+                  uint32_t(d->background));
+    if (exposures) {
+        XEvent e{};
+        e.xexpose.type = Expose;
+        e.xexpose.window = w;
+        e.xexpose.x = x;
+        e.xexpose.y = y;
+        e.xexpose.width = int(std::min<unsigned>(width, INT_MAX));
+        e.xexpose.height = int(std::min<unsigned>(height, INT_MAX));
+        enqueue(e);
+    }
+    return 1;
+}

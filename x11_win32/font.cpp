@@ -1,0 +1,143 @@
+// Fonts: X font names map onto two GDI faces, Consolas for fixed-width
+// requests and Tahoma for the rest, sized by the pixel-size field of an XLFD
+// name. Metrics come from GDI; per-character metrics are not provided, so
+// callers measure with XTextWidth.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace x11w {
+
+std::map<Font, FontImpl> g_fonts;
+Font g_next_font = 1;
+
+}  // namespace x11w
+
+using namespace x11w;
+
+namespace {
+
+const int kDefaultPixelSize = 13;
+
+// What an X font name asks for.
+struct FontRequest {
+    int pixel_size = kDefaultPixelSize;
+    bool fixed = false;
+    bool bold = false;
+    bool italic = false;
+};
+
+std::string lower_ascii(const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+// Field 7 of an XLFD name (split on every '-', a leading '-' giving an empty
+// first field) is PIXEL_SIZE; anything unusable means the default size.
+int pixel_size_of(const std::string& name) {
+    std::vector<std::string> fields(1);
+    for (char c : name) {
+        if (c == '-')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    if (fields.size() < 8) return kDefaultPixelSize;
+    long size = std::strtol(fields[7].c_str(), nullptr, 10);
+    return size > 0 && size <= 0xffff ? int(size) : kDefaultPixelSize;
+}
+
+FontRequest parse_font_name(const char* name) {
+    std::string raw = name ? name : "fixed";
+    std::string lower = lower_ascii(raw);
+    auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    FontRequest r;
+    r.pixel_size = pixel_size_of(raw);
+    r.fixed = has("fixed") || has("courier") || has("mono");
+    r.bold = has("bold");
+    r.italic = has("-i-") || has("italic") || has("oblique");
+    return r;
+}
+
+HFONT create_font(const FontRequest& r) {
+    // A negative height asks for the character height, not the cell height.
+    return CreateFontW(-r.pixel_size, 0, 0, 0, r.bold ? FW_BOLD : FW_NORMAL, r.italic, FALSE,
+                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       CLEARTYPE_QUALITY,
+                       r.fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS,
+                       r.fixed ? L"Consolas" : L"Tahoma");
+}
+
+// Runs measure(dc) on a scratch memory DC with the font selected.
+template <class Measure>
+void with_font_dc(HFONT font, Measure measure) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, font);
+    measure(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
+XFontStruct* describe_font(HFONT font, bool fixed) {
+    TEXTMETRICW tm{};
+    SIZE m{};
+    with_font_dc(font, [&](HDC dc) {
+        GetTextMetricsW(dc, &tm);
+        GetTextExtentPoint32W(dc, L"M", 1, &m);
+    });
+    auto* info = new XFontStruct{};
+    info->min_char_or_byte2 = 32;
+    info->max_char_or_byte2 = 255;
+    info->ascent = tm.tmAscent;
+    info->descent = tm.tmDescent;
+    info->min_bounds.width = fixed ? m.cx : tm.tmAveCharWidth;
+    info->max_bounds.width = fixed ? m.cx : tm.tmMaxCharWidth;
+    info->min_bounds.ascent = info->max_bounds.ascent = tm.tmAscent;
+    info->min_bounds.descent = info->max_bounds.descent = tm.tmDescent;
+    return info;
+}
+
+}  // namespace
+
+extern "C" XFontStruct* XLoadQueryFont(Display*, const char* name) {
+    Lock lock(g_mu);
+    FontRequest request = parse_font_name(name);
+    HFONT font = create_font(request);
+    if (!font) return nullptr;
+    XFontStruct* info = describe_font(font, request.fixed);
+    info->fid = g_next_font++;
+    g_fonts[info->fid] = FontImpl{font, info};
+    return info;
+}
+
+extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
+    Lock lock(g_mu);
+    if (!font_struct) return 0;
+    auto it = g_fonts.find(font_struct->fid);
+    if (it == g_fonts.end()) return 1;
+    DeleteObject(it->second.hfont);
+    delete it->second.info;
+    g_fonts.erase(it);
+    return 1;
+}
+
+extern "C" int XTextWidth(XFontStruct* font_struct, const char* string, int count) {
+    Lock lock(g_mu);
+    if (!font_struct || !string || count <= 0) return 0;
+    auto it = g_fonts.find(font_struct->fid);
+    if (it == g_fonts.end()) {
+        long long width = 1LL * count * font_struct->max_bounds.width;
+        return int(std::clamp<long long>(width, INT_MIN, INT_MAX));
+    }
+    std::wstring text = widen(string, count);
+    SIZE size{};
+    with_font_dc(it->second.hfont, [&](HDC dc) {
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    });
+    return size.cx;
+}

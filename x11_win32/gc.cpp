@@ -1,0 +1,265 @@
+// Graphics contexts: plain records of X drawing state, turned into GDI pens,
+// brushes, clip regions and raster modes for the length of one drawing call.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace x11w {
+
+std::vector<std::unique_ptr<_XGC>> g_gcs;
+
+_XGC* resolve_gc(GC gc) {
+    if (!gc) return g_display ? g_display->default_gc : nullptr;
+    for (auto& known : g_gcs)
+        if (known.get() == gc) return gc;
+    return nullptr;
+}
+
+namespace {
+
+// X raster functions that GDI can express, as the pen mode of lines and
+// shapes and as the raster operation of pattern fills; the rest draw as copy.
+const struct {
+    int function;
+    int rop2;
+    DWORD fill_rop;
+} kRasterModes[] = {
+    {GXcopy, R2_COPYPEN, PATCOPY},  {GXxor, R2_XORPEN, PATINVERT}, {GXinvert, R2_NOT, DSTINVERT},
+    {GXclear, R2_BLACK, BLACKNESS}, {GXset, R2_WHITE, WHITENESS},
+    {GXnoop, R2_NOP, 0x00aa0029},  // D: the destination unchanged
+};
+
+int rop2_of(int function) {
+    for (auto& m : kRasterModes)
+        if (m.function == function) return m.rop2;
+    return R2_COPYPEN;
+}
+
+DWORD pen_cap(int cap_style) {
+    if (cap_style == CapRound) return PS_ENDCAP_ROUND;
+    if (cap_style == CapProjecting) return PS_ENDCAP_SQUARE;
+    return PS_ENDCAP_FLAT;
+}
+
+DWORD pen_join(int join_style) {
+    if (join_style == JoinRound) return PS_JOIN_ROUND;
+    if (join_style == JoinBevel) return PS_JOIN_BEVEL;
+    return PS_JOIN_MITER;
+}
+
+HPEN make_pen(const _XGC& gc) {
+    COLORREF colour = to_colorref(gc.foreground);
+    bool dashed = gc.line_style == LineOnOffDash || gc.line_style == LineDoubleDash;
+    DWORD cap = pen_cap(gc.cap_style), join = pen_join(gc.join_style);
+    int width = std::max(gc.line_width, 1);
+    if (gc.line_width <= 1 && !dashed && cap == PS_ENDCAP_FLAT && join == PS_JOIN_MITER)
+        return CreatePen(PS_SOLID, 1, colour);
+    LOGBRUSH brush{BS_SOLID, colour, 0};
+    DWORD style = PS_GEOMETRIC | (dashed ? PS_DASH : PS_SOLID) | cap | join;
+    HPEN pen = ExtCreatePen(style, DWORD(width), &brush, 0, nullptr);
+    return pen ? pen : CreatePen(PS_SOLID, width, colour);
+}
+
+int clamp_int(long long v) {
+    return int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX));
+}
+
+void add_rect(HRGN region, long long x0, long long y0, long long x1, long long y1) {
+    HRGN part = CreateRectRgn(clamp_int(x0), clamp_int(y0), clamp_int(x1), clamp_int(y1));
+    if (!part) return;
+    CombineRgn(region, region, part, RGN_OR);
+    DeleteObject(part);
+}
+
+// One rectangle per run of non-zero pixels in each row of the mask.
+void add_mask_runs(HRGN region, const DrawableImpl& mask, int dx, int dy) {
+    for (int y = 0; y < mask.height; ++y) {
+        const uint32_t* row = mask.pixels + size_t(y) * mask.width;
+        for (int x = 0; x < mask.width;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int x0 = x;
+            while (x < mask.width && row[x]) ++x;
+            add_rect(region, 0LL + x0 + dx, 0LL + y + dy, 0LL + x + dx, 0LL + y + dy + 1);
+        }
+    }
+}
+
+// The clip region in back-buffer coordinates, or null for no clipping.
+HRGN make_clip_region(const _XGC& gc) {
+    const DrawableImpl* mask = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
+    if (gc.clip_mask && (!mask || !mask->pixels)) return nullptr;
+    if (!mask && !gc.has_clip_rects) return nullptr;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    if (!region) return nullptr;
+    if (mask) {
+        add_mask_runs(region, *mask, gc.clip_x_origin, gc.clip_y_origin);
+        return region;
+    }
+    for (const XRectangle& r : gc.clip_rects) {
+        long long x = 0LL + r.x + gc.clip_x_origin, y = 0LL + r.y + gc.clip_y_origin;
+        add_rect(region, x, y, x + r.width, y + r.height);
+    }
+    return region;
+}
+
+}  // namespace
+
+DWORD fill_rop_of(int function) {
+    for (auto& m : kRasterModes)
+        if (m.function == function) return m.fill_rop;
+    return PATCOPY;
+}
+
+Applied::Applied(DrawableImpl& d, const _XGC& gc, bool outline_only) {
+    if (!d.mem_dc) return;
+    dc_ = d.mem_dc;
+    pen_ = make_pen(gc);
+    brush_ = outline_only ? HBRUSH(GetStockObject(NULL_BRUSH))
+                          : CreateSolidBrush(to_colorref(gc.foreground));
+    old_pen_ = SelectObject(dc_, pen_);
+    old_brush_ = SelectObject(dc_, brush_);
+    SetTextColor(dc_, to_colorref(gc.foreground));
+    SetBkColor(dc_, to_colorref(gc.background));
+    SetBkMode(dc_, TRANSPARENT);
+    auto font = gc.font ? g_fonts.find(gc.font) : g_fonts.end();
+    if (font != g_fonts.end() && font->second.hfont)
+        old_font_ = SelectObject(dc_, font->second.hfont);
+    region_ = make_clip_region(gc);
+    SelectClipRgn(dc_, region_);
+    old_rop_ = SetROP2(dc_, rop2_of(gc.function));
+}
+
+Applied::~Applied() {
+    if (!dc_) return;
+    SelectObject(dc_, old_pen_);
+    SelectObject(dc_, old_brush_);
+    if (old_font_) SelectObject(dc_, old_font_);
+    SelectClipRgn(dc_, nullptr);
+    SetROP2(dc_, old_rop_);
+    if (pen_) DeleteObject(pen_);
+    if (brush_) DeleteObject(brush_);  // harmless for the stock null brush
+    if (region_) DeleteObject(region_);
+}
+
+}  // namespace x11w
+
+using namespace x11w;
+
+namespace {
+
+// Applies fn to a GC the layer knows, under the lock; a null GC is ignored.
+template <class Fn>
+int with_gc(GC gc, Fn fn) {
+    Lock lock(g_mu);
+    _XGC* g = gc ? resolve_gc(gc) : nullptr;
+    if (!g) return 0;
+    fn(*g);
+    return 1;
+}
+
+void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
+    if (mask & GCFunction) g.function = v.function;
+    if (mask & GCForeground) g.foreground = v.foreground;
+    if (mask & GCBackground) g.background = v.background;
+    if (mask & GCLineWidth) g.line_width = v.line_width;
+    if (mask & GCLineStyle) g.line_style = v.line_style;
+    if (mask & GCCapStyle) g.cap_style = v.cap_style;
+    if (mask & GCJoinStyle) g.join_style = v.join_style;
+    if (mask & GCFont) g.font = v.font;
+    if (mask & GCClipMask) {
+        g.clip_mask = v.clip_mask;
+        g.has_clip_rects = false;
+    }
+    if (mask & GCClipXOrigin) g.clip_x_origin = v.clip_x_origin;
+    if (mask & GCClipYOrigin) g.clip_y_origin = v.clip_y_origin;
+    if (mask & GCArcMode) g.arc_mode = v.arc_mode;
+}
+
+}  // namespace
+
+extern "C" GC XCreateGC(Display*, Drawable, unsigned long valuemask, XGCValues* values) {
+    Lock lock(g_mu);
+    g_gcs.push_back(std::make_unique<_XGC>());
+    GC gc = g_gcs.back().get();
+    if (values && valuemask) change_gc(*gc, valuemask, *values);
+    return gc;
+}
+
+extern "C" int XChangeGC(Display*, GC gc, unsigned long valuemask, XGCValues* values) {
+    if (!values) return 0;
+    return with_gc(gc, [&](_XGC& g) { change_gc(g, valuemask, *values); });
+}
+
+extern "C" int XFreeGC(Display*, GC gc) {
+    Lock lock(g_mu);
+    auto it = std::find_if(g_gcs.begin(), g_gcs.end(), [gc](auto& g) { return g.get() == gc; });
+    if (!gc || it == g_gcs.end()) return 0;
+    if (g_display && g_display->default_gc == gc) g_display->default_gc = nullptr;
+    g_gcs.erase(it);
+    return 1;
+}
+
+extern "C" int XSetForeground(Display*, GC gc, unsigned long pixel) {
+    with_gc(gc, [&](_XGC& g) { g.foreground = pixel; });
+    return 1;
+}
+
+extern "C" int XSetBackground(Display*, GC gc, unsigned long pixel) {
+    with_gc(gc, [&](_XGC& g) { g.background = pixel; });
+    return 1;
+}
+
+extern "C" int XSetFont(Display*, GC gc, Font font) {
+    with_gc(gc, [&](_XGC& g) { g.font = font; });
+    return 1;
+}
+
+extern "C" int XSetFunction(Display*, GC gc, int function) {
+    with_gc(gc, [&](_XGC& g) { g.function = function; });
+    return 1;
+}
+
+extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int line_style,
+                                  int cap_style, int join_style) {
+    with_gc(gc, [&](_XGC& g) {
+        g.line_width = int(std::min<unsigned>(line_width, INT_MAX));
+        g.line_style = line_style;
+        g.cap_style = cap_style;
+        g.join_style = join_style;
+    });
+    return 1;
+}
+
+extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
+    with_gc(gc, [&](_XGC& g) {
+        g.clip_mask = pixmap;
+        g.has_clip_rects = false;
+    });
+    return 1;
+}
+
+extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
+    with_gc(gc, [&](_XGC& g) {
+        g.clip_x_origin = x;
+        g.clip_y_origin = y;
+    });
+    return 1;
+}
+
+// n = 0 (or no rectangles) clips everything away, as in X.
+extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rectangles, int n,
+                                  int) {
+    with_gc(gc, [&](_XGC& g) {
+        g.clip_mask = 0;
+        g.clip_x_origin = x;
+        g.clip_y_origin = y;
+        g.clip_rects.clear();
+        if (rectangles && n > 0) g.clip_rects.assign(rectangles, rectangles + n);
+        g.has_clip_rects = true;
+    });
+    return 1;
+}

@@ -1,0 +1,121 @@
+// Keysym names and the text of key events. The keysym and the typed text
+// are decided while the key message is handled (only then is the keyboard
+// state of that moment known) and kept under the event's serial, where
+// XLookupString and XLookupKeysym find them later.
+#include "internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+namespace x11w {
+
+// Serial -> typed text; serial + kKeysymSlot -> the keysym in decimal.
+std::unordered_map<uint32_t, std::string> g_key_text;
+
+namespace {
+
+constexpr uint32_t kKeysymSlot = 0x80000000u;
+
+struct KeysymName {
+    KeySym sym;
+    const char* name;
+};
+
+// Named keysyms, both ways. XK_space is only looked up by name: its keysym
+// turns into the one-character string " " like every printable character.
+constexpr KeysymName kKeysymNames[] = {
+    {XK_BackSpace, "BackSpace"}, {XK_Tab, "Tab"},         {XK_Return, "Return"},
+    {XK_Escape, "Escape"},       {XK_Home, "Home"},       {XK_Left, "Left"},
+    {XK_Up, "Up"},               {XK_Right, "Right"},     {XK_Down, "Down"},
+    {XK_Page_Up, "Page_Up"},     {XK_Page_Down, "Page_Down"}, {XK_End, "End"},
+    {XK_Insert, "Insert"},       {XK_Delete, "Delete"},
+};
+
+constexpr KeySym kFirstFunctionKey = XK_F1, kLastFunctionKey = 0xffe0;  // F1 .. F35
+
+// The text of a key press from the keyboard state of this moment; empty for
+// dead keys and keys that type nothing.
+std::string typed_text(unsigned vk, unsigned scan_code) {
+    BYTE state[256];
+    if (!GetKeyboardState(state)) return {};
+    wchar_t units[8] = {};
+    int n = ToUnicodeEx(vk, scan_code, state, units, 7, 0, GetKeyboardLayout(0));
+    if (n <= 0) return {};
+    char bytes[32];
+    int len = WideCharToMultiByte(CP_UTF8, 0, units, n, bytes, 31, nullptr, nullptr);
+    return len > 0 ? std::string(bytes, size_t(len)) : std::string();
+}
+
+const std::string* find_entry(uint32_t key) {
+    auto it = g_key_text.find(key);
+    return it == g_key_text.end() ? nullptr : &it->second;
+}
+
+KeySym recorded_keysym(unsigned long serial) {
+    const std::string* digits = find_entry(uint32_t(serial) + kKeysymSlot);
+    return digits ? KeySym(std::strtoul(digits->c_str(), nullptr, 10)) : NoSymbol;
+}
+
+}  // namespace
+
+void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam) {
+    Lock lock(g_mu);
+    if (press) g_key_text[uint32_t(serial)] = typed_text(vk, unsigned(lparam >> 16) & 0xff);
+    g_key_text[uint32_t(serial) + kKeysymSlot] = std::to_string(sym);
+}
+
+}  // namespace x11w
+
+using namespace x11w;
+
+extern "C" int XLookupString(XKeyEvent* event, char* buffer, int nbytes, KeySym* keysym_return,
+                             XComposeStatus*) {
+    Lock lock(g_mu);
+    if (keysym_return) *keysym_return = event ? recorded_keysym(event->serial) : NoSymbol;
+    if (!event || !buffer || nbytes <= 0) return 0;
+    const std::string* text = find_entry(uint32_t(event->serial));
+    if (!text) return 0;
+    size_t count = std::min(size_t(nbytes), text->size());
+    std::memcpy(buffer, text->data(), count);
+    return int(count);
+}
+
+extern "C" KeySym XLookupKeysym(XKeyEvent* key_event, int) {
+    Lock lock(g_mu);
+    return key_event ? recorded_keysym(key_event->serial) : NoSymbol;
+}
+
+extern "C" char* XKeysymToString(KeySym keysym) {
+    thread_local char name[16];
+    if (keysym >= 0x20 && keysym <= 0x7e) {
+        name[0] = char(keysym);
+        name[1] = '\0';
+        return name;
+    }
+    if (keysym >= kFirstFunctionKey && keysym <= kLastFunctionKey) {
+        std::snprintf(name, sizeof name, "F%lu", (unsigned long)(keysym - kFirstFunctionKey + 1));
+        return name;
+    }
+    for (const KeysymName& entry : kKeysymNames) {
+        if (entry.sym != keysym) continue;
+        std::snprintf(name, sizeof name, "%s", entry.name);
+        return name;
+    }
+    return nullptr;
+}
+
+extern "C" KeySym XStringToKeysym(const char* string) {
+    static const std::unordered_map<std::string, KeySym> names = [] {
+        std::unordered_map<std::string, KeySym> m{{"space", XK_space}};
+        for (const KeysymName& entry : kKeysymNames) m.emplace(entry.name, entry.sym);
+        return m;
+    }();
+    if (!string || !*string) return NoSymbol;
+    if (!string[1]) return KeySym((unsigned char)string[0]);
+    auto it = names.find(string);
+    return it == names.end() ? NoSymbol : it->second;
+}

@@ -1,0 +1,84 @@
+// Pixmaps: drawables with a back buffer and no window. A depth-1 bitmap
+// keeps each bit as a whole pixel of value 0 or 1, which is what clip masks
+// and images read.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace x11w;
+
+namespace {
+
+// A w x h area at (x, y) of one drawable, clipped to its buffer.
+struct Span {
+    long long x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// The part of a copy that lies inside both buffers, as source coordinates.
+Span copy_span(const DrawableImpl& src, const DrawableImpl& dest, int sx, int sy,
+               unsigned int width, unsigned int height, int dx, int dy) {
+    long long x0 = std::max({0LL + sx, 0LL, 0LL + sx - dx});
+    long long y0 = std::max({0LL + sy, 0LL, 0LL + sy - dy});
+    long long x1 = std::min({0LL + sx + width, 0LL + src.width, 0LL + sx - dx + dest.width});
+    long long y1 = std::min({0LL + sy + height, 0LL + src.height, 0LL + sy - dy + dest.height});
+    return Span{x0, y0, x1, y1};
+}
+
+void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
+    size_t stride = (size_t(d.width) + 7) / 8;
+    for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x)
+            d.pixels[size_t(y) * d.width + x] = (data[y * stride + x / 8] >> (x % 8)) & 1;
+}
+
+}  // namespace
+
+extern "C" Pixmap XCreatePixmap(Display*, Drawable, unsigned int width, unsigned int height,
+                                unsigned int depth) {
+    Lock lock(g_mu);
+    if (width > INT_MAX || height > INT_MAX || depth > 32) return 0;
+    auto d = std::make_unique<DrawableImpl>();
+    d->depth = int(depth);
+    if (!make_dib(*d, int(width), int(height))) return 0;
+    fill_pixels(*d, 0);
+    g_drawables.push_back(std::move(d));
+    return g_drawables.size();
+}
+
+extern "C" Pixmap XCreateBitmapFromData(Display* display, Drawable d, const char* data,
+                                        unsigned int width, unsigned int height) {
+    if (!data) return 0;
+    Pixmap id = XCreatePixmap(display, d, width, height, 1);
+    Lock lock(g_mu);
+    DrawableImpl* bitmap = lookup(id);
+    if (bitmap && bitmap->pixels)
+        set_bitmap_bits(*bitmap, reinterpret_cast<const unsigned char*>(data));
+    return id;
+}
+
+extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
+    Lock lock(g_mu);
+    DrawableImpl* d = lookup(pixmap);
+    if (!d || d->is_window || d->is_root) return 0;
+    free_dib(*d);
+    return 1;
+}
+
+// The GC's clip applies to the destination; its function does not.
+extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y,
+                         unsigned int width, unsigned int height, int dest_x, int dest_y) {
+    Lock lock(g_mu);
+    DrawableImpl* s = lookup(src);
+    DrawableImpl* d = lookup(dest);
+    _XGC* g = resolve_gc(gc);
+    if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
+    Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
+    if (span.empty()) return 1;
+    Applied applied = apply_gc(*d, *g, false);
+    BitBlt(d->mem_dc, int(span.x0 + dest_x - src_x), int(span.y0 + dest_y - src_y),
+           int(span.x1 - span.x0), int(span.y1 - span.y0), s->mem_dc, int(span.x0), int(span.y0),
+           SRCCOPY);
+    return 1;
+}

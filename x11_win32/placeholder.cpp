@@ -1,1 +1,0 @@
-#include "x11_win32.h"
