@@ -83,7 +83,9 @@ protected:
         if (env_[0] == "DISPLAY=") GTEST_SKIP() << "no private X server";
         title_ = "x11_input " + GetParam().name + " " +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        proc_ = std::make_unique<Process>(helper(GetParam()), std::vector<std::string>{title_}, env_);
+        // The window registers an atom of its own for the close protocol.
+        proc_ = std::make_unique<Process>(helper(GetParam()),
+                                          std::vector<std::string>{title_, "X11_INPUT_CLOSE"}, env_);
         ASSERT_TRUE(proc_->wait_stdout("ready", 60)) << proc_->err();
         ready_ = parse_events(proc_->out()).at(0);
         xwin_ = wait_for_window(title_, 30);
@@ -291,20 +293,36 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
     }
 }
 
+TEST_P(X11Input, ResizeFromOutsideGivesOneConfigureNotify) {
+    xdotool({"windowsize", std::to_string(xwin_), "400", "300"});
+    std::vector<Ev> configures = only(until_count("ConfigureNotify", 1), {"ConfigureNotify"});
+    settle();
+    for (const Ev& e : only(batch(), {"ConfigureNotify"})) configures.push_back(e);
+    ASSERT_FALSE(configures.empty());
+    EXPECT_EQ(configures.back().num("width"), 400);
+    EXPECT_EQ(configures.back().num("height"), 300);
+    if (windows()) {
+        EXPECT_EQ(configures.size(), 1u) << "one event per distinct size";
+        EXPECT_EQ(configures[0].num("window"), ready_.num("window"));
+    }
+}
+
+// The close request carries the atom given to XSetWMProtocols on the layer,
+// whatever the window manager sent; X hands the client message on as sent.
 TEST_P(X11Input, WindowManagerCloseBecomesTheRegisteredClientMessage) {
     if (windows()) {
         EXPECT_EQ(ready_.num("protocols"), 100) << "the first atoms of a fresh process";
-        EXPECT_EQ(ready_.num("close"), 101);
+        EXPECT_EQ(ready_.num("delete"), 101);
+        EXPECT_EQ(ready_.num("close"), 102);
     }
     request_close(xwin_);
-    std::vector<Ev> events = until_count("ClientMessage", 1);
-    std::vector<Ev> messages = only(events, {"ClientMessage"});
+    std::vector<Ev> messages = only(until_count("ClientMessage", 1), {"ClientMessage"});
     ASSERT_EQ(messages.size(), 1u) << proc_->out();
     const Ev& m = messages[0];
     EXPECT_EQ(m.num("window"), ready_.num("window"));
     EXPECT_EQ(m.num("message_type"), ready_.num("protocols"));
     EXPECT_EQ(m.num("format"), 32);
-    EXPECT_EQ(m.num("l0"), ready_.num("close"));
+    EXPECT_EQ(m.num("l0"), ready_.num(windows() ? "close" : "delete"));
     Result r = proc_->finish(30);
     EXPECT_EQ(r.status, 0) << "the helper ends on the close request";
 }
