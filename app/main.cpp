@@ -30,9 +30,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     cpu_delta(first, second, delta);
-    double pct[kShareCount];
-    char bar[64];
-    compute_frame(delta, pct, bar);
-    print_frame(pct, bar);
+    ShareFrame frame;
+    compute_frame(delta, frame.pct, frame.bar);
+    print_frame(frame.pct, frame.bar);
     return 0;
 }
