@@ -1,0 +1,136 @@
+#include "kelp/common.h"
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kelp/csv_logger.h"
+#include "kelp/options.h"
+#include "kelp/png.h"
+#include "kelp/wakeup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const double kSettleSeconds = 2.0;  // before the screenshot
+const char* const kLogApp = "procslice";
+const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies",
+                                              "cpu_idle_jiffies", "cpu_iowait_jiffies"};
+
+// Set by the signal handlers, tested by the background thread.
+std::atomic<int> g_kp_stop{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers need a lock-free flag");
+
+// SIGINT and SIGTERM alike: no locking, no allocation, no output.
+extern "C" void on_stop_signal(int) {
+    g_kp_stop.store(1);
+    kp_wakeup_signal();
+}
+
+void open_log_or_exit() {
+    std::string err;
+    if (!g_logger.open(g_opts.log_path, kLogApp, kLogColumns, err)) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::exit(2);
+    }
+    std::atexit(kp_close_logger);
+}
+
+// After the logger is closed, a sample finds no stream and writes nothing.
+void write_sample() {
+    std::lock_guard<std::mutex> lock(g_log_mu);
+    g_logger.log(kp_log_values(), "sample");
+}
+
+double elapsed_since(Clock::time_point t0) {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    return double(ms) / 1000.0;
+}
+
+// Ends early when the wake-up channel turns readable (a signal arrived).
+void wait_or_wake(double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    if (!kp_wakeup_exists()) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    double remaining = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (remaining > 0) kp_wakeup_wait(kp_wait_timeout_ms(remaining));
+}
+
+[[noreturn]] void end_process(int status) {
+    kp_close_logger();
+    std::fflush(stderr);
+    std::_Exit(status);  // no exit handlers, no destructors: the other thread still runs
+}
+
+[[noreturn]] void take_screenshot(Display* display, Window window) {
+    std::string err;
+    XLockDisplay(display);
+    bool ok = kp_screenshot_window(display, window, 0, 0, g_opts.screenshot_path, err);
+    XUnlockDisplay(display);
+    if (!ok) {
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+        end_process(1);
+    }
+    if (g_opts.verbosity >= 0)
+        std::fprintf(stderr, "screenshot written to %s\n", g_opts.screenshot_path.c_str());
+    end_process(0);
+}
+
+}  // namespace
+
+double kp_next_sample_time(double next, double elapsed, double interval) {
+    next += interval;
+    return elapsed >= next ? elapsed + interval : next;
+}
+
+double kp_wait_seconds(bool screenshot, bool logging, double next_sample, double elapsed) {
+    if (screenshot && logging) return std::min(kSettleSeconds, next_sample) - elapsed;
+    if (screenshot) return kSettleSeconds - elapsed;
+    return next_sample - elapsed;
+}
+
+int kp_wait_timeout_ms(double remaining) {
+    if (remaining > INT_MAX / 1000) return INT_MAX;
+    return int(remaining * 1000.0) + 1;
+}
+
+void kp_start_common(Display* display, Window window) {
+    if (g_opts.screenshot_path.empty() && g_opts.log_path.empty()) return;
+    kp_wakeup_open();  // without it the thread notices a signal only when its wait ends
+    if (!g_opts.log_path.empty()) open_log_or_exit();
+    std::signal(SIGTERM, on_stop_signal);
+    std::signal(SIGINT, on_stop_signal);
+    std::thread(kp_common_thread, display, window).detach();
+}
+
+void kp_common_thread(Display* display, Window window) {
+    const Clock::time_point t0 = Clock::now();
+    const bool logging = !g_opts.log_path.empty();
+    const bool screenshot = !g_opts.screenshot_path.empty();
+    double next_sample = 0;
+    if (logging) {
+        write_sample();
+        next_sample = g_opts.interval;
+    }
+    for (;;) {
+        if (g_kp_stop.load()) end_process(0);
+        double elapsed = elapsed_since(t0);
+        if (screenshot && elapsed >= kSettleSeconds) break;
+        if (logging && elapsed >= next_sample) {
+            write_sample();
+            next_sample = kp_next_sample_time(next_sample, elapsed, g_opts.interval);
+        }
+        double wait = kp_wait_seconds(screenshot, logging, next_sample, elapsed);
+        if (wait > 0) wait_or_wake(wait);
+    }
+    take_screenshot(display, window);
+}

@@ -1,0 +1,47 @@
+// The CSV log of --logging: one header line naming the columns, then one row
+// per sample and a final "shutdown" row. Meant to be appended to across runs,
+// so opening refuses a file that was written with other columns.
+#pragma once
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class KpCsvLogger {
+public:
+    std::FILE* file = nullptr;         // open for appending; null while not open
+    std::string app;                   // the "app" column of every row
+    std::vector<std::string> columns;  // the value columns, in row order
+    bool closed = true;                // false only between a good open and the shutdown row
+
+    KpCsvLogger() = default;
+    KpCsvLogger(const KpCsvLogger&) = delete;
+    KpCsvLogger& operator=(const KpCsvLogger&) = delete;
+    // A logger still open at process teardown also ends with a "shutdown" row.
+    ~KpCsvLogger();
+
+    // Appends to `path` (creating it and its directories) or refuses a file
+    // whose first line is not exactly header(); on false `err` says why.
+    bool open(const std::string& path, const std::string& app,
+              const std::vector<std::string>& columns, std::string& err);
+    // One row, flushed at once. Missing values stay empty, extra ones are
+    // dropped. No-op while not open. The caller holds g_log_mu.
+    void log(const std::vector<std::string>& values, const char* event);
+    std::string header() const;
+
+    // Writes the "shutdown" row and closes, once; the caller serialises.
+    void shut_down();
+};
+
+extern KpCsvLogger g_logger;
+extern std::mutex g_log_mu;  // serialises every row written to g_logger
+
+// Under g_log_mu: the "shutdown" row and close, only on the first call after an open.
+void kp_close_logger();
+// Creates the missing directory levels of a file path; failures are ignored.
+void kp_make_parent_dirs(const std::string& path);
+// The raw cumulative user, system, idle and iowait counters of /proc/stat,
+// "0" each when they cannot be read. Called with g_log_mu held.
+std::vector<std::string> kp_log_values();
+// The same from another file: the counter source is a parameter for the tests.
+std::vector<std::string> kp_log_values_from(const char* stat_path);

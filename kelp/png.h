@@ -1,0 +1,21 @@
+// Window screenshots as PNG files. The encoder needs no compression library:
+// the scan lines go into stored deflate blocks of a plain zlib stream.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelp/kpx.h"
+
+// Writes an 8-bit RGB PNG of width x height pixels; `rgb` holds the rows top
+// to bottom, three bytes (red, green, blue) per pixel. False with `err` set
+// when the file cannot be created.
+bool kp_write_png_rgb(const std::string& path, int width, int height,
+                      const std::vector<uint8_t>& rgb, std::string& err);
+
+// Captures `window` and writes it with kp_write_png_rgb. A capture that is
+// still entirely black is retried (three attempts, 300 ms apart). `width` and
+// `height` serve only when the window's attributes cannot be read. The caller
+// holds the display lock.
+bool kp_screenshot_window(Display* display, Window window, int width, int height,
+                          const std::string& path, std::string& err);

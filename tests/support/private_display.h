@@ -1,0 +1,13 @@
+// A display of the test's own, for tests that read windows back: on the one
+// shared X server windows of parallel tests may overlap and hide each other.
+#pragma once
+#include <string>
+
+namespace testsupport {
+
+// Linux: starts a private Xvfb (once per process, stopped at exit) and
+// returns its name, e.g. ":57"; empty when it cannot be started. Windows:
+// empty, the window layer keeps every window in its own back buffer.
+std::string private_display();
+
+}  // namespace testsupport

@@ -1,0 +1,7 @@
+#include "private_display.h"
+
+namespace testsupport {
+
+std::string private_display() { return ""; }
+
+}  // namespace testsupport
