@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>  // before the X headers, whose None clashes with it
 
+#include "kelp/design.h"
 #include "kelp/kpx.h"
 
 namespace testsupport {
@@ -23,7 +24,7 @@ struct XCanvas {
 
     // False (with a message) when the display cannot be opened.
     bool open(int w, int h, std::string* why);
-    void close();
+    void close();  // frees the pixmap, GC and window; the connection stays
 
     // Fills the whole pixmap with one pixel value.
     void clear(unsigned long pixel);
@@ -31,6 +32,22 @@ struct XCanvas {
     std::vector<uint32_t> read(Drawable d, int x, int y, int w, int h) const;
     std::vector<uint32_t> read(int x, int y, int w, int h) const { return read(pixmap, x, y, w, h); }
     uint32_t pixel_at(int x, int y) const;
+    // Every pixel of the pixmap.
+    std::vector<uint32_t> all() const { return read(0, 0, width, height); }
+};
+
+// A window of the test's own at (x, y), mapped and exposed, ready to draw on.
+Window map_test_window(Display* d, int x, int y, int w, int h, unsigned long background);
+
+// The design record and KELP_ROUNDED for one test, restored afterwards.
+class DesignScope {
+public:
+    // rounded: the design enabled with KELP_ROUNDED unset; else disabled.
+    explicit DesignScope(bool rounded);
+    ~DesignScope();
+
+private:
+    xf::Design saved_;
 };
 
 // The canvas for a test: fails the test when no display can be opened.
