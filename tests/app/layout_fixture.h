@@ -19,13 +19,12 @@
 #include "app/view.h"
 #include "kelp/design.h"
 #include "kelp/themes.h"
-#include "xserver.h"
+#include "private_display.h"
 
 class AppWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        testsupport::private_display();
-        g_display = XOpenDisplay(nullptr);
+        g_display = XOpenDisplay(testsupport::private_display().c_str());
         ASSERT_NE(g_display, nullptr);
         int screen = KPXDefaultScreen(g_display);
         g_window = XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), 20, 20, 960, 680, 1,

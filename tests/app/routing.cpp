@@ -134,9 +134,10 @@ TEST_F(Routing, ArrowsReachTheListBeforeTheGraph) {
         double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
-    EXPECT_TRUE(click(g_table));
-    press(700, 300);
-    release(700, 300);
+    EXPECT_TRUE(press(200, 300));
+    EXPECT_FALSE(release(200, 300)) << "the list has no release handler";
+    EXPECT_TRUE(press(700, 300));
+    EXPECT_TRUE(release(700, 300)) << "the graph ends its drag";
     g_table->selected = 3;
     EXPECT_TRUE(route_keysym(XK_Right, ""));
     EXPECT_EQ(g_table->selected, 4);
