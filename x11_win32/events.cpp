@@ -6,9 +6,6 @@
 #include <iterator>
 
 namespace x11w {
-
-uint32_t g_serial = 0;
-
 namespace {
 
 // The events a mask bit selects in XCheckMaskEvent; other types never match.

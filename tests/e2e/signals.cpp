@@ -1,0 +1,137 @@
+// SIGINT and SIGTERM with the common services running: the program ends at
+// once with status 0 and the log ends with exactly one "shutdown" row, also
+// when the signal arrives in the middle of a row; without --logging and
+// --screenshot nothing is set up and Ctrl-C ends the program the default way.
+//
+// On the Windows build Wine turns a SIGINT sent to the program into a console
+// Ctrl-C event, which reaches the SIGINT handler. A SIGTERM sent from outside
+// ends a Wine process by Wine's own default before any Windows code runs, so
+// there the SIGTERM handler is proven with a signal the program raises itself.
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "common_e2e.h"
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHeader =
+    "timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies";
+const std::regex kSampleRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,sample,\d+,\d+,\d+,\d+)");
+const std::regex kShutdownRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,shutdown,,,,)");
+
+// Header, then complete sample rows, then exactly one shutdown row, last.
+::testing::AssertionResult is_complete_log(const std::vector<std::string>& lines, size_t min_samples) {
+    if (lines.size() < min_samples + 2) return ::testing::AssertionFailure() << lines.size() << " lines";
+    if (lines.front() != kHeader) return ::testing::AssertionFailure() << "header " << lines.front();
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        if (!std::regex_match(lines[i], kSampleRow))
+            return ::testing::AssertionFailure() << "line " << i + 1 << ": '" << lines[i] << "'";
+    }
+    if (!std::regex_match(lines.back(), kShutdownRow))
+        return ::testing::AssertionFailure() << "last line '" << lines.back() << "'";
+    return ::testing::AssertionSuccess();
+}
+
+int thread_count(pid_t pid) {
+    fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task");
+    return int(std::distance(begin(tasks), end(tasks)));
+}
+
+class Signals : public CommonServices {};
+
+}  // namespace
+
+TEST_P(Signals, WithoutLoggingOrScreenshotNothingIsSetUpAndCtrlCEndsTheProgram) {
+    auto p = start({});
+    ASSERT_NE(wait_window(), 0u) << p->err();
+    if (!windows()) {
+        EXPECT_EQ(thread_count(p->pid()), 1) << "no background thread";
+    }
+    p->signal(SIGINT);
+    Result r = p->finish(30);
+    EXPECT_FALSE(r.timed_out);
+    if (windows()) {
+        // The default console Ctrl-C action: ExitProcess(STATUS_CONTROL_C_EXIT).
+        EXPECT_EQ(r.status, 0xC000013A & 0xFF) << r.err;
+    } else {
+        EXPECT_EQ(r.signal, SIGINT) << "status " << r.status;
+    }
+}
+
+// The interval is long: the program must end because the wake-up channel
+// woke the background thread, not because a wait ran out.
+TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
+    struct Case {
+        const char* name;
+        int signal;
+        bool raised;  // by the program itself (helper only)
+    } cases[] = {{"SIGINT sent", SIGINT, false}, {"SIGTERM sent", SIGTERM, false},
+                 {"SIGTERM raised", SIGTERM, true}, {"SIGINT raised", SIGINT, true}};
+    for (const Case& c : cases) {
+        if (c.raised && !GetParam().is_helper) continue;
+        if (windows() && c.signal == SIGTERM && !c.raised) continue;  // Wine ends the process itself
+        SCOPED_TRACE(c.name);
+        std::string log = dir_ + "/" + std::to_string(&c - cases) + ".csv";
+        std::vector<std::string> args = {"--logging", log, "--interval", "60"};
+        if (c.raised) args.push_back(c.signal == SIGINT ? "raise=INT@1.5" : "raise=TERM@1.5");
+        auto p = start(args);
+        ASSERT_NE(wait_window(), 0u) << p->err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        double sent = now_seconds();
+        if (!c.raised) p->signal(c.signal);
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_LT(now_seconds() - sent, 20.0) << "noticed only when the 60 s wait ran out";
+        std::vector<std::string> lines = file_lines(log);
+        EXPECT_TRUE(is_complete_log(lines, 1));
+        EXPECT_EQ(lines.size(), 3u);
+    }
+}
+
+// With a sample every millisecond the thread is nearly always writing a row
+// when the signal comes; the row is completed and the shutdown row follows.
+TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::string log = dir_ + "/" + std::to_string(round) + ".csv";
+        auto p = start({"--logging", log, "--interval", "0.001"});
+        ASSERT_NE(wait_window(), 0u) << p->err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 137 * round));
+        p->signal(SIGINT);
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(is_complete_log(file_lines(log), 10));
+        EXPECT_EQ(read_file(log).back(), '\n');
+    }
+}
+
+// A program stopped for four intervals is late for its next sample: it
+// writes one row when it runs again, then keeps the interval, without a
+// burst of catch-up rows.
+TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
+    std::string log = dir_ + "/late.csv";
+    auto p = start({"--logging", log, "--interval", "0.5"});
+    ASSERT_NE(wait_window(), 0u) << p->err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    p->signal(SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    size_t before = file_lines(log).size();
+    p->signal(SIGCONT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    size_t after_resume = file_lines(log).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    size_t one_interval_later = file_lines(log).size();
+    p->signal(SIGINT);
+    Result r = p->finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(after_resume, before + 1) << "rows written at once after the stop";
+    EXPECT_EQ(one_interval_later, after_resume + 1);
+    EXPECT_TRUE(is_complete_log(file_lines(log), 3));
+}
+
+COMMON_SUBJECTS_INSTANTIATE(Signals);

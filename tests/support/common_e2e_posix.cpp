@@ -1,0 +1,176 @@
+#include "common_e2e.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "kelp/kpx.h"
+#include "private_display.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+static const char kProcsliceTitle[] = "procslice - deskbench";
+static const char kHelperTitle[] = "kelp common window";
+
+// Helpers are built in the tests directory beside the program's own.
+static Build helper_of(const Build& b, const std::string& name) {
+    Build h = build_program(b, name);
+    fs::path exe = h.prefix.back();
+    if (!fs::exists(exe)) h.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
+    return h;
+}
+
+static std::string procslice_skip_reason() {
+    std::string main_source = read_file(std::string(PROCSLICE_SOURCE_DIR) + "/app/main.cpp");
+    return main_source.find("kp_start_common") == std::string::npos
+               ? "app/main.cpp does not start the common services yet"
+               : "";
+}
+
+std::vector<CommonSubject> common_subjects() {
+    std::vector<CommonSubject> subjects;
+    for (const Build& b : procslice_builds()) {
+        subjects.push_back({b.name + "_helper", helper_of(b, "helper_common_window"), kHelperTitle,
+                            {"title=" + std::string(kHelperTitle)}, true, ""});
+        subjects.push_back({b.name + "_procslice", b, kProcsliceTitle, {}, false, procslice_skip_reason()});
+    }
+    return subjects;
+}
+
+static Display* private_x() {
+    static Display* d = [] {
+        std::string name = private_display();
+        return name.empty() ? nullptr : XOpenDisplay(name.c_str());
+    }();
+    return d;
+}
+
+Env private_display_env() { return {"DISPLAY=" + private_display()}; }
+
+static std::string window_name(Display* d, Window w) {
+    std::string name;
+    char* fetched = nullptr;
+    if (XFetchName(d, w, &fetched) && fetched) {
+        name = fetched;
+        XFree(fetched);
+    }
+    return name;
+}
+
+// Calls `each` for every mapped top-level window until it returns true.
+template <class Fn>
+static bool find_mapped(Fn each) {
+    Display* d = private_x();
+    if (!d) return false;
+    Window root, parent, *children = nullptr;
+    unsigned n = 0;
+    bool found = false;
+    if (XQueryTree(d, KPXRootWindow(d, KPXDefaultScreen(d)), &root, &parent, &children, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            found = XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+                    each(d, children[i]);
+        }
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+unsigned long wait_for_window(const std::string& title, double timeout_s) {
+    double end = now_seconds() + timeout_s;
+    Window hit = 0;
+    while (now_seconds() < end) {
+        bool found = find_mapped([&](Display* d, Window w) {
+            if (window_name(d, w) != title) return false;
+            hit = w;
+            return true;
+        });
+        if (found) return hit;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+bool any_window_mapped() {
+    return find_mapped([](Display*, Window) { return true; });
+}
+
+void request_close(unsigned long window) {
+    Display* d = private_x();
+    if (!d) return;
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &ev);
+    XFlush(d);
+}
+
+std::string fresh_dir(const std::string& name) {
+    fs::remove_all(name);
+    fs::create_directories(name);
+    return name;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string shell_output(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[65536];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, got);
+    int w = pclose(p);
+    status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    return out;
+}
+
+void CommonServices::SetUp() {
+    const CommonSubject& s = GetParam();
+    if (!s.skip_reason.empty()) GTEST_SKIP() << s.label << ": " << s.skip_reason;
+    ASSERT_FALSE(private_display().empty()) << "no private Xvfb";
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(t->test_suite_name()) + "." + t->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    dir_ = fresh_dir("e2e_common_files/" + name);
+}
+
+std::unique_ptr<Process> CommonServices::start(const std::vector<std::string>& args) {
+    std::vector<std::string> all = GetParam().args;
+    all.insert(all.end(), args.begin(), args.end());
+    return std::make_unique<Process>(GetParam().build, all, private_display_env());
+}
+
+unsigned long CommonServices::wait_window() { return wait_for_window(GetParam().title, 60); }
+
+}  // namespace testsupport
