@@ -7,6 +7,7 @@
 // are stated per build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -292,10 +293,42 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
         EXPECT_EQ(p.num("keysym"), keysym) << what;
         EXPECT_EQ(p.text("text"), c.text) << what;
         EXPECT_EQ(p.num("state") & (kShift | kLock), long(c.state)) << what;
+        EXPECT_EQ(p.num("x"), 5) << "where the pointer is";
+        EXPECT_EQ(p.num("y"), 5);
         if (!windows()) continue;
         EXPECT_EQ(p.num("keycode"), c.vk) << what;
         for (const Ev& release : only(events, {"KeyRelease"}))
             EXPECT_EQ(release.text("text"), "-") << "a release types nothing";
+    }
+}
+
+// The layer consumes the system keys it maps, so the system's shortcut does
+// nothing; without a window manager X has no shortcut either.
+TEST_P(X11Input, AltF4IsJustTwoKeys) {
+    xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+    settle();
+    xdotool({"key", "alt+F4"});
+    std::vector<Ev> events = until_count("KeyRelease", 2);
+    settle();
+    for (const Ev& e : batch()) events.push_back(e);
+    std::vector<long> pressed;
+    for (const Ev& e : only(events, {"KeyPress"})) pressed.push_back(e.num("keysym"));
+    EXPECT_EQ(pressed, (std::vector<long>{0xffe9, 0xffc1}));  // Alt_L, F4
+    EXPECT_TRUE(only(events, {"ClientMessage"}).empty()) << "no close request";
+}
+
+TEST_P(X11Input, MappingExposesTheWholeWindow) {
+    std::vector<Ev> exposes = only(parse_events(proc_->out()), {"Expose"});
+    ASSERT_FALSE(exposes.empty());
+    long width = 0, height = 0;
+    for (const Ev& e : exposes) {
+        width = std::max(width, e.num("x") + e.num("width"));
+        height = std::max(height, e.num("y") + e.num("height"));
+    }
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    if (windows()) {
+        EXPECT_EQ(exposes[0].num("serial"), 1) << "the first event of the process";
     }
 }
 
