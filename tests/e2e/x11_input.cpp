@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common_e2e.h"
+#include "private_display.h"
 #include "program.h"
 
 using namespace testsupport;
@@ -79,11 +81,53 @@ Build helper(const Build& b) {
 
 const Build kXdotool{"xdotool", {"/usr/bin/xdotool"}, false};
 
+// Wine keeps the Win32 cursor position and the foreground window per
+// wineserver, and parallel tests share one: their programs would steal this
+// window's keys and move its pointer. This test's Wine programs get a
+// wineserver of their own, over a hard-linked copy of the shared prefix
+// (cheap, and Wine replaces rather than rewrites the files it changes).
+class OwnWineServer {
+public:
+    explicit OwnWineServer(const std::string& display) {
+        const char* shared = std::getenv("WINEPREFIX");
+        if (!shared || !*shared) return;
+        prefix_ = std::string(shared) + "-x11_input-" + std::to_string(getpid());
+        if (!shell("cp -al '" + std::string(shared) + "' '" + prefix_ + "'")) {
+            prefix_.clear();
+            return;
+        }
+        // Wine's own services start now, so that no test's pipes are inherited by them.
+        shell(env_prefix(display) + "wineserver -p && " + env_prefix(display) + "wineboot");
+    }
+    ~OwnWineServer() {
+        if (prefix_.empty()) return;
+        shell(env_prefix("") + "wineserver -k");
+        shell("rm -rf '" + prefix_ + "'");
+    }
+    // The environment of this test's Wine programs; empty: the shared server.
+    Env env() const { return prefix_.empty() ? Env{} : Env{"WINEPREFIX=" + prefix_}; }
+
+private:
+    std::string env_prefix(const std::string& display) const {
+        return "WINEPREFIX='" + prefix_ + "' " + (display.empty() ? "" : "DISPLAY=" + display + " ");
+    }
+    static bool shell(const std::string& command) {
+        return std::system((command + " </dev/null >/dev/null 2>&1").c_str()) == 0;
+    }
+    std::string prefix_;
+};
+
 class X11Input : public ::testing::TestWithParam<Build> {
 protected:
+    static void SetUpTestSuite() { wine_ = new OwnWineServer(private_display()); }
+    static void TearDownTestSuite() {
+        delete wine_;
+        wine_ = nullptr;
+    }
     void SetUp() override {
         env_ = private_display_env();
         if (env_[0] == "DISPLAY=") GTEST_SKIP() << "no private X server";
+        for (const std::string& e : wine_->env()) env_.push_back(e);
         title_ = "x11_input " + GetParam().name + " " +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         launch({});
@@ -93,13 +137,13 @@ protected:
         std::vector<std::string> args{title_, "X11_INPUT_CLOSE"};
         args.insert(args.end(), extra.begin(), extra.end());
         proc_ = std::make_unique<Process>(helper(GetParam()), args, env_);
+        mark_ = 0;
         ASSERT_TRUE(proc_->wait_stdout("ready", 60)) << proc_->err();
         ready_ = parse_events(proc_->out()).at(0);
         xwin_ = wait_for_window(title_, 30);
         ASSERT_NE(xwin_, 0u) << "no window titled " << title_;
         window_origin();
-        xdotool({"mousemove", "--window", std::to_string(xwin_), "5", "5"});
-        settle();
+        move_to(5, 5);
     }
     bool windows() const { return GetParam().windows; }
 
@@ -117,6 +161,28 @@ protected:
         size_t at = r.out.find("Position: ");
         ASSERT_NE(at, std::string::npos) << r.out;
         std::sscanf(r.out.c_str() + at, "Position: %d,%d", &origin_x_, &origin_y_);
+    }
+    // Moves the pointer and starts a new batch once the window has seen it
+    // there, however long a loaded machine takes.
+    void move_to(int x, int y) {
+        move(x, y);
+        events_until([&](const std::vector<Ev>& evs) {
+            for (const Ev& e : evs)
+                if (e.type == "MotionNotify" && e.num("x") == x && e.num("y") == y) return true;
+            return false;
+        });
+        settle();
+    }
+    // Gives the window the keyboard focus and waits until its keys arrive:
+    // Wine takes the focus over from X a little later.
+    void focus_keyboard() {
+        xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+        for (double end = now_seconds() + 30; now_seconds() < end;) {
+            xdotool({"key", "shift"});
+            proc_->wait_stdout("\n(never)", 0.3);
+            if (!only(batch(), {"KeyRelease"}).empty()) break;
+        }
+        settle();
     }
     // Lets what was sent so far arrive, then starts a new batch of events.
     void settle() {
@@ -155,6 +221,7 @@ protected:
         EXPECT_EQ(e.num("y_root") - e.num("y"), origin_y_) << e.type;
     }
 
+    static OwnWineServer* wine_;
     Env env_;
     std::string title_;
     std::unique_ptr<Process> proc_;
@@ -164,9 +231,10 @@ protected:
     size_t mark_ = 0;
 };
 
+OwnWineServer* X11Input::wine_ = nullptr;
+
 TEST_P(X11Input, PressMoveAndReleaseCarryCoordinatesButtonAndState) {
-    move(40, 30);
-    settle();
+    move_to(40, 30);
     xdotool({"mousedown", "3"});
     move(70, 65);
     xdotool({"mouseup", "3"});
@@ -200,8 +268,7 @@ TEST_P(X11Input, PressMoveAndReleaseCarryCoordinatesButtonAndState) {
 }
 
 TEST_P(X11Input, DoubleClickLosesTheSecondPressOnTheLayer) {
-    move(20, 25);
-    settle();
+    move_to(20, 25);
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     std::vector<Ev> events = only(until_count("ButtonRelease", 2), {"ButtonPress", "ButtonRelease"});
     std::vector<std::string> expected =
@@ -220,8 +287,7 @@ TEST_P(X11Input, DoubleClickLosesTheSecondPressOnTheLayer) {
 }
 
 TEST_P(X11Input, EachWheelNotchIsOnePressAndRelease) {
-    move(33, 44);
-    settle();
+    move_to(33, 44);
     xdotool({"click", "4", "click", "4", "click", "4", "click", "5"});
     std::vector<Ev> events = only(until_count("ButtonRelease", 4), {"ButtonPress", "ButtonRelease"});
     ASSERT_EQ(events.size(), 8u);
@@ -276,7 +342,7 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
         {{"BackSpace"}, 1, 0xff08, 0, "08", 0, 0x08},
         {{"F5"}, 1, 0xffc2, 0, "-", 0, 0x74},
     };
-    xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+    focus_keyboard();
     for (const KeyCase& c : cases) {
         settle();
         std::vector<std::string> args{"key", "--delay", "30"};
@@ -305,8 +371,7 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
 // The layer consumes the system keys it maps, so the system's shortcut does
 // nothing; without a window manager X has no shortcut either.
 TEST_P(X11Input, AltF4IsJustTwoKeys) {
-    xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
-    settle();
+    focus_keyboard();
     xdotool({"key", "alt+F4"});
     std::vector<Ev> events = until_count("KeyRelease", 2);
     settle();
@@ -387,7 +452,7 @@ TEST_P(X11Input, WaitSleepsWhileIdleAndWakesOnInput) {
     ASSERT_NO_FATAL_FAILURE(launch({"wait"}));
     double cpu_before = cpu_seconds(proc_->pid());
     double start = now_seconds();
-    proc_->wait_stdout("\n(never)", 3.5);
+    proc_->wait_stdout("\n(never)", 4.5);
     double cpu = cpu_seconds(proc_->pid()) - cpu_before, wall = now_seconds() - start;
     std::printf("%s: %.1f s of waiting cost %.3f s of processor time\n", GetParam().name.c_str(),
                 wall, cpu);
