@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common_e2e.h"
+#include "own_wineserver.h"
 #include "private_display.h"
 #include "program.h"
 
@@ -80,42 +81,6 @@ Build helper(const Build& b) {
 }
 
 const Build kXdotool{"xdotool", {"/usr/bin/xdotool"}, false};
-
-// Wine keeps the Win32 cursor position and the foreground window per
-// wineserver, and parallel tests share one: their programs would steal this
-// window's keys and move its pointer. This test's Wine programs get a
-// wineserver of their own, over a hard-linked copy of the shared prefix
-// (cheap, and Wine replaces rather than rewrites the files it changes).
-class OwnWineServer {
-public:
-    explicit OwnWineServer(const std::string& display) {
-        const char* shared = std::getenv("WINEPREFIX");
-        if (!shared || !*shared) return;
-        prefix_ = std::string(shared) + "-x11_input-" + std::to_string(getpid());
-        if (!shell("cp -al '" + std::string(shared) + "' '" + prefix_ + "'")) {
-            prefix_.clear();
-            return;
-        }
-        // Wine's own services start now, so that no test's pipes are inherited by them.
-        shell(env_prefix(display) + "wineserver -p && " + env_prefix(display) + "wineboot");
-    }
-    ~OwnWineServer() {
-        if (prefix_.empty()) return;
-        shell(env_prefix("") + "wineserver -k");
-        shell("rm -rf '" + prefix_ + "'");
-    }
-    // The environment of this test's Wine programs; empty: the shared server.
-    Env env() const { return prefix_.empty() ? Env{} : Env{"WINEPREFIX=" + prefix_}; }
-
-private:
-    std::string env_prefix(const std::string& display) const {
-        return "WINEPREFIX='" + prefix_ + "' " + (display.empty() ? "" : "DISPLAY=" + display + " ");
-    }
-    static bool shell(const std::string& command) {
-        return std::system((command + " </dev/null >/dev/null 2>&1").c_str()) == 0;
-    }
-    std::string prefix_;
-};
 
 class X11Input : public ::testing::TestWithParam<Build> {
 protected:
