@@ -169,6 +169,16 @@ struct Clip {
     int left, top, right, bottom;
 };
 
+// The part of the canvas placed at (x0, y0) that lies on the drawable.
+bool clip_to_drawable(Display* d, Drawable dr, int x0, int y0, const CachedCard& card, Clip& c) {
+    Window root;
+    int gx, gy;
+    unsigned dw, dh, bw, depth;
+    if (!XGetGeometry(d, dr, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
+    c = Clip{std::max(0, x0), std::max(0, y0), std::min(int(dw), x0 + card.width), std::min(int(dh), y0 + card.height)};
+    return true;
+}
+
 // Blends the clipped part of the canvas (placed at x0, y0) over the window's pixels.
 bool composite(Display* d, Drawable dr, GC gc, const CachedCard& card, int x0, int y0, const Clip& c,
                XImage* under) {
@@ -235,12 +245,9 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
     CardSpec spec{w, h, std::min(radius, std::min(w, h) / 2), de.card_border, de.shadow_dy, de.shadow_blur,
                   shadow * de.shadow_alpha, top, bottom, border, backdrop ? *backdrop : de.backdrop};
     const CachedCard& card = cached_card(spec);
-    Window root;
-    int gx, gy;
-    unsigned dw, dh, bw, depth;
-    if (!XGetGeometry(d, dr, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
     int x0 = x1 - card.margin, y0 = y1 - card.margin;
-    Clip c{std::max(0, x0), std::max(0, y0), std::min(int(dw), x0 + card.width), std::min(int(dh), y0 + card.height)};
+    Clip c;
+    if (!clip_to_drawable(d, dr, x0, y0, card, c)) return false;
     if (c.left >= c.right || c.top >= c.bottom) return true;
     kp_tolerate_x_errors();
     XImage* under = XGetImage(d, dr, c.left, c.top, unsigned(c.right - c.left), unsigned(c.bottom - c.top),
