@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "theme_scope.h"
 
 #include "kelp/entry.h"
 
@@ -59,6 +60,20 @@ TEST(EntryModel, ConstructionAndSetText) {
     EXPECT_EQ(e.anchor, 3);
     EXPECT_EQ(e.scroll, 0);
     EXPECT_EQ(changes, 0) << "set_text is not an edit";
+}
+
+TEST(EntryModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope theme("dracula");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    GtkEntry e = make_entry();
+    const KpTheme& t = *kp_theme_active_ref();
+    EXPECT_EQ(e.base_rgb, testsupport::srgb_of(t.bg));
+    EXPECT_EQ(e.disabled_bg_rgb, testsupport::srgb_of(t.surface));
+    EXPECT_EQ(e.focus_rgb, testsupport::srgb_of(t.accent));
+    EXPECT_EQ(e.select_rgb, testsupport::srgb_of(t.selection));
+    EXPECT_EQ(e.placeholder_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(e.disabled_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(e.caret_rgb, testsupport::srgb_of(t.fg));
 }
 
 TEST(EntryModel, SetTextFiltersBytes) {

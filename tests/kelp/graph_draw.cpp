@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "kelp/card.h"
 #include "kelp/graph.h"
 
 namespace {
@@ -272,6 +273,18 @@ TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
     draw_hovering(true, kXLeft + kPw - 5, 250);
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+}
+
+TEST_F(GraphDraw, ACardShellStandsForTheOuterFrame) {
+    testsupport::DesignScope rounded(true);
+    c.clear(Srgb{0, 0, 0});
+    XGraph g = graph(kX1, kY1, kW, kH);
+    g.draw();
+    EXPECT_FALSE(xf::shell_rounded_flag()) << "the graph clears the flag it read";
+    uint32_t border = rgb(testsupport::CanvasColors().border);
+    EXPECT_NE(c.pixel_at(kX1, kY1), border) << "a rounded corner, no frame rectangle";
+    EXPECT_NE(c.pixel_at(kX1 + kW, kY1 + 100), border);
+    EXPECT_EQ(c.pixel_at(kXLeft + 100, kAxisY), rgb(kAxis)) << "the plot is drawn on the card";
 }
 
 }  // namespace

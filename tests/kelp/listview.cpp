@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "theme_scope.h"
 
 #include "kelp/listview.h"
 
@@ -60,6 +61,17 @@ TEST(ListViewModel, StartsWithDemonstrationColumnsAndRows) {
     ASSERT_EQ(l.columns.size(), 4u);
     EXPECT_EQ(l.columns[3].title, "Extra");
     EXPECT_EQ(l.columns[3].width, 40);
+}
+
+TEST(ListViewModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope theme("github-light");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    TListView l = make_list();
+    const KpTheme& t = *kp_theme_active_ref();
+    EXPECT_EQ(l.fill_rgb, testsupport::srgb_of(t.bg));
+    EXPECT_EQ(l.grid_rgb, testsupport::srgb_of(t.border));
+    EXPECT_EQ(l.disabled_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(l.select_rgb, (Srgb{180, 205, 240})) << "not from the theme";
 }
 
 TEST(ListViewModel, CellsAreShortenedWithTwoDots) {
