@@ -96,6 +96,7 @@ void print_frame(const double* pct, const char* bar) {
     std::printf("%s\n", bar);
     for (int s = 0; s < kShareCount; ++s) std::printf("  %-7s %5.1f%%\n", SEGNM[s], pct[s]);
     if (pct[kStealShare] > 0.1)
-        std::printf("note: steal time %.1f%% -- this VM is sharing its host CPU\n", pct[kStealShare]);
+        std::printf("note: steal time %.1f%% -- this VM is sharing its host CPU\n",
+                    pct[kStealShare]);
     std::fflush(stdout);
 }

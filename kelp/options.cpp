@@ -36,6 +36,12 @@ bool starts_with(const char* s, const char* prefix) {
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
+// The exact form `name`, or `name` followed by "=" and a value.
+bool is(const char* arg, const char* name) {
+    size_t n = std::strlen(name);
+    return std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+}
+
 void print_theme_listing(FILE* to) {
     std::fputs("Available themes (--theme <name> or KELP_THEME=<name>):\n", to);
     for (const KpTheme& t : kKpThemes)
@@ -107,7 +113,6 @@ private:
     int other_option(const char* arg);
     int finish();
     bool take_value(const char* arg, std::string& value);
-    bool is(const char* arg, const char* name) const;
     int fail(const std::string& message) const;
     int choose_theme(const char* name);
     bool app_accepts(const char* arg) const;
@@ -122,12 +127,6 @@ private:
     KpOptions& out_;
     int index_ = 1;
 };
-
-// The exact form `name`, or `name` followed by "=" and a value.
-bool Parser::is(const char* arg, const char* name) const {
-    size_t n = std::strlen(name);
-    return std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
-}
 
 bool Parser::take_value(const char* arg, std::string& value) {
     if (const char* eq = std::strchr(arg, '=')) {
@@ -214,7 +213,8 @@ bool Parser::app_accepts(const char* arg) const {
 }
 
 int Parser::other_option(const char* arg) {
-    if (starts_with(arg, "--") && !app_accepts(arg)) return fail(std::string("unknown option ") + arg);
+    if (starts_with(arg, "--") && !app_accepts(arg))
+        return fail(std::string("unknown option ") + arg);
     out_.rest.push_back(arg);
     return kGoOn;
 }

@@ -80,6 +80,12 @@ extern "C" int XMapWindow(Display*, Window w) {
     return 1;
 }
 
+extern "C" int XMapRaised(Display* display, Window w) {
+    Lock lock(g_mu);
+    XRaiseWindow(display, w);
+    return XMapWindow(display, w);
+}
+
 extern "C" int XUnmapWindow(Display*, Window w) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);

@@ -854,6 +854,7 @@ Window XCreateSimpleWindow(Display* display, Window parent, int x, int y, unsign
 int XDestroyWindow(Display* display, Window w);
 int XMapWindow(Display* display, Window w);
 int XUnmapWindow(Display* display, Window w);
+int XMapRaised(Display* display, Window w);
 int XStoreName(Display* display, Window w, const char* window_name);
 int XSelectInput(Display* display, Window w, long event_mask);
 Status XGetWindowAttributes(Display* display, Window w, XWindowAttributes* attributes);

@@ -1,0 +1,173 @@
+#include "kelp/draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelp/card.h"
+#include "kelp/design.h"
+
+namespace xf {
+
+namespace {
+
+constexpr int kDeg = 64;  // Xlib arc angles are in 64ths of a degree
+
+int clamp_radius(int r, int w, int h) { return std::max(0, std::min(r, std::min(w, h) / 2)); }
+
+int scaled_base(int font_h, double factor) {
+    int base = std::min(std::max(design_ref().base_size, font_h), 40);
+    return int(std::lround(base * factor));
+}
+
+bool shaded(const SStyle& style) { return rounded_enabled() && style.has_rgb; }
+
+// The four 2r x 2r quarter arcs of a rounded box, in the order of the corners
+// top-left, top-right, bottom-right, bottom-left.
+void corner_arcs(XArc arcs[4], int x1, int y1, int x2, int y2, int r) {
+    const int xs[4] = {x1, x2 - 2 * r, x2 - 2 * r, x1};
+    const int ys[4] = {y1, y1, y2 - 2 * r, y2 - 2 * r};
+    const int starts[4] = {90, 0, 270, 180};
+    for (int i = 0; i < 4; ++i)
+        arcs[i] = XArc{short(xs[i]), short(ys[i]), (unsigned short)(2 * r), (unsigned short)(2 * r),
+                       short(starts[i] * kDeg), short(90 * kDeg)};
+}
+
+void plain_fill(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
+    int w = x2 - x1, h = y2 - y1, r = style.radius;
+    XSetForeground(d, gc, style.bg);
+    if (r > 0 && 2 * r < std::min(w, h)) {
+        XFillRectangle(d, dr, gc, x1 + r, y1, unsigned(w - 2 * r), unsigned(h));
+        XFillRectangle(d, dr, gc, x1, y1 + r, unsigned(w), unsigned(h - 2 * r));
+        XArc arcs[4];
+        corner_arcs(arcs, x1, y1, x2, y2, r);
+        for (const XArc& a : arcs) XFillArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
+    } else {
+        XFillRectangle(d, dr, gc, x1, y1, unsigned(w), unsigned(h));
+    }
+}
+
+void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
+    RoundedFillMemo& memo = rounded_fill_rect();
+    bool after_card = memo.valid && memo.x1 == x1 && memo.y1 == y1 && memo.x2 == x2 && memo.y2 == y2;
+    memo.valid = 0;
+    if (after_card && (style.line_width == 0 || style.line_width == 1)) return;
+    XSetForeground(d, gc, style.border);
+    XGCValues v{};
+    v.line_width = style.line_width;
+    XChangeGC(d, gc, GCLineWidth, &v);
+    int r = style.radius;
+    if (r <= 0) {
+        XDrawRectangle(d, dr, gc, x1, y1, unsigned(x2 - x1), unsigned(y2 - y1));
+        return;
+    }
+    XDrawLine(d, dr, gc, x1 + r, y1, x2 - r, y1);
+    XDrawLine(d, dr, gc, x2, y1 + r, x2, y2 - r);
+    XDrawLine(d, dr, gc, x1, y1 + r, x1, y2 - r);
+    XDrawLine(d, dr, gc, x1 + r, y2, x2 - r, y2);
+    XArc arcs[4];
+    corner_arcs(arcs, x1, y1, x2, y2, r);
+    for (const XArc& a : arcs) XDrawArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
+}
+
+bool card_for(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2,
+              int radius, double shadow) {
+    return draw_card(d, dr, gc, x1, y1, x2, y2, radius, card_top(style.bg_rgb), card_bottom(style.bg_rgb),
+                     style.border_rgb, shadow, nullptr);
+}
+
+void polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2,
+              int radius) {
+    if (shaded(style) && card_for(d, dr, gc, style, x1, y1, x2, y2, radius, 1.0)) return;
+    fill_rounded_rect(d, dr, gc, style, x1, y1, x2, y2);
+    plain_outline(d, dr, gc, style, x1, y1, x2, y2);
+}
+
+}  // namespace
+
+RoundedFillMemo& rounded_fill_rect() {
+    static RoundedFillMemo memo;
+    return memo;
+}
+
+int font_height(const SStyle& style) { return style.font ? style.font->ascent + style.font->descent : 0; }
+
+int radius_for(int w, int h, int font_h) {
+    const Design& de = design_ref();
+    double factor = (h >= 90 || w >= 300) ? de.radius_large : de.radius_small;
+    return clamp_radius(scaled_base(font_h, factor), w, h);
+}
+
+int control_radius(int w, int h, int font_h) {
+    return clamp_radius(scaled_base(font_h, design_ref().radius_small), w, h);
+}
+
+int control_padding(const SStyle& style) {
+    if (!rounded_enabled()) return 2;
+    return std::max(2, scaled_base(font_height(style), design_ref().pad_factor));
+}
+
+bool rounded_contains(int px, int py, int x1, int y1, int x2, int y2, int radius) {
+    if (px < x1 || px > x2 || py < y1 || py > y2) return false;
+    if (!rounded_enabled() || radius <= 0) return true;
+    // The box is not empty here, so the halving never meets a negative size.
+    int r = std::min(radius, std::min(x2 - x1, y2 - y1) / 2);
+    long cx = std::clamp(px, x1 + r, x2 - r);
+    long cy = std::clamp(py, y1 + r, y2 - r);
+    long dx = px - cx, dy = py - cy;
+    return dx * dx + dy * dy <= long(r) * r;
+}
+
+Srgb card_top(Srgb v) {
+    double k = design_ref().lighten;
+    auto up = [k](int c) { return int(std::lround((255 - c) * k + c)); };
+    return Srgb{up(v.r), up(v.g), up(v.b)};
+}
+
+Srgb card_bottom(Srgb v) {
+    double k = design_ref().darken;
+    auto down = [k](int c) { return int(std::lround(c - c * k)); };
+    return Srgb{down(v.r), down(v.g), down(v.b)};
+}
+
+void fill_rounded_rect(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
+    RoundedFillMemo& memo = rounded_fill_rect();
+    if (shaded(style)) {
+        int r = radius_for(x2 - x1, y2 - y1, font_height(style));
+        if (card_for(d, dr, gc, style, x1, y1, x2, y2, r, 0.5)) {
+            memo = RoundedFillMemo{1, x1, y1, x2, y2};
+            return;
+        }
+    }
+    memo = RoundedFillMemo{0, x1, y1, x2, y2};
+    plain_fill(d, dr, gc, style, x1, y1, x2, y2);
+}
+
+void draw_rounded_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2,
+                          int y2) {
+    plain_outline(d, dr, gc, style, x1, y1, x2, y2);
+}
+
+void draw_polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
+    polished(d, dr, gc, style, x1, y1, x2, y2, radius_for(x2 - x1, y2 - y1, font_height(style)));
+}
+
+void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2,
+                           int y2) {
+    polished(d, dr, gc, style, x1, y1, x2, y2, control_radius(x2 - x1, y2 - y1, font_height(style)));
+}
+
+std::string fit_text(const SStyle& style, const std::string& text, int max_w) {
+    if (max_w <= 0) return std::string();
+    auto width = [&style](const std::string& s) { return text_width_cached(style.font, s); };
+    if (width(text) <= max_w) return text;
+    const std::string dots = "...";
+    bool with_dots = width(dots) <= max_w;
+    std::string head = text;
+    while (!head.empty()) {
+        head.pop_back();
+        if (width(with_dots ? head + dots : head) <= max_w) break;
+    }
+    return with_dots ? head + dots : head;
+}
+
+}  // namespace xf

@@ -1,0 +1,50 @@
+// Drawing primitives of the widgets: boxes drawn plain (Xlib rectangles, arcs
+// and lines in the style's pixels) or, while the rounded style is in force
+// and the style has real colours, as shaded cards; rounded-corner geometry
+// shared with hit testing; text fitting with an ellipsis; control padding.
+// Rectangles are given by two corners (x1, y1)-(x2, y2).
+#pragma once
+#include <string>
+
+#include "kelp/kpx.h"
+#include "kelp/style.h"
+
+namespace xf {
+
+// The most recent fill_rounded_rect: valid when it drew a card, so that an
+// outline of the same box can be skipped (the card has its own border band).
+struct RoundedFillMemo {
+    int valid = 0;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+};
+RoundedFillMemo& rounded_fill_rect();
+
+// ascent + descent of the style's font, 0 without one.
+int font_height(const SStyle& style);
+
+// Corner radius for a box (large boxes get the larger factor).
+int radius_for(int w, int h, int font_h);
+// Corner radius of controls, whatever their size.
+int control_radius(int w, int h, int font_h);
+// Inner margin of labels, buttons and entries.
+int control_padding(const SStyle& style);
+
+bool rounded_contains(int px, int py, int x1, int y1, int x2, int y2, int radius);
+
+// The gradient ends of a card of the given fill colour.
+Srgb card_top(Srgb fill);
+Srgb card_bottom(Srgb fill);
+
+void fill_rounded_rect(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
+void draw_rounded_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
+// Fill plus outline: panels and items, then buttons and other controls.
+void draw_polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
+void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
+
+// The text, or the longest head of it that fits max_w, with "..." when room.
+std::string fit_text(const SStyle& style, const std::string& text, int max_w);
+
+}  // namespace xf

@@ -1,0 +1,258 @@
+// GtkEntry: the editing model, the key table, pointer placement and drawing.
+#include "kelp/entry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "kelp/design.h"
+#include "kelp/draw.h"
+
+namespace {
+
+constexpr KeySym kKeyReturn = 0xff0d;
+constexpr KeySym kKeypadBit = 0x80;  // keypad Enter is Return with this bit set
+constexpr KeySym kKeyHome = 0xff50;
+constexpr KeySym kKeyLeft = 0xff51;
+constexpr KeySym kKeyRight = 0xff53;
+constexpr KeySym kKeyEnd = 0xff57;
+constexpr KeySym kKeyBackSpace = 0xff08;
+constexpr KeySym kKeyDelete = 0xffff;
+
+constexpr int kPlainInset = 8;
+
+bool printable(char c) { return c >= 0x20 && c <= 0x7e; }
+
+}  // namespace
+
+GtkEntry::GtkEntry(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles,
+                   int x, int y, int w, int h)
+    : KpWidget(display, screen, window, gc, styles, x, y, w, h, "GtkEntry", "Sample text"),
+      cursor(int(text.size())),
+      anchor(int(text.size())),
+      base_rgb(xf::theme_color(&KpTheme::bg, {255, 255, 255})),
+      disabled_bg_rgb(xf::theme_color(&KpTheme::surface, {235, 235, 235})),
+      focus_rgb(xf::theme_color(&KpTheme::accent, {60, 120, 200})),
+      select_rgb(xf::theme_color(&KpTheme::selection, {180, 205, 245})),
+      placeholder_rgb(xf::theme_color(&KpTheme::muted, {150, 150, 150})),
+      disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})),
+      caret_rgb(xf::theme_color(&KpTheme::fg, {20, 20, 20})) {}
+
+int GtkEntry::char_x(int i) {
+    if (i <= 0) return 0;
+    size_t n = std::min(size_t(i), text.size());
+    return xf::text_width_cached(styles->resolve(style_name).font, text.substr(0, n));
+}
+
+int GtkEntry::inset() const {
+    if (!xf::rounded_enabled()) return kPlainInset;
+    const xf::Design& d = xf::design_ref();
+    return int(std::lround(std::min(std::max(d.base_size, 0), 40) * d.pad_factor));
+}
+
+int GtkEntry::origin_x() {
+    int ox = x1 + inset();
+    if (align <= 0 || text.empty()) return ox;
+    int free = (x2 - x1) - 2 * inset() - char_x(length());
+    if (free > 0) ox += align == 1 ? free / 2 : free;
+    return ox;
+}
+
+// Applies the filters to one byte; false when the byte is refused.
+bool GtkEntry::accept_byte(char& c) const {
+    if (digits_only && (c < '0' || c > '9')) return false;
+    if (case_mode == 1 && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (case_mode == 2 && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return true;
+}
+
+void GtkEntry::set_text(std::string value) {
+    text.clear();
+    for (char c : value)
+        if (accept_byte(c)) text += c;
+    if (max_length > 0 && length() > max_length) text.resize(size_t(max_length));
+    cursor = anchor = length();
+    scroll = 0;
+    ensure_cursor_visible();
+}
+
+void GtkEntry::delete_selection() {
+    int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
+    text.erase(size_t(lo), size_t(hi - lo));
+    cursor = anchor = lo;
+}
+
+void GtkEntry::ensure_cursor_visible() {
+    int cx = char_x(cursor);
+    int inner = (x2 - x1) - 2 * inset();
+    if (cx - scroll > inner) scroll = cx - inner;
+    if (cx < scroll) scroll = cx;
+    if (scroll < 0) scroll = 0;
+}
+
+int GtkEntry::nearest_position(int pointer_x) {
+    int a = pointer_x + scroll - origin_x();
+    int best = 0, best_distance = std::abs(char_x(0) - a);
+    for (int i = 1; i <= length(); ++i) {
+        int distance = std::abs(char_x(i) - a);
+        if (distance < best_distance) best = i, best_distance = distance;
+    }
+    return best;
+}
+
+bool GtkEntry::on_button_press(int x, int y, unsigned button) {
+    if (!accepts_press(x, y, button)) return false;
+    focused = true;
+    cursor = anchor = align > 0 && text.empty() ? 0 : nearest_position(x);
+    if (select_on_click) {
+        anchor = 0;
+        cursor = length();
+    }
+    dragging = true;
+    ensure_cursor_visible();
+    return true;
+}
+
+void GtkEntry::on_motion(int x) {
+    if (!dragging) return;
+    cursor = align > 0 && text.empty() ? 0 : nearest_position(x);
+    ensure_cursor_visible();
+}
+
+bool GtkEntry::on_button_release(unsigned button) {
+    if (button != 1 || !dragging) return false;
+    dragging = false;
+    return true;
+}
+
+bool GtkEntry::key_backspace() {
+    if (has_selection()) {
+        delete_selection();
+        return true;
+    }
+    if (cursor <= 0) return false;
+    text.erase(size_t(cursor - 1), 1);
+    anchor = --cursor;
+    return true;
+}
+
+bool GtkEntry::key_delete() {
+    if (has_selection()) {
+        delete_selection();
+        return true;
+    }
+    if (cursor >= length()) return false;
+    text.erase(size_t(cursor), 1);
+    anchor = cursor;
+    return true;
+}
+
+bool GtkEntry::key_type(const std::string& key_text) {
+    if (has_selection()) delete_selection();
+    for (char c : key_text) {
+        if (!printable(c) || !accept_byte(c)) continue;
+        if (max_length > 0 && length() + 1 > max_length) break;
+        text.insert(size_t(cursor), 1, c);
+        ++cursor;
+    }
+    anchor = cursor;
+    return true;
+}
+
+bool GtkEntry::on_key(KeySym keysym, const std::string& key_text) {
+    if (!focused || !enabled) return false;
+    if ((keysym & ~kKeypadBit) == kKeyReturn) {
+        if (on_activate) on_activate();
+        return true;
+    }
+    int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
+    bool changed = false;
+    if (keysym == kKeyLeft) {
+        cursor = anchor = has_selection() ? lo : std::max(cursor - 1, 0);
+    } else if (keysym == kKeyRight) {
+        cursor = anchor = has_selection() ? hi : std::min(cursor + 1, length());
+    } else if (keysym == kKeyHome) {
+        cursor = anchor = 0;
+    } else if (keysym == kKeyEnd) {
+        cursor = anchor = length();
+    } else if (!editable) {
+        return false;
+    } else if (keysym == kKeyBackSpace) {
+        changed = key_backspace();
+    } else if (keysym == kKeyDelete) {
+        changed = key_delete();
+    } else if (!key_text.empty() && printable(key_text[0])) {
+        changed = key_type(key_text);
+    } else {
+        return false;
+    }
+    ensure_cursor_visible();
+    if (changed && on_change) on_change();
+    return true;
+}
+
+unsigned long GtkEntry::pixel(Srgb c) const {
+    return xf::alloc_color_cached(styles->display, styles->screen, c);
+}
+
+void GtkEntry::draw_box(const SStyle& s) {
+    SStyle box = s;
+    box.bg_rgb = enabled ? base_rgb : disabled_bg_rgb;
+    box.bg = pixel(box.bg_rgb);
+    box.has_rgb = true;
+    xf::fill_rounded_rect(display, window, gc, box, x1, y1, x2, y2);
+    if (!focused) {
+        xf::draw_rounded_outline(display, window, gc, s, x1, y1, x2, y2);
+        return;
+    }
+    SStyle outline = s;
+    outline.border_rgb = focus_rgb;
+    outline.border = pixel(focus_rgb);
+    outline.has_rgb = true;
+    outline.line_width = 2;
+    xf::draw_rounded_outline(display, window, gc, outline, x1, y1, x2, y2);
+}
+
+// Each byte alone at its prefix position, skipped where it would fall
+// outside the box; "*" for every byte of a hidden password.
+void GtkEntry::draw_text_bytes(const SStyle& s, int ox, int baseline, const std::vector<int>& xs) {
+    char hidden = '*';
+    bool hide = password && !reveal;
+    XSetFont(display, gc, s.font->fid);
+    XSetForeground(display, gc, s.fg);
+    for (int i = 0; i < length(); ++i) {
+        int x = ox + xs[size_t(i)] - scroll;
+        if (x + xs[size_t(i) + 1] - xs[size_t(i)] <= x1 + 3 || x >= x2 - 3) continue;
+        const char* glyph = hide ? &hidden : &text[size_t(i)];
+        XDrawString(display, window, gc, x, baseline, glyph, 1);
+    }
+}
+
+void GtkEntry::draw() {
+    if (!visible) return;
+    SStyle s = styles->resolve(style_name);
+    draw_box(s);
+    std::vector<int> xs;  // char_x of every position, measured once per draw
+    for (int i = 0; i <= length(); ++i) xs.push_back(char_x(i));
+    int ox = origin_x();
+    int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
+    if (cursor != anchor && (focused || !hide_selection)) {
+        XSetForeground(display, gc, pixel(select_rgb));
+        XFillRectangle(display, window, gc, ox + xs[size_t(lo)] - scroll, y1 + 4,
+                       unsigned(xs[size_t(hi)] - xs[size_t(lo)]), unsigned((y2 - y1) - 8));
+    }
+    int metrics = s.font ? s.font->ascent - s.font->descent : 10;
+    int baseline = y1 + ((y2 - y1) + metrics) / 2;
+    if (!text.empty() && s.font) draw_text_bytes(draw_style(disabled_rgb), ox, baseline, xs);
+    if (text.empty() && !placeholder.empty() && s.font) {
+        XSetFont(display, gc, s.font->fid);
+        XSetForeground(display, gc, pixel(placeholder_rgb));
+        XDrawString(display, window, gc, ox, baseline, placeholder.c_str(), int(placeholder.size()));
+    }
+    if (focused && enabled) {
+        int cx = ox + xs[size_t(cursor)] - scroll;
+        XSetForeground(display, gc, pixel(caret_rgb));
+        XDrawLine(display, window, gc, cx, y1 + 5, cx, y2 - 5);
+    }
+    XFlush(display);
+}

@@ -1,0 +1,72 @@
+// The chart widget: line series and price-style bars over a common item
+// axis, with a view window (first item, item count) that the wheel, the keys
+// and dragging move, and a crosshair with a value tooltip under the pointer.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kelp/theme_color.h"
+#include "kelp/widget.h"
+
+struct XGraphBar {
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+};
+
+class XGraph : public KpWidget {
+public:
+    struct Series {
+        std::string name;
+        Srgb color;
+        int kind = 0;  // 0 line (values); 1 open/close ticks, any other candlesticks (bars)
+        std::vector<double> values;
+        std::vector<XGraphBar> bars;
+        Srgb up_color{0, 150, 0};
+        Srgb down_color{200, 30, 30};
+    };
+
+    std::vector<Series> series;
+    std::vector<std::string> x_labels;
+    double view_start = 0;
+    double view_count = 0;  // <= 0 or above the item count: all items
+    bool auto_y = true;
+    double y_min = 0;
+    double y_max = 1;
+    int min_left = 56;
+    int left = 56;  // chosen by the last draw
+    int bottom = 20;
+    bool dragging = false;
+    int drag_x = 0;
+    double drag_view_start = 0;
+    bool hovering = false;
+    int hover_x = 0;
+    int hover_y = 0;
+    Srgb plot_bg;
+    Srgb grid_color;
+    Srgb axis_color;
+    std::function<void(double first, double count)> on_view_change;
+
+    XGraph(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y,
+           int w, int h);
+
+    int item_count() const;
+    double visible_count() const;
+    int plot_width() const;
+    double item_w() const;
+
+    void add_line_series(const std::string& name, Srgb color, const std::vector<double>& values);
+    void zoom_at(double factor, double anchor);
+    void fire_view_change();
+
+    bool on_button_press(int x, int y, unsigned button);
+    bool on_key(KeySym keysym);
+    bool on_motion(int x, int y);
+    bool on_button_release(unsigned button);
+
+    static std::string fmt(double x);
+
+    void draw();  // graph_draw.cpp
+};

@@ -1,0 +1,326 @@
+// XGraph::draw: shell, y axis with nice ticks and a grid, the series over
+// the visible items, the x axis with sparse labels, the legend and, while the
+// pointer is over the plot, a dashed crosshair with a value tooltip.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kelp/card.h"
+#include "kelp/graph.h"
+
+namespace {
+
+// A sane range has a handful of ticks; the cap only matters where the step
+// is lost in the values' precision (a flat series far from zero).
+constexpr int kMaxTicks = 64;
+
+// Coordinates end up in 16-bit XPoints; values far outside the range must
+// not wrap around or overflow the conversion.
+int to_pixel(double d) {
+    if (!(d > -32768.0)) return -32768;
+    if (d > 32767.0) return 32767;
+    return int(d);
+}
+
+struct YAxis {
+    double bottom = 0;
+    double top = 1;
+    std::vector<double> ticks;
+    double range() const { return top - bottom; }
+};
+
+double nice_step(double range) {
+    double e = range / 6;
+    double d = std::pow(10.0, std::floor(std::log10(e)));
+    double r = e / d;
+    if (r < 1.5) return d;
+    if (r < 3.5) return 2 * d;
+    if (r < 7.5) return 5 * d;
+    return 10 * d;
+}
+
+// Ticks by index, not by repeated addition, so that the last one does not
+// drift past the top.
+std::vector<double> nice_ticks(double bottom, double top) {
+    double step = nice_step(top - bottom);
+    double first = std::ceil(bottom / step) * step;
+    std::vector<double> ticks;
+    for (int k = 0; k < kMaxTicks; ++k) {
+        double t = first + k * step;
+        if (t > top) break;
+        ticks.push_back(t);
+    }
+    return ticks;
+}
+
+class GraphPainter {
+public:
+    explicit GraphPainter(XGraph& g) : g_(g), style_(g.styles->resolve(g.style_name)) {}
+
+    void paint() {
+        set_fg(pixel(g_.plot_bg));
+        xf::draw_shell(g_.display, g_.window, g_.gc, style_, g_.plot_bg, true, 1.0, g_.x1, g_.y1,
+                       g_.x2, g_.y2, true);
+        find_visible_items();
+        axis_ = y_axis();
+        choose_left_margin();
+        place_plot();
+        draw_grid();
+        for (const XGraph::Series& s : g_.series) draw_series(s);
+        draw_x_axis();
+        set_fg(pixel(g_.axis_color));
+        XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_), unsigned(ph_));
+        draw_legend();
+        if (pointer_over_plot()) draw_crosshair();
+        draw_outer_frame();
+        XFlush(g_.display);
+    }
+
+private:
+    XGraph& g_;
+    SStyle style_;
+    YAxis axis_;
+    int first_ = 0, end_ = 0;
+    int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
+    double iw_ = 0;
+
+    unsigned long pixel(Srgb c) const {
+        return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
+    }
+    void set_fg(unsigned long p) { XSetForeground(g_.display, g_.gc, p); }
+    void set_line_width(int w) {
+        XGCValues v;
+        v.line_width = w;
+        XChangeGC(g_.display, g_.gc, GCLineWidth, &v);
+    }
+    void set_line_style(int s) {
+        XGCValues v;
+        v.line_style = s;
+        XChangeGC(g_.display, g_.gc, GCLineStyle, &v);
+    }
+    void line(int xa, int ya, int xb, int yb) {
+        XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
+    }
+    int text_width(const std::string& t) const { return xf::text_width_cached(style_.font, t); }
+    void text(int x, int y, const std::string& t) {
+        if (!style_.font || t.empty()) return;
+        XSetFont(g_.display, g_.gc, style_.font->fid);
+        set_fg(style_.fg);
+        XDrawString(g_.display, g_.window, g_.gc, x, y, t.c_str(), int(t.size()));
+    }
+
+    int x_of(int i) const { return x_left_ + to_pixel((i - g_.view_start + 0.5) * iw_); }
+    int y_of(double v) const {
+        return plot_top_ + to_pixel(ph_ * (axis_.top - v) / axis_.range());
+    }
+
+    void find_visible_items() {
+        first_ = int(std::floor(g_.view_start));
+        end_ = int(std::ceil(g_.view_start + g_.visible_count()));
+    }
+    // Indices of the visible items that exist in a series of `size` items.
+    int lo() const { return std::max(first_, 0); }
+    int hi(size_t size) const { return std::min(end_, int(size)); }
+
+    YAxis y_axis() const {
+        YAxis a;
+        if (g_.auto_y) {
+            a = auto_range();
+        } else {
+            a.bottom = g_.y_min;
+            a.top = g_.y_max;
+        }
+        // An empty, inverted or infinite range has no ticks and no scale.
+        if (!(a.range() > 0) || !std::isfinite(a.range())) a = YAxis();
+        a.ticks = nice_ticks(a.bottom, a.top);
+        return a;
+    }
+
+    YAxis auto_range() const {
+        double lo_v = 0, hi_v = -1;
+        bool found = false;
+        auto take = [&](double v) {
+            lo_v = found ? std::min(lo_v, v) : v;
+            hi_v = found ? std::max(hi_v, v) : v;
+            found = true;
+        };
+        for (const XGraph::Series& s : g_.series) {
+            if (s.kind != 0) {
+                for (int i = lo(); i < hi(s.bars.size()); ++i) take(s.bars[size_t(i)].low), take(s.bars[size_t(i)].high);
+            } else {
+                for (int i = lo(); i < hi(s.values.size()); ++i) take(s.values[size_t(i)]);
+            }
+        }
+        YAxis a;
+        if (!found || hi_v < lo_v) return a;
+        double pad = (hi_v - lo_v) * 0.06 + 1e-9;
+        a.bottom = lo_v - pad;
+        a.top = hi_v + pad;
+        return a;
+    }
+
+    void choose_left_margin() {
+        int widest = 0;
+        for (double t : axis_.ticks) widest = std::max(widest, text_width(XGraph::fmt(t)));
+        int left = std::max(g_.min_left, widest + 14);
+        int third = (g_.x2 - g_.x1) / 3;
+        if (third < left) left = std::max(g_.min_left, third);
+        g_.left = left;
+    }
+
+    void place_plot() {
+        x_left_ = g_.x1 + g_.left;
+        pw_ = g_.plot_width();
+        plot_top_ = g_.y1 + 6;
+        ph_ = g_.y2 - g_.y1 - g_.bottom - 12;
+        axis_y_ = plot_top_ + ph_;
+        iw_ = g_.item_w();
+    }
+
+    void draw_grid() {
+        for (double t : axis_.ticks) {
+            int y = y_of(t);
+            set_fg(pixel(g_.grid_color));
+            line(x_left_, y, x_left_ + pw_, y);
+            std::string label = XGraph::fmt(t);
+            text(x_left_ - text_width(label) - 6, y + 4, label);
+        }
+    }
+
+    void draw_series(const XGraph::Series& s) {
+        if (s.kind != 0) {
+            for (int i = lo(); i < hi(s.bars.size()); ++i) draw_bar(s, i);
+        } else {
+            draw_polyline(s);
+        }
+    }
+
+    void draw_bar(const XGraph::Series& s, int i) {
+        const XGraphBar& b = s.bars[size_t(i)];
+        int x = x_of(i);
+        set_fg(pixel(b.close >= b.open ? s.up_color : s.down_color));
+        line(x, y_of(b.high), x, y_of(b.low));
+        if (s.kind == 1) {
+            int t = std::max(1, int(iw_ * 0.35));
+            line(x - t, y_of(b.open), x, y_of(b.open));
+            line(x, y_of(b.close), x + t, y_of(b.close));
+            return;
+        }
+        int w = std::max(1, int(iw_ * 0.6));
+        int top = y_of(std::max(b.open, b.close));
+        int h = std::max(1, y_of(std::min(b.open, b.close)) - top);
+        XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
+    }
+
+    void draw_polyline(const XGraph::Series& s) {
+        std::vector<XPoint> points;
+        for (int i = lo(); i < hi(s.values.size()); ++i)
+            points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
+        if (points.size() < 2) return;
+        set_fg(pixel(s.color));
+        set_line_width(2);
+        XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()), CoordModeOrigin);
+        set_line_width(1);
+    }
+
+    // About one label per 90 pixels; a narrow plot labels only its first item.
+    int label_step() const {
+        double v = g_.visible_count();
+        int step = pw_ > 179 ? int(std::ceil(v / (pw_ / 90))) : int(std::ceil(v));
+        return std::max(step, 1);  // no items visible must not stall the loop
+    }
+
+    void draw_x_axis() {
+        set_fg(pixel(g_.axis_color));
+        line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
+        int step = label_step();
+        for (int i = first_; i < end_; i += step) {
+            if (i < 0 || i >= int(g_.x_labels.size())) continue;
+            int x = x_of(i);
+            set_fg(pixel(g_.axis_color));
+            line(x, axis_y_, x, axis_y_ + 4);
+            const std::string& label = g_.x_labels[size_t(i)];
+            text(x - text_width(label) / 2, axis_y_ + 16, label);
+        }
+    }
+
+    static std::string last_value(const XGraph::Series& s) {
+        if (s.kind != 0) return s.bars.empty() ? "" : " " + XGraph::fmt(s.bars.back().close);
+        return s.values.empty() ? "" : " " + XGraph::fmt(s.values.back());
+    }
+
+    void draw_legend() {
+        int row = g_.y1 + 22;
+        for (const XGraph::Series& s : g_.series) {
+            set_fg(pixel(s.color));
+            set_line_width(2);
+            line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
+            set_line_width(1);
+            text(x_left_ + 32, row, s.name + last_value(s));
+            row += 16;
+        }
+    }
+
+    bool pointer_over_plot() const {
+        return g_.hovering && x_left_ <= g_.hover_x && g_.hover_x <= x_left_ + pw_ &&
+               plot_top_ <= g_.hover_y && g_.hover_y <= axis_y_;
+    }
+
+    int item_under_pointer() const {
+        if (!(iw_ > 0)) return -1;
+        double k = std::floor((g_.hover_x - x_left_) / iw_ + g_.view_start);
+        return k >= 0 && k < 1e9 ? int(k) : -1;
+    }
+
+    std::string tooltip_text(int k) const {
+        std::string t;
+        if (k >= 0 && k < int(g_.x_labels.size())) t = g_.x_labels[size_t(k)];
+        double value = ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
+        t += "  v=" + XGraph::fmt(value);
+        for (const XGraph::Series& s : g_.series) {
+            if (s.kind == 0 && k >= 0 && k < int(s.values.size()))
+                t += "  " + s.name + " " + XGraph::fmt(s.values[size_t(k)]);
+            if (s.kind != 0 && k >= 0 && k < int(s.bars.size())) {
+                const XGraphBar& b = s.bars[size_t(k)];
+                t += "  O " + XGraph::fmt(b.open) + " H " + XGraph::fmt(b.high) + " L " +
+                     XGraph::fmt(b.low) + " C " + XGraph::fmt(b.close);
+            }
+        }
+        return t;
+    }
+
+    void draw_crosshair() {
+        set_line_style(LineOnOffDash);
+        set_fg(pixel(g_.axis_color));
+        line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
+        line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
+        set_line_style(LineSolid);
+        std::string t = tooltip_text(item_under_pointer());
+        int w = text_width(t);
+        int bx = std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10);
+        set_fg(pixel(g_.plot_bg));
+        XFillRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
+        set_fg(pixel(g_.axis_color));
+        XDrawRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
+        text(bx + 4, g_.y1 + 24, t);
+    }
+
+    // A card shell has its own border band.
+    void draw_outer_frame() {
+        set_fg(style_.border);
+        if (xf::shell_rounded_flag()) {
+            xf::shell_rounded_flag() = false;
+            return;
+        }
+        XDrawRectangle(g_.display, g_.window, g_.gc, g_.x1, g_.y1, unsigned(g_.x2 - g_.x1),
+                       unsigned(g_.y2 - g_.y1));
+    }
+};
+
+}  // namespace
+
+void XGraph::draw() {
+    if (!visible) return;
+    GraphPainter(*this).paint();
+}

@@ -1,0 +1,100 @@
+#include "kelp/label.h"
+
+#include <algorithm>
+
+#include "kelp/draw.h"
+#include "kelp/themes.h"
+
+static Srgb label_disabled_colour() {
+    const KpTheme* theme = kp_theme_active_ref();
+    if (!theme) return Srgb{140, 140, 140};
+    return Srgb{theme->muted.r, theme->muted.g, theme->muted.b};
+}
+
+GtkLabel::GtkLabel(Display* display_, int screen_, Window window_, GC gc_, SStyle_Manager* styles_, int x, int y,
+                   int width, int height)
+    : KpWidget(display_, screen_, window_, gc_, styles_, x, y, width, height, "GtkLabel", "Label"),
+      disabled_rgb(label_disabled_colour()) {}
+
+std::string GtkLabel::shown_text() const {
+    if (!mnemonic) return text;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+        } else if (i + 1 < text.size()) {
+            out += text[++i];  // "&&" gives '&'; "&x" gives 'x'
+        }
+    }
+    return out;
+}
+
+static std::vector<std::string> split_at_spaces(const std::string& s) {
+    std::vector<std::string> words(1);
+    for (char c : s) {
+        if (c == ' ')
+            words.emplace_back();
+        else
+            words.back() += c;
+    }
+    return words;
+}
+
+std::vector<std::string> GtkLabel::wrap_lines(const SStyle& style) const {
+    std::string source = shown_text();
+    if (!wrap) return {source};
+    int free_w = (x2 - x1) - 2 * xf::control_padding(style);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string& word : split_at_spaces(source)) {
+        if (line.empty()) {
+            line = word;
+        } else if (xf::text_width_cached(style.font, line + " " + word) <= free_w) {
+            line += " " + word;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+int GtkLabel::line_height(const SStyle& style) const {
+    return style.font ? style.font->ascent + style.font->descent + 2 : 14;
+}
+
+// The highlight covers text bytes, not the '&'-resolved line.
+void GtkLabel::draw_selection(const SStyle& style, int x, int top, int h) {
+    size_t n = text.size();
+    size_t start = std::min(size_t(sel_start), n);
+    size_t end = std::min(size_t(sel_end), n);
+    std::string before = text.substr(0, start);
+    std::string selected = start < end ? text.substr(start, end - start) : std::string();
+    int bx = x + xf::text_width_cached(style.font, before);
+    int sw = xf::text_width_cached(style.font, selected);
+    XSetForeground(display, gc, xf::alloc_color_cached(display, screen, select_rgb));
+    XFillRectangle(display, window, gc, bx, top + 1, unsigned(std::max(sw, 0)), unsigned(std::max(h - 2, 0)));
+}
+
+void GtkLabel::draw() {
+    if (!visible) return;
+    SStyle style = draw_style(disabled_rgb);
+    std::vector<std::string> lines = wrap_lines(style);
+    int h = line_height(style), n = int(lines.size()), pad = xf::control_padding(style);
+    int y0 = y1 + int(((y2 - y1) - h * n) * align_y);
+    bool highlight = selectable && sel_start >= 0 && sel_start < sel_end && n == 1;
+    for (int i = 0; i < n; ++i) {
+        int top = y0 + h * i;
+        if (top + h > y2) break;
+        const std::string& line = lines[size_t(i)];
+        int x0 = x1 + pad;
+        int x = std::max(x0, x0 + int(((x2 - x1) - 2 * pad - xf::text_width_cached(style.font, line)) * align_x));
+        if (highlight) draw_selection(style, x, top, h);
+        if (!style.font || line.empty()) continue;
+        XSetFont(display, gc, style.font->fid);
+        XSetForeground(display, gc, style.fg);
+        XDrawString(display, window, gc, x, top + style.font->ascent, line.data(), int(line.size()));
+    }
+    XFlush(display);
+}

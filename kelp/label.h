@@ -1,0 +1,31 @@
+// A label: lines of text with alignment, optional word wrapping, '&' markers
+// and a single-line selection highlight. It paints no background.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kelp/widget.h"
+
+class GtkLabel : public KpWidget {
+public:
+    double align_x = 0.0;  // 0 left, 0.5 centre, 1 right
+    double align_y = 0.5;
+    bool wrap = false;
+    bool selectable = false;
+    bool mnemonic = true;  // '&' marks the next byte; "&&" is one '&'
+    int sel_start = -1;    // byte offsets into text; -1 for none
+    int sel_end = -1;
+    Srgb disabled_rgb;
+    Srgb select_rgb{160, 190, 230};
+
+    GtkLabel(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y, int width,
+             int height);
+
+    std::vector<std::string> wrap_lines(const SStyle& style) const;
+    void draw();
+
+private:
+    std::string shown_text() const;
+    int line_height(const SStyle& style) const;
+    void draw_selection(const SStyle& style, int x, int top, int h);
+};

@@ -1,0 +1,210 @@
+// TListView: drawing in four view modes, selection by pointer and keys.
+#include "kelp/listview.h"
+
+#include <algorithm>
+
+#include "kelp/draw.h"
+
+namespace {
+
+constexpr KeySym kKeyLeft = 0xff51;
+constexpr KeySym kKeyUp = 0xff52;
+constexpr KeySym kKeyRight = 0xff53;
+constexpr KeySym kKeyDown = 0xff54;
+
+constexpr int kIconCellW = 78;
+constexpr int kIconCellH = 66;
+constexpr int kIconTextLimit = 68;  // icon captions stay under 69 pixels
+
+// Layout of the two list modes: row pitch, icon box size and offset, text x.
+struct ListLayout {
+    int pitch;
+    int box;
+    int box_dy;
+    int text_dx;
+};
+constexpr ListLayout kSmallListLayout{20, 14, 3, 26};
+constexpr ListLayout kLargeListLayout{30, 22, 4, 34};
+
+const std::vector<std::vector<std::string>> kDemoRows = {
+    {"alpha.txt", "12 KB", "Text file"},  {"beta.png", "340 KB", "PNG image"},
+    {"gamma.cpp", "8 KB", "C++ source"},  {"delta.zip", "1.2 MB", "Archive"},
+    {"epsilon", "-", "Folder"},           {"zeta.dat", "96 KB", "Data file"},
+};
+
+int font_offset(const SStyle& s) { return s.font ? s.font->ascent - s.font->descent : 0; }
+
+}  // namespace
+
+std::string TListView::shorten_cell(const SStyle& s, const std::string& cell, int limit) {
+    if (xf::text_width_cached(s.font, cell) <= limit) return cell;
+    std::string rest = cell;
+    while (!rest.empty() && xf::text_width_cached(s.font, rest + "..") > limit) rest.pop_back();
+    return rest + "..";
+}
+
+TListView::TListView(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles,
+                     int x, int y, int w, int h)
+    : KpWidget(display, screen, window, gc, styles, x, y, w, h, "TListView", "TListView"),
+      columns{{"Name", 130}, {"Size", 70}, {"Type", 110}},
+      rows(kDemoRows),
+      fill_rgb(xf::theme_color(&KpTheme::bg, {255, 255, 255})),
+      grid_rgb(xf::theme_color(&KpTheme::border, {215, 215, 215})),
+      disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})) {}
+
+void TListView::add_column(std::string title, int width) { columns.push_back({std::move(title), width}); }
+
+int TListView::column_left(size_t c) const {
+    int x = x1 + 2;
+    for (size_t i = 0; i < c && i < columns.size(); ++i) x += columns[i].width;
+    return x;
+}
+
+int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
+
+int TListView::row_pitch() const {
+    if (view_mode == kReport) return row_height;
+    return view_mode == kLargeList ? kLargeListLayout.pitch : kSmallListLayout.pitch;
+}
+
+int TListView::visible_rows() const {
+    int avail = (y2 - y1) - (view_mode == kReport ? header_height : 0);
+    return (avail - 4) / row_pitch();
+}
+
+void TListView::fill(unsigned long pixel, int x, int y, int w, int h) {
+    XSetForeground(display, gc, pixel);
+    XFillRectangle(display, window, gc, x, y, unsigned(w), unsigned(h));
+}
+
+void TListView::draw_text(const SStyle& style, int x, int baseline, const std::string& s) {
+    if (!style.font || s.empty()) return;
+    XSetFont(display, gc, style.font->fid);
+    XSetForeground(display, gc, style.fg);
+    XDrawString(display, window, gc, x, baseline, s.c_str(), int(s.size()));
+}
+
+void TListView::draw() {
+    if (!visible) return;
+    SStyle box = styles->resolve(style_name);
+    unsigned long fill_pixel = xf::alloc_color_cached(styles->display, styles->screen, fill_rgb);
+    unsigned long select_pixel = xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
+    unsigned long grid_pixel = xf::alloc_color_cached(styles->display, styles->screen, grid_rgb);
+    fill(fill_pixel, x1, y1, x2 - x1, y2 - y1);
+    XSetForeground(display, gc, box.border);
+    XGCValues v;
+    v.line_width = box.line_width;
+    XChangeGC(display, gc, GCLineWidth, &v);
+    XDrawRectangle(display, window, gc, x1, y1, unsigned((x2 - x1) - 1), unsigned((y2 - y1) - 1));
+    SStyle text = draw_style(disabled_rgb);
+    if (view_mode == kReport) draw_report(box, text, select_pixel, grid_pixel);
+    if (view_mode == kIcons) draw_icons(box, text, select_pixel);
+    if (view_mode == kSmallList || view_mode == kLargeList) draw_list(box, text, select_pixel);
+    XFlush(display);
+}
+
+void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
+                            unsigned long grid_pixel) {
+    int off = font_offset(text_style);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        int xc = column_left(c);
+        xf::draw_polished(display, window, gc, box_style, xc, y1 + 1, xc + columns[c].width,
+                          y1 + header_height);
+        draw_text(text_style, xc + 5, y1 + (header_height + off - 1) / 2 + 1, columns[c].title);
+    }
+    int n = visible_rows();
+    if (n <= 0 || first_visible < 0) return;
+    for (int i = 0; i < n && size_t(first_visible + i) < rows.size(); ++i) {
+        int r = first_visible + i;
+        int t = y1 + header_height + i * row_height + 2;
+        if (r == selected) fill(select_pixel, x1 + 2, t, (x2 - x1) - 4, row_height);
+        XSetForeground(display, gc, grid_pixel);
+        XDrawLine(display, window, gc, x1 + 2, t + row_height, x2 - 2, t + row_height);
+        const std::vector<std::string>& row = rows[size_t(r)];
+        for (size_t c = 0; c < row.size() && c < columns.size(); ++c) {
+            int avail = columns[c].width - 8;
+            if (avail <= 7) continue;
+            draw_text(text_style, column_left(c) + 5, t + (row_height + off) / 2,
+                      shorten_cell(text_style, row[c], avail));
+        }
+    }
+}
+
+void TListView::draw_icons(SStyle& box_style, SStyle& text_style, unsigned long select_pixel) {
+    int per = icons_per_line();
+    int off = font_offset(text_style);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int cx = x1 + int(i % size_t(per)) * kIconCellW + 4;
+        int cy = y1 + int(i / size_t(per)) * kIconCellH + 4;
+        if (cy + kIconCellH > y2) break;
+        if (int(i) == selected) fill(select_pixel, cx, cy, kIconCellW - 4, kIconCellH - 4);
+        xf::draw_polished(display, window, gc, box_style, cx + 20, cy + 3, cx + 54, cy + 37);
+        if (rows[i].empty()) continue;
+        std::string caption = shorten_cell(text_style, rows[i][0], kIconTextLimit);
+        int w = xf::text_width_cached(text_style.font, caption);
+        draw_text(text_style, cx + (kIconCellW - 4 - w) / 2, cy + 40 + (off + 22) / 2, caption);
+    }
+}
+
+void TListView::draw_list(SStyle& box_style, SStyle& text_style, unsigned long select_pixel) {
+    const ListLayout& l = view_mode == kLargeList ? kLargeListLayout : kSmallListLayout;
+    int n = visible_rows();
+    int off = font_offset(text_style);
+    for (int i = 0; i < n; ++i) {
+        int r = first_visible + i;
+        if (r < 0 || size_t(r) >= rows.size()) break;
+        int top = y1 + 2 + i * l.pitch;
+        if (r == selected) fill(select_pixel, x1 + 2, top, (x2 - x1) - 4, l.pitch);
+        int bx = x1 + 6, by = top + l.box_dy;
+        xf::draw_polished(display, window, gc, box_style, bx, by, bx + l.box, by + l.box);
+        if (!rows[size_t(r)].empty())
+            draw_text(text_style, x1 + l.text_dx, top + (l.pitch + off) / 2, rows[size_t(r)][0]);
+    }
+}
+
+void TListView::keep_selection_visible() {
+    if (view_mode < kSmallList || view_mode > kReport) return;
+    int n = visible_rows();
+    if (selected < first_visible) first_visible = selected;
+    if (selected >= first_visible + n) first_visible = selected - n + 1;
+}
+
+int TListView::row_at(int x, int y) const {
+    if (view_mode == kReport) {
+        if (y < y1 + header_height) return -1;
+        return (y - y1 - header_height - 2) / row_height + first_visible;
+    }
+    if (view_mode == kSmallList || view_mode == kLargeList)
+        return (y - y1 - 2) / row_pitch() + first_visible;
+    if (view_mode != kIcons) return -1;
+    int per = icons_per_line();
+    int column = (x - x1 - 4) / kIconCellW;
+    if (column >= per) return -1;
+    return column + ((y - y1 - 4) / kIconCellH) * per;
+}
+
+bool TListView::on_button_press(int x, int y, unsigned button) {
+    if (!accepts_press(x, y, button)) return false;
+    focused = true;
+    int r = row_at(x, y);
+    if (r >= 0 && size_t(r) < rows.size()) {
+        selected = r;
+        if (on_select) on_select();
+    }
+    return true;
+}
+
+bool TListView::on_key(KeySym keysym) {
+    if (!focused || !enabled || rows.empty()) return false;
+    bool vertical = keysym == kKeyUp || keysym == kKeyDown;
+    int step = vertical && view_mode == kIcons ? icons_per_line() : 1;
+    if (keysym == kKeyLeft || keysym == kKeyUp)
+        selected = std::max(0, selected - step);
+    else if (keysym == kKeyRight || keysym == kKeyDown)
+        selected = std::min(selected + step, int(rows.size()) - 1);
+    else
+        return false;
+    keep_selection_visible();
+    if (on_select) on_select();
+    return true;
+}

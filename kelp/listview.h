@@ -1,0 +1,59 @@
+// The list view: text rows under a header of titled columns, one selected
+// row, scrolling by a first-visible index, cells shortened with "..", and
+// three more layouts (icon grid, small and large list).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kelp/theme_color.h"
+#include "kelp/widget.h"
+
+class TListView : public KpWidget {
+public:
+    struct TListColumn {
+        std::string title;
+        int width = 0;
+    };
+    enum ViewMode { kIcons = 0, kSmallList = 1, kLargeList = 2, kReport = 3 };
+
+    int view_mode = kReport;
+    std::vector<TListColumn> columns;
+    std::vector<std::vector<std::string>> rows;  // a row may have fewer cells than columns
+    int selected = 0;
+    int first_visible = 0;
+    int header_height = 20;
+    int row_height = 18;
+    Srgb fill_rgb;
+    Srgb select_rgb{180, 205, 240};
+    Srgb grid_rgb;
+    Srgb disabled_rgb;
+    std::function<void()> on_select;
+
+    TListView(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x,
+              int y, int w, int h);
+
+    void add_column(std::string title, int width);
+    void draw();
+    void draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
+                     unsigned long grid_pixel);
+    void keep_selection_visible();
+    bool on_button_press(int x, int y, unsigned button);
+    bool on_key(KeySym keysym);
+
+    // The cell unchanged when it is at most `limit` wide, else cut from the
+    // end and followed by "..", or ".." alone when nothing of it fits.
+    static std::string shorten_cell(const SStyle& style, const std::string& cell, int limit);
+
+    int column_left(size_t c) const;
+    int icons_per_line() const;
+    int row_pitch() const;  // of the current list or report mode
+    int visible_rows() const;
+
+private:
+    int row_at(int x, int y) const;
+    void draw_icons(SStyle& box_style, SStyle& text_style, unsigned long select_pixel);
+    void draw_list(SStyle& box_style, SStyle& text_style, unsigned long select_pixel);
+    void fill(unsigned long pixel, int x, int y, int w, int h);
+    void draw_text(const SStyle& style, int x, int baseline, const std::string& s);
+};

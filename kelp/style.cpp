@@ -1,0 +1,152 @@
+#include "kelp/style.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kelp/xerror.h"
+
+SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
+    : display(display_), window(window_), screen(screen_), gc(gc_) {
+    kp_tolerate_x_errors();
+}
+
+static XFontStruct* load_first_font(Display* display, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (XFontStruct* font = xf::load_font_cached(display, name)) return font;
+    return nullptr;
+}
+
+static void print_font_failure(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+    std::printf("Failed to load any font (tried: %s)\n", list.c_str());
+    std::fflush(stdout);
+}
+
+void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb border, Srgb fg,
+                                  int radius, int line_width, std::string font_name) {
+    SStyle s;
+    s.name = std::move(name);
+    s.bg = xf::alloc_color_cached(display, screen, bg);
+    s.bg_alt = xf::alloc_color_cached(display, screen, bg_alt);
+    s.border = xf::alloc_color_cached(display, screen, border);
+    s.fg = xf::alloc_color_cached(display, screen, fg);
+    s.bg_rgb = bg;
+    s.bg_alt_rgb = bg_alt;
+    s.border_rgb = border;
+    s.fg_rgb = fg;
+    s.has_rgb = true;
+    s.radius = radius;
+    s.line_width = line_width;
+    std::vector<std::string> tried;
+    if (!font_name.empty()) tried.push_back(font_name);
+    tried.push_back("fixed");
+    tried.push_back("helvetica");
+    s.font = load_first_font(display, tried);
+    if (!s.font) {
+        print_font_failure(tried);
+        return;
+    }
+    styles.push_back(std::move(s));
+}
+
+SStyle SStyle_Manager::resolve(const std::string& name) {
+    if (!name.empty())
+        for (const SStyle& s : styles)
+            if (s.name == name) return s;
+    if (styles.empty()) return SStyle();
+    if (current < 0 || current >= int(styles.size())) current = 0;
+    return styles[size_t(current)];
+}
+
+namespace xf {
+
+int& no_cache() {
+    static int state = -1;
+    return state;
+}
+
+static bool caching() {
+    int& state = no_cache();
+    if (state < 0) {
+        const char* v = std::getenv("KELP_NO_CACHE");
+        state = v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "on") == 0) ? 1 : 0;
+    }
+    return state == 0;
+}
+
+FontCache& font_cache() {
+    static FontCache cache;
+    return cache;
+}
+
+ColorCache& color_cache() {
+    static ColorCache cache;
+    return cache;
+}
+
+TextWidthCache& text_width_cache() {
+    static TextWidthCache cache;
+    return cache;
+}
+
+// A null display (no connection) has no colours: pixel 0.
+unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b) {
+    if (!display) return 0;
+    unsigned long packed = (unsigned long)(((r & 255) << 16) | ((g & 255) << 8) | (b & 255));
+    ColorKey key{{display, screen}, packed};
+    bool on = caching();
+    if (on) {
+        auto it = color_cache().find(key);
+        if (it != color_cache().end()) return it->second;
+    }
+    XColor c{};
+    c.red = (unsigned short)(r << 8);
+    c.green = (unsigned short)(g << 8);
+    c.blue = (unsigned short)(b << 8);
+    c.flags = DoRed | DoGreen | DoBlue;
+    if (!XAllocColor(display, KPXDefaultColormap(display, screen), &c))
+        return KPXBlackPixel(display, screen);
+    if (on) color_cache().emplace(key, c.pixel);
+    return c.pixel;
+}
+
+unsigned long alloc_color_cached(Display* display, int screen, Srgb c) {
+    return alloc_color_cached(display, screen, c.r, c.g, c.b);
+}
+
+// A null display (no connection) has no fonts.
+XFontStruct* load_font_cached(Display* display, const std::string& name) {
+    if (name.empty() || !display) return nullptr;
+    bool on = caching();
+    auto key = std::make_pair(display, name);
+    if (on) {
+        auto it = font_cache().find(key);
+        if (it != font_cache().end()) return it->second;
+    }
+    XFontStruct* font = XLoadQueryFont(display, name.c_str());
+    if (font && on) font_cache().emplace(key, font);
+    return font;
+}
+
+static int measure(XFontStruct* font, const std::string& text) {
+    return XTextWidth(font, text.data(), int(text.size()));
+}
+
+int text_width_cached(XFontStruct* font, const std::string& text) {
+    if (!font) return 8 * int(text.size());
+    if (!caching()) return measure(font, text);
+    std::string key = std::to_string((unsigned long)font->fid);
+    key.push_back('\0');
+    key += text;
+    TextWidthCache& cache = text_width_cache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    int w = measure(font, text);
+    if (cache.size() > kTextWidthCacheLimit) cache.clear();
+    cache.emplace(std::move(key), w);
+    return w;
+}
+
+}  // namespace xf

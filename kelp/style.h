@@ -1,0 +1,76 @@
+// Colours, styles and the style registry of one window, with the three
+// process-wide caches (colour pixels, fonts, text widths) that stand between
+// the widgets and the window system.
+#pragma once
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kelp/design.h"  // Srgb
+#include "kelp/kpx.h"
+
+inline bool operator==(const Srgb& a, const Srgb& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator!=(const Srgb& a, const Srgb& b) { return !(a == b); }
+
+// One named style; a plain value copied freely. The font belongs to the font cache.
+struct SStyle {
+    unsigned long bg = 0;
+    unsigned long bg_alt = 0;
+    unsigned long border = 0;
+    unsigned long fg = 0;
+    Srgb bg_rgb;
+    Srgb bg_alt_rgb;
+    Srgb border_rgb;
+    Srgb fg_rgb;
+    bool has_rgb = false;
+    int radius = 0;
+    int line_width = 1;
+    XFontStruct* font = nullptr;
+    std::string name;
+};
+
+// The styles of one window. Styles are only appended; the first of a name wins.
+struct SStyle_Manager {
+    std::vector<SStyle> styles;
+    Display* display = nullptr;
+    Window window = 0;
+    int screen = 0;
+    GC gc = nullptr;
+    int current = 0;
+
+    SStyle_Manager() = default;
+    SStyle_Manager(Display* display, Window window, int screen, GC gc);
+
+    void add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb border, Srgb fg, int radius,
+                      int line_width, std::string font_name);
+    SStyle resolve(const std::string& name);
+};
+
+namespace xf {
+
+// -1 until the first cache use reads KELP_NO_CACHE, then 1 (caches off) or 0.
+int& no_cache();
+
+using FontCache = std::map<std::pair<Display*, std::string>, XFontStruct*>;
+using ColorKey = std::pair<std::pair<Display*, int>, unsigned long>;
+using ColorCache = std::map<ColorKey, unsigned long>;
+using TextWidthCache = std::unordered_map<std::string, int>;
+
+FontCache& font_cache();
+ColorCache& color_cache();
+TextWidthCache& text_width_cache();
+
+// The text-width cache is emptied when a miss finds more than this many entries.
+constexpr size_t kTextWidthCacheLimit = 8192;
+
+// Never fails: the screen's black pixel when the colour cannot be allocated.
+unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b);
+unsigned long alloc_color_cached(Display* display, int screen, Srgb c);
+// Null when the font does not load (or the name is empty).
+XFontStruct* load_font_cached(Display* display, const std::string& name);
+// 8 pixels per byte without a font.
+int text_width_cached(XFontStruct* font, const std::string& text);
+
+}  // namespace xf

@@ -1,0 +1,11 @@
+// The toolkit expects some window-system calls to fail (reading back a window
+// that is partly off screen, loading a font that is not there); they must
+// return their failure instead of ending the process.
+#pragma once
+
+// Installs, once per process, an X error handler that records and ignores
+// errors (a no-op where the window layer reports failures by return value).
+void kp_tolerate_x_errors();
+
+// The error code of the most recent ignored X error, 0 when none.
+int kp_last_x_error();

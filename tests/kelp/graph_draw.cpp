@@ -1,0 +1,277 @@
+// XGraph::draw read back as pixels from a real drawable: grid lines at the
+// nice ticks, the left margin, series lines and bars in their colours, the
+// label step, the crosshair and tooltip. Text is checked only as ink in a
+// region, since the fonts differ between the builds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "widget_canvas.h"
+#include "kelp/graph.h"
+
+namespace {
+
+using testsupport::WidgetCanvas;
+using testsupport::rgb;
+
+const Srgb kPlotBg{255, 255, 255};
+const Srgb kGrid{200, 200, 200};
+const Srgb kAxis{150, 150, 150};
+const Srgb kRed{220, 0, 0};
+const Srgb kGreen{0, 160, 0};
+const Srgb kBlue{0, 0, 230};
+const Srgb kMagenta{200, 0, 200};
+
+class GraphDraw : public ::testing::Test {
+protected:
+    WidgetCanvas c;
+    void SetUp() override { WIDGET_CANVAS_OPEN(c, 560, 440); }
+
+    // An empty graph over the fixed range 0..100, in the canvas colours.
+    XGraph graph(int x, int y, int w, int h) {
+        XGraph g(c.display, c.screen, c.pixmap, c.gc, c.styles, x, y, w, h);
+        g.series.clear();
+        g.x_labels.clear();
+        g.auto_y = false;
+        g.y_min = 0;
+        g.y_max = 100;
+        g.plot_bg = kPlotBg;
+        g.grid_color = kGrid;
+        g.axis_color = kAxis;
+        return g;
+    }
+
+    // Rows of column x, from y0 to y1 inclusive, whose pixel is `color`.
+    std::set<int> rows_of(int x, int y0, int y1, Srgb color) {
+        std::vector<uint32_t> col = c.read(x, y0, 1, y1 - y0 + 1);
+        std::set<int> rows;
+        for (size_t i = 0; i < col.size(); ++i)
+            if (col[i] == rgb(color)) rows.insert(y0 + int(i));
+        return rows;
+    }
+    std::set<int> columns_of(int y, int x0, int x1, Srgb color) {
+        std::vector<uint32_t> row = c.read(x0, y, x1 - x0 + 1, 1);
+        std::set<int> cols;
+        for (size_t i = 0; i < row.size(); ++i)
+            if (row[i] == rgb(color)) cols.insert(x0 + int(i));
+        return cols;
+    }
+    bool has_ink(int x, int y, int w, int h, Srgb background) {
+        return !testsupport::ink_box(c.read(x, y, w, h), w, rgb(background)).empty();
+    }
+};
+
+// Graph at (10, 10), 540 x 400: left 56, so the plot is x 66..542, y 16..384.
+constexpr int kX1 = 10, kY1 = 10, kW = 540, kH = 400;
+constexpr int kXLeft = 66, kPw = 476, kPlotTop = 16, kAxisY = 384;
+
+TEST_F(GraphDraw, GridLinesSitAtTheTicksOfTheRange) {
+    struct Case {
+        const char* what;
+        bool auto_y;
+    };
+    for (Case k : {Case{"fixed 0..100", false}, Case{"no series, automatic: 0..1", true}}) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, kW, kH);
+        g.auto_y = k.auto_y;
+        g.draw();
+        EXPECT_EQ(g.left, 56) << k.what;
+        // Ticks 0, 20 .. 100 (0, 0.2 .. 1): the top and bottom ones lie under
+        // the plot frame and the axis, drawn later in the axis colour.
+        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kGrid), (std::set<int>{89, 163, 236, 310}))
+            << k.what;
+        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kAxis), (std::set<int>{kPlotTop, kAxisY}))
+            << k.what;
+        std::set<int> grid_row = columns_of(163, kXLeft, kXLeft + kPw, kGrid);
+        EXPECT_EQ(grid_row.size(), size_t(kPw - 1)) << k.what;
+        EXPECT_EQ(*grid_row.begin(), kXLeft + 1) << k.what;
+        for (int y : {16, 89, 163, 236, 310, 384})  // a label left of each grid line
+            EXPECT_TRUE(has_ink(kX1 + 1, std::max(y - 8, kY1 + 1), 56 - 7, 13, kPlotBg)) << k.what << " tick at " << y;
+        // The outer frame in the style's border colour.
+        EXPECT_EQ(c.pixel_at(kX1 + 100, kY1), rgb(testsupport::CanvasColors().border)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + kW, kY1 + 100), rgb(testsupport::CanvasColors().border)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + 1, kY1 + 1), rgb(kPlotBg)) << k.what;
+    }
+}
+
+TEST_F(GraphDraw, LeftMarginFitsTheWidestLabelButNotMoreThanAThird) {
+    SStyle style = c.styles->resolve("");
+    int wide = xf::text_width_cached(style.font, XGraph::fmt(-1e9)) + 14;
+    ASSERT_GT(wide, 70) << "the font is too narrow for this test";
+    struct Case {
+        double y_min, y_max;
+        int w;
+        int left;
+    };
+    for (Case k : {Case{0, 100, 540, 56}, Case{0, 100, 120, 56}, Case{-1e9, 1e9, 540, wide},
+                   Case{-1e9, 1e9, 210, 70}, Case{-1e9, 1e9, 150, 56}}) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, k.w, kH);
+        g.y_min = k.y_min;
+        g.y_max = k.y_max;
+        g.draw();
+        EXPECT_EQ(g.left, k.left) << k.y_max << " in " << k.w;
+        // The plot frame's left edge is the margin.
+        int middle = kPlotTop + 190;
+        EXPECT_EQ(c.pixel_at(kX1 + k.left, middle), rgb(kAxis)) << k.w;
+        EXPECT_EQ(c.pixel_at(kX1 + k.left + 1, middle), rgb(kPlotBg)) << k.w;
+    }
+}
+
+TEST_F(GraphDraw, LineSeriesArePolylinesInTheirColours) {
+    XGraph g = graph(kX1, kY1, kW, kH);
+    g.add_line_series("low", kRed, std::vector<double>(10, 25.0));
+    g.add_line_series("middle", kGreen, std::vector<double>(10, 50.0));
+    g.add_line_series("high", kBlue, std::vector<double>(10, 75.0));
+    g.add_line_series("single", kMagenta, {90.0});
+    g.draw();
+    // y(v) = 16 + trunc(368 (100 - v) / 100); x(0) = 66 + 23, x(9) = 66 + 452.
+    struct Line {
+        Srgb color;
+        int y;
+    };
+    for (Line l : {Line{kRed, 292}, Line{kGreen, 200}, Line{kBlue, 108}}) {
+        for (int x : {kXLeft + 24, kXLeft + 200, kXLeft + 451}) {
+            std::set<int> rows = rows_of(x, kPlotTop + 80, kAxisY - 1, l.color);
+            ASSERT_FALSE(rows.empty()) << l.y << " at " << x;
+            EXPECT_GE(*rows.begin(), l.y - 1) << l.y;
+            EXPECT_LE(*rows.rbegin(), l.y + 1) << l.y;
+        }
+        EXPECT_TRUE(rows_of(kXLeft + 10, kPlotTop + 80, kAxisY, l.color).empty()) << "before x(0)";
+        EXPECT_TRUE(rows_of(kXLeft + 465, kPlotTop + 80, kAxisY, l.color).empty()) << "after x(9)";
+    }
+    // One visible value draws no line, only its legend sample (the fourth row).
+    std::vector<uint32_t> plot = c.read(kXLeft + 30, kPlotTop + 60, kPw - 40, 300);
+    for (uint32_t p : plot) ASSERT_NE(p, rgb(kMagenta));
+    int legend = kY1 + 22 - 4;
+    int k = 0;
+    for (Srgb color : {kRed, kGreen, kBlue, kMagenta}) {
+        std::set<int> rows = rows_of(kXLeft + 17, legend - 2, legend + 16 * 3 + 2, color);
+        ASSERT_FALSE(rows.empty()) << k;
+        EXPECT_LE(std::abs(*rows.begin() - (legend + 16 * k)), 1) << k;
+        EXPECT_TRUE(has_ink(kXLeft + 32, legend + 16 * k - 10, 120, 16, kPlotBg)) << "legend text " << k;
+        ++k;
+    }
+}
+
+// 94 x 132 at (10, 10): plot 30 x 100 for 3 items, so iw = 10, the bodies
+// are 6 wide, x(i) = 71 + 10 i and y(v) = 16 + 100 - v.
+TEST_F(GraphDraw, BarsAreCandlesOrTicksAndAFlatCandleIsOnePixelHigh) {
+    const testsupport::Mask candle = {
+        "000000000000000",  // y 54
+        "000000000000000",
+        "000000010000000",  // 56: the wick from the high (60)
+        "000000010000000",
+        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000011111100000",  // 66: open = close = 50, a body 1 pixel high
+        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000000010000000",
+        "0000000?0000000",  // 76: the low (40); a 1-pixel-wide line may end before it
+        "000000000000000",
+    };
+    testsupport::Mask ticks = candle;
+    ticks[12] = "0000111111?0000";  // open tick to the left, close tick to the right
+    struct Case {
+        const char* what;
+        int kind;
+        const testsupport::Mask& mask;
+    };
+    for (Case k : {Case{"candles", 2, candle}, Case{"ticks", 1, ticks}}) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, 94, 132);
+        XGraph::Series s;
+        s.name = "bars";
+        s.kind = k.kind;
+        s.bars = {{30, 80, 20, 70}, {50, 60, 40, 50}, {70, 80, 20, 30}};
+        g.series.push_back(s);
+        g.draw();
+        ASSERT_EQ(g.left, 56);
+        std::vector<uint32_t> px = c.read(74, 54, 15, 24);
+        testsupport::Mask actual = testsupport::mask_of(px, 15, 24, rgb(s.up_color));
+        EXPECT_TRUE(testsupport::masks_equal(k.mask, testsupport::with_dont_care(k.mask, actual)))
+            << k.what;
+        if (k.kind == 2) {
+            EXPECT_EQ(c.pixel_at(70, 50), rgb(s.up_color)) << "rising candle body";
+            EXPECT_EQ(c.pixel_at(90, 50), rgb(s.down_color)) << "falling candle body";
+        }
+    }
+}
+
+TEST_F(GraphDraw, XLabelsComeAboutEvery90PixelsOrOnlyFirstOnANarrowPlot) {
+    XGraph demo(c.display, c.screen, c.pixmap, c.gc, c.styles, 0, 0, 10, 10);
+    struct Case {
+        const char* what;
+        int w;
+        double start, count;
+        std::set<int> ticks;
+    };
+    const Case cases[] = {
+        {"48 items over 476 pixels: every 10th", kW, 0, 0, {70, 170, 269, 368, 467}},
+        {"28 items from 2.5: every 6th", kW, 2.5, 28, {66, 168, 270, 372, 474}},
+        {"150 pixels: the first visible only", 214, 5, 20, {69}},
+    };
+    for (const Case& k : cases) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, k.w, kH);
+        g.add_line_series("v", kRed, std::vector<double>(48, 50.0));
+        g.x_labels = demo.x_labels;
+        g.view_start = k.start;
+        g.view_count = k.count;
+        g.draw();
+        int pw = g.plot_width();
+        EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + pw, kAxis), k.ticks) << k.what;
+        for (int x : k.ticks)
+            EXPECT_TRUE(has_ink(x - 20, kAxisY + 5, 40, 14, kPlotBg)) << k.what << " label at " << x;
+    }
+}
+
+TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
+    auto draw_hovering = [&](bool hovering, int x, int y) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, kW, kH);
+        g.add_line_series("v", kRed, std::vector<double>(60, 50.0));
+        g.hovering = hovering;
+        g.hover_x = x;
+        g.hover_y = y;
+        g.draw();
+        return c.all();
+    };
+    std::vector<uint32_t> still = draw_hovering(false, 0, 0);
+    struct Point {
+        int x, y;
+    };
+    for (Point p : {Point{kXLeft - 1, 200}, Point{kXLeft + kPw + 1, 200}, Point{300, kPlotTop - 1},
+                    Point{300, kAxisY + 1}, Point{5, 5}}) {
+        EXPECT_TRUE(draw_hovering(true, p.x, p.y) == still) << p.x << "," << p.y;
+    }
+    for (Point p : {Point{kXLeft, kPlotTop}, Point{kXLeft + kPw, kAxisY}}) {
+        EXPECT_FALSE(draw_hovering(true, p.x, p.y) == still) << "edge " << p.x << "," << p.y;
+    }
+
+    draw_hovering(true, 200, 250);
+    size_t dashes = rows_of(200, kPlotTop + 1, kAxisY - 1, kAxis).size();
+    EXPECT_GT(dashes, 50u);
+    EXPECT_LT(dashes, size_t(kAxisY - kPlotTop - 40)) << "the crosshair is dashed";
+    size_t across = columns_of(250, kXLeft + 1, kXLeft + kPw - 1, kAxis).size();
+    EXPECT_GT(across, 100u);
+    EXPECT_LT(across, size_t(kPw - 40));
+    // The tooltip box starts 12 pixels right of the pointer, near the top.
+    int bx = 212, top = kY1 + 12;
+    EXPECT_EQ(c.pixel_at(bx, top), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx + 6, top), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx, top + 8), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx, top + 16), rgb(kAxis));
+    EXPECT_TRUE(has_ink(bx + 2, top + 2, 60, 13, kPlotBg)) << "tooltip text";
+
+    // Near the right edge the box ends 2 pixels inside the plot.
+    draw_hovering(true, kXLeft + kPw - 5, 250);
+    EXPECT_EQ(c.pixel_at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+}
+
+}  // namespace
