@@ -1,38 +1,122 @@
-// Interim entry until the window exists: the common command line, then one
-// live frame from two samples a second apart.
-#include <chrono>
+// procslice: the entry and the event loop. Start-up runs in a fixed order
+// (the background services need XInitThreads first and the window before
+// they start); the loop interleaves window events with live sampling.
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/sampling.h"
+#include "app/actions.h"
+#include "app/idle_wait.h"
+#include "app/layout.h"
+#include "app/routing.h"
+#include "app/run_state.h"
+#include "app/view.h"
+#include "kelp/common.h"
 #include "kelp/options.h"
 
+namespace {
+
+const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies", "cpu_idle_jiffies",
+                                              "cpu_iowait_jiffies"};
+const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
+                        StructureNotifyMask;
+
+unsigned long background_pixel(int screen) {
+    if (g_theme) {
+        XColor c{};
+        c.red = (unsigned short)(g_theme->bg.r * 257);
+        c.green = (unsigned short)(g_theme->bg.g * 257);
+        c.blue = (unsigned short)(g_theme->bg.b * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
+    }
+    return KPXWhitePixel(g_display, screen);
+}
+
+Window create_main_window(int screen) {
+    int x = 20, y = 20;
+    unsigned width = g_opts.width ? g_opts.width : 960, height = g_opts.height ? g_opts.height : 680;
+    if (g_opts.fullscreen) {
+        x = y = 0;
+        width = KPXDisplayWidth(g_display, screen) - 2;
+        height = KPXDisplayHeight(g_display, screen) - 2;
+    }
+    return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), x, y, width, height, 1,
+                               KPXBlackPixel(g_display, screen), background_pixel(screen));
+}
+
+// Handles one queued event; false when it is the close request.
+bool handle_event(XEvent& ev, Atom wm_delete) {
+    switch (ev.type) {
+    case KeyPress:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        if (route_input(ev)) draw_all();
+        return true;
+    case Expose:
+        repaint_exposed(ev.xexpose);
+        return true;
+    case ClientMessage:
+        return Atom(ev.xclient.data.l[0]) != wm_delete;
+    default:
+        return true;
+    }
+}
+
+// The interval counts time without display input: any event ends the wait
+// early and the next wait starts over. The entry is read on every pass.
+void wait_and_sample() {
+    double interval = interval_seconds(g_interval_entry->text);
+    long seconds = long(interval);
+    long microseconds = long((interval - double(seconds)) * 1000000.0);
+    if (!idle_wait_timed_out(g_display, seconds, microseconds) || !g_tracking) return;
+    if (!do_live_step()) draw_all();
+}
+
+void run_event_loop(Atom wm_delete) {
+    for (;;) {
+        if (XPending(g_display)) {
+            XEvent ev;
+            XNextEvent(g_display, &ev);
+            if (!handle_event(ev, wm_delete)) return;
+        } else {
+            wait_and_sample();
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const std::vector<std::string> log_columns = {"cpu_user_jiffies", "cpu_system_jiffies",
-                                                  "cpu_idle_jiffies", "cpu_iowait_jiffies"};
-    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0",
-                                  "app options: none (GUI app; common options above)", {},
-                                  log_columns, g_opts);
+    XInitThreads();
+    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0", "app options: none (GUI app; common options above)",
+                                  {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
+    g_theme = g_opts.theme;
 
-    CpuCounters first = {}, second = {}, delta = {};
-    bool read = read_cpu(first) == 0;
-    if (read) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        read = read_cpu(second) == 0;
+    g_display = XOpenDisplay(nullptr);
+    if (!g_display) {
+        std::fprintf(stderr, "procslice: cannot open display\n");
+        return 1;
     }
-    if (!read) {
-        std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
-        std::fflush(stdout);
-        return 0;
-    }
-    cpu_delta(first, second, delta);
-    double pct[kShareCount];
-    char bar[64];
-    compute_frame(delta, pct, bar);
-    print_frame(pct, bar);
+    int screen = KPXDefaultScreen(g_display);
+    g_window = create_main_window(screen);
+    kp_start_common(g_display, g_window);
+    XStoreName(g_display, g_window, "procslice - deskbench");
+    XSelectInput(g_display, g_window, kInputMask);
+    Atom wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(g_display, g_window, &wm_delete, 1);
+    XMapWindow(g_display, g_window);
+    g_gc = KPXDefaultGC(g_display, screen);
+
+    std::unique_ptr<SStyle_Manager> styles = build_layout(screen);
+    bind_buttons();
+    do_track();
+    run_event_loop(wm_delete);
+
+    XCloseDisplay(g_display);
+    styles.reset();
     return 0;
 }

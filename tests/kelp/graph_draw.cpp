@@ -9,13 +9,13 @@
 #include <set>
 #include <vector>
 
-#include "canvas.h"
+#include "widget_canvas.h"
+#include "kelp/card.h"
 #include "kelp/graph.h"
-#include "raster.h"
 
 namespace {
 
-using testsupport::Canvas;
+using testsupport::WidgetCanvas;
 using testsupport::rgb;
 
 const Srgb kPlotBg{255, 255, 255};
@@ -28,14 +28,12 @@ const Srgb kMagenta{200, 0, 200};
 
 class GraphDraw : public ::testing::Test {
 protected:
-    Canvas c;
-    void SetUp() override {
-        if (!c.open(560, 440)) GTEST_SKIP() << c.error;
-    }
+    WidgetCanvas c;
+    void SetUp() override { WIDGET_CANVAS_OPEN(c, 560, 440); }
 
     // An empty graph over the fixed range 0..100, in the canvas colours.
     XGraph graph(int x, int y, int w, int h) {
-        XGraph g(c.display, c.screen, c.drawable, c.gc, c.styles, x, y, w, h);
+        XGraph g(c.display, c.screen, c.pixmap, c.gc, c.styles, x, y, w, h);
         g.series.clear();
         g.x_labels.clear();
         g.auto_y = false;
@@ -49,21 +47,21 @@ protected:
 
     // Rows of column x, from y0 to y1 inclusive, whose pixel is `color`.
     std::set<int> rows_of(int x, int y0, int y1, Srgb color) {
-        std::vector<uint32_t> col = c.pixels(x, y0, 1, y1 - y0 + 1);
+        std::vector<uint32_t> col = c.read(x, y0, 1, y1 - y0 + 1);
         std::set<int> rows;
         for (size_t i = 0; i < col.size(); ++i)
             if (col[i] == rgb(color)) rows.insert(y0 + int(i));
         return rows;
     }
     std::set<int> columns_of(int y, int x0, int x1, Srgb color) {
-        std::vector<uint32_t> row = c.pixels(x0, y, x1 - x0 + 1, 1);
+        std::vector<uint32_t> row = c.read(x0, y, x1 - x0 + 1, 1);
         std::set<int> cols;
         for (size_t i = 0; i < row.size(); ++i)
             if (row[i] == rgb(color)) cols.insert(x0 + int(i));
         return cols;
     }
     bool has_ink(int x, int y, int w, int h, Srgb background) {
-        return !testsupport::ink_box(c.pixels(x, y, w, h), w, rgb(background)).empty();
+        return !testsupport::ink_box(c.read(x, y, w, h), w, rgb(background)).empty();
     }
 };
 
@@ -94,9 +92,9 @@ TEST_F(GraphDraw, GridLinesSitAtTheTicksOfTheRange) {
         for (int y : {16, 89, 163, 236, 310, 384})  // a label left of each grid line
             EXPECT_TRUE(has_ink(kX1 + 1, std::max(y - 8, kY1 + 1), 56 - 7, 13, kPlotBg)) << k.what << " tick at " << y;
         // The outer frame in the style's border colour.
-        EXPECT_EQ(c.at(kX1 + 100, kY1), rgb(testsupport::CanvasColors().border)) << k.what;
-        EXPECT_EQ(c.at(kX1 + kW, kY1 + 100), rgb(testsupport::CanvasColors().border)) << k.what;
-        EXPECT_EQ(c.at(kX1 + 1, kY1 + 1), rgb(kPlotBg)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + 100, kY1), rgb(testsupport::CanvasColors().border)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + kW, kY1 + 100), rgb(testsupport::CanvasColors().border)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + 1, kY1 + 1), rgb(kPlotBg)) << k.what;
     }
 }
 
@@ -119,8 +117,8 @@ TEST_F(GraphDraw, LeftMarginFitsTheWidestLabelButNotMoreThanAThird) {
         EXPECT_EQ(g.left, k.left) << k.y_max << " in " << k.w;
         // The plot frame's left edge is the margin.
         int middle = kPlotTop + 190;
-        EXPECT_EQ(c.at(kX1 + k.left, middle), rgb(kAxis)) << k.w;
-        EXPECT_EQ(c.at(kX1 + k.left + 1, middle), rgb(kPlotBg)) << k.w;
+        EXPECT_EQ(c.pixel_at(kX1 + k.left, middle), rgb(kAxis)) << k.w;
+        EXPECT_EQ(c.pixel_at(kX1 + k.left + 1, middle), rgb(kPlotBg)) << k.w;
     }
 }
 
@@ -147,7 +145,7 @@ TEST_F(GraphDraw, LineSeriesArePolylinesInTheirColours) {
         EXPECT_TRUE(rows_of(kXLeft + 465, kPlotTop + 80, kAxisY, l.color).empty()) << "after x(9)";
     }
     // One visible value draws no line, only its legend sample (the fourth row).
-    std::vector<uint32_t> plot = c.pixels(kXLeft + 30, kPlotTop + 60, kPw - 40, 300);
+    std::vector<uint32_t> plot = c.read(kXLeft + 30, kPlotTop + 60, kPw - 40, 300);
     for (uint32_t p : plot) ASSERT_NE(p, rgb(kMagenta));
     int legend = kY1 + 22 - 4;
     int k = 0;
@@ -194,19 +192,19 @@ TEST_F(GraphDraw, BarsAreCandlesOrTicksAndAFlatCandleIsOnePixelHigh) {
         g.series.push_back(s);
         g.draw();
         ASSERT_EQ(g.left, 56);
-        std::vector<uint32_t> px = c.pixels(74, 54, 15, 24);
+        std::vector<uint32_t> px = c.read(74, 54, 15, 24);
         testsupport::Mask actual = testsupport::mask_of(px, 15, 24, rgb(s.up_color));
         EXPECT_TRUE(testsupport::masks_equal(k.mask, testsupport::with_dont_care(k.mask, actual)))
             << k.what;
         if (k.kind == 2) {
-            EXPECT_EQ(c.at(70, 50), rgb(s.up_color)) << "rising candle body";
-            EXPECT_EQ(c.at(90, 50), rgb(s.down_color)) << "falling candle body";
+            EXPECT_EQ(c.pixel_at(70, 50), rgb(s.up_color)) << "rising candle body";
+            EXPECT_EQ(c.pixel_at(90, 50), rgb(s.down_color)) << "falling candle body";
         }
     }
 }
 
 TEST_F(GraphDraw, XLabelsComeAboutEvery90PixelsOrOnlyFirstOnANarrowPlot) {
-    XGraph demo(c.display, c.screen, c.drawable, c.gc, c.styles, 0, 0, 10, 10);
+    XGraph demo(c.display, c.screen, c.pixmap, c.gc, c.styles, 0, 0, 10, 10);
     struct Case {
         const char* what;
         int w;
@@ -265,16 +263,28 @@ TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
     EXPECT_LT(across, size_t(kPw - 40));
     // The tooltip box starts 12 pixels right of the pointer, near the top.
     int bx = 212, top = kY1 + 12;
-    EXPECT_EQ(c.at(bx, top), rgb(kAxis));
-    EXPECT_EQ(c.at(bx + 6, top), rgb(kAxis));
-    EXPECT_EQ(c.at(bx, top + 8), rgb(kAxis));
-    EXPECT_EQ(c.at(bx, top + 16), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx, top), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx + 6, top), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx, top + 8), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(bx, top + 16), rgb(kAxis));
     EXPECT_TRUE(has_ink(bx + 2, top + 2, 60, 13, kPlotBg)) << "tooltip text";
 
     // Near the right edge the box ends 2 pixels inside the plot.
     draw_hovering(true, kXLeft + kPw - 5, 250);
-    EXPECT_EQ(c.at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
-    EXPECT_EQ(c.at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+    EXPECT_EQ(c.pixel_at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
+    EXPECT_EQ(c.pixel_at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+}
+
+TEST_F(GraphDraw, ACardShellStandsForTheOuterFrame) {
+    testsupport::DesignScope rounded(true);
+    c.clear(Srgb{0, 0, 0});
+    XGraph g = graph(kX1, kY1, kW, kH);
+    g.draw();
+    EXPECT_FALSE(xf::shell_rounded_flag()) << "the graph clears the flag it read";
+    uint32_t border = rgb(testsupport::CanvasColors().border);
+    EXPECT_NE(c.pixel_at(kX1, kY1), border) << "a rounded corner, no frame rectangle";
+    EXPECT_NE(c.pixel_at(kX1 + kW, kY1 + 100), border);
+    EXPECT_EQ(c.pixel_at(kXLeft + 100, kAxisY), rgb(kAxis)) << "the plot is drawn on the card";
 }
 
 }  // namespace

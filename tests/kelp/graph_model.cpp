@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "xcanvas.h"
+#include "theme_scope.h"
+
 #include "kelp/graph.h"
 
 namespace {
@@ -92,6 +95,15 @@ TEST(GraphModel, ConstructionDefaults) {
     EXPECT_EQ(g.plot_bg, (Srgb{255, 255, 255}));
     EXPECT_EQ(g.grid_color, (Srgb{225, 225, 225}));
     EXPECT_EQ(g.axis_color, (Srgb{150, 150, 150}));
+}
+
+TEST(GraphModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope nord("nord");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    XGraph g = make_graph();
+    EXPECT_EQ(g.plot_bg, testsupport::srgb_of(kp_theme_active_ref()->bg));
+    EXPECT_EQ(g.grid_color, testsupport::srgb_of(kp_theme_active_ref()->border));
+    EXPECT_EQ(g.axis_color, testsupport::srgb_of(kp_theme_active_ref()->muted));
 }
 
 TEST(GraphModel, ItemCountAndWidthFollowTheLongestSeriesAndTheView) {
@@ -201,6 +213,14 @@ TEST(GraphModel, PressesOutsideHiddenOrDisabledAreNotTaken) {
         EXPECT_FALSE(g.focused) << c.what;
         EXPECT_EQ(g.view_count, 0) << c.what;
     }
+}
+
+TEST(GraphModel, PressesInACutOffCornerMissWhileTheStyleIsRounded) {
+    testsupport::DesignScope rounded(true);
+    XGraph g = graph_of(60);
+    EXPECT_FALSE(g.on_button_press(1, 1, 1));
+    EXPECT_FALSE(g.focused);
+    EXPECT_TRUE(g.on_button_press(20, 20, 1));
 }
 
 TEST(GraphModel, DraggingPansByItemWidthsWithinTheItems) {

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string kDir = "png_screenshot_files";
-const int kW = 40, kH = 30;
+const int kW = 160, kH = 120;  // wide enough for a Windows title bar
 
 Bytes read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,8 +92,8 @@ protected:
 
 TEST_F(Screenshot, FileHoldsExactlyTheWindowsPixels) {
     const std::vector<Rect> rects = {
-        {0, 0, 20, 30, 0xFF0000}, {20, 0, 20, 30, 0x123456}, {5, 7, 3, 2, 0xFFFFFF},
-        {39, 29, 1, 1, 0x00FF01}, {0, 29, 1, 1, 0x000001},
+        {0, 0, 80, 120, 0xFF0000}, {80, 0, 80, 120, 0x123456}, {5, 7, 3, 2, 0xFFFFFF},
+        {159, 119, 1, 1, 0x00FF01}, {0, 119, 1, 1, 0x000001},
     };
     paint(rects);
     std::string err, path = kDir + "/shot/window.png";

@@ -74,7 +74,8 @@ Window map_test_window(Display* d, int x, int y, int w, int h, unsigned long bac
                                      background);
     XStoreName(d, win, "kelp core test window");
     XSelectInput(d, win, ExposureMask);
-    XMapRaised(d, win);
+    XMapWindow(d, win);
+    XRaiseWindow(d, win);
     XEvent e;
     do XNextEvent(d, &e);
     while (e.type != Expose || e.xexpose.window != win);

@@ -1,0 +1,156 @@
+#include "app/actions.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/run_state.h"
+#include "app/view.h"
+
+const CpuCounters MOCK_DELTAS[3] = {
+    {100, 0, 50, 850, 0, 0, 0, 0, 0, 0},
+    {600, 50, 200, 50, 50, 10, 40, 0, 0, 0},
+    {400, 0, 100, 300, 20, 0, 30, 150, 0, 0},
+};
+
+namespace {
+
+void push_history(std::vector<double>& hist, double value) {
+    if (hist.size() >= size_t(kHistoryLength)) hist.erase(hist.begin());
+    hist.push_back(value);
+}
+
+void update_view() {
+    set_bar_label();
+    set_note_label();
+    refresh_view();
+    draw_all();
+}
+
+// A computed frame; compute_frame is always given a 64-byte bar buffer.
+struct Frame {
+    double pct[9];
+    char bar[64];
+};
+
+Frame frame_of(const CpuCounters& delta) {
+    Frame f{};
+    compute_frame(delta, f.pct, f.bar);
+    return f;
+}
+
+}  // namespace
+
+void record_frame(const double* pct, const char* bar) {
+    std::memcpy(g_pct, pct, sizeof g_pct);
+    std::snprintf(g_bar, sizeof g_bar, "%s", bar);
+    push_history(g_user_hist, pct[0]);
+    push_history(g_sys_hist, pct[2]);
+    push_history(g_idle_hist, pct[8]);
+    ++g_snap_index;
+    update_view();
+}
+
+void do_track() {
+    reset_run_state();
+    if (read_cpu(g_prev_cpu) != 0) {
+        std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
+        std::fflush(stdout);
+        g_tracking = false;
+        set_label_text(g_status_label, "/proc/stat not available");
+    } else {
+        g_live = true;
+        g_tracking = true;
+        set_label_text(g_status_label, "watching live...");
+    }
+    update_view();
+}
+
+bool do_live_step() {
+    CpuCounters now{};
+    if (read_cpu(now) != 0) {
+        std::printf("procslice: lost /proc/stat; stopping\n");
+        std::fflush(stdout);
+        g_tracking = false;
+        set_label_text(g_status_label, "/proc/stat went away");
+        refresh_view();
+        return false;
+    }
+    // A counter that went backwards (VM migration, CPU hotplug, iowait under
+    // NO_HZ) counts as no time rather than wrapping to a huge share.
+    CpuCounters delta{};
+    cpu_delta(g_prev_cpu, now, delta);
+    std::memcpy(g_prev_cpu, now, sizeof now);
+    Frame f = frame_of(delta);
+    print_frame(f.pct, f.bar);
+    record_frame(f.pct, f.bar);
+    return true;
+}
+
+void do_stop() {
+    if (!g_tracking) return;
+    g_tracking = false;
+    char text[1024];
+    std::snprintf(text, sizeof text, "procslice: stopped after %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
+                  long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+    refresh_view();
+    set_bar_label();
+    set_note_label();
+    set_label_text(g_status_label, "stopped");
+    set_label_text(g_summary_label, text);
+    draw_all();
+}
+
+void do_show_example() {
+    g_tracking = false;
+    g_live = false;
+    reset_run_state();
+    std::printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
+    std::fflush(stdout);
+    double steal_peak = 0.0;
+    for (const CpuCounters& delta : MOCK_DELTAS) {
+        Frame f = frame_of(delta);
+        if (f.pct[6] > steal_peak) steal_peak = f.pct[6];
+        print_frame(f.pct, f.bar);
+        record_frame(f.pct, f.bar);
+    }
+    std::printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
+    std::fflush(stdout);
+    set_label_text(g_status_label, "mock data (3 frames, steal peak 15.0%)");
+    update_view();
+}
+
+void do_selftest() {
+    CpuCounters first{}, second{};
+    bool ok = read_cpu(first) == 0;
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ok = read_cpu(second) == 0;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "procslice: cannot read /proc/stat\n");
+        std::fflush(stdout);
+        set_label_text(g_status_label, "selftest: FAIL (see stdout)");
+    } else {
+        CpuCounters delta{};
+        cpu_delta(first, second, delta);
+        Frame f = frame_of(delta);
+        print_frame(f.pct, f.bar);
+        std::printf("selftest: ok (one stacked-bar frame drawn)\n");
+        std::fflush(stdout);
+        set_label_text(g_status_label, "selftest: PASS");
+    }
+    draw_all();
+}
+
+void bind_buttons() {
+    g_refresh_button->on_click = do_track;
+    g_stop_button->on_click = do_stop;
+    g_mock_button->on_click = do_show_example;
+    g_selftest_button->on_click = do_selftest;
+}

@@ -1,0 +1,173 @@
+#include "app/view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/run_state.h"
+#include "app/sampling.h"
+#include "kelp/design.h"
+
+namespace xf {
+RetainedScene& retained_scene() {
+    static RetainedScene scene;
+    return scene;
+}
+}  // namespace xf
+
+void set_label_text(GtkLabel* label, const std::string& text) {
+    label->text = text;
+    label->sel_start = -1;
+    label->sel_end = -1;
+}
+
+double interval_seconds(const std::string& text) {
+    double v = std::atof(text.c_str());
+    if (v <= 0) return 1.0;
+    return std::min(std::max(v, 0.1), 60.0);
+}
+
+void set_bar_label() { set_label_text(g_bar_label, g_bar); }
+
+void set_note_label() {
+    char note[256] = "";
+    if (g_pct[6] > 0.1)
+        std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU", g_pct[6]);
+    set_label_text(g_note_label, note);
+}
+
+namespace {
+
+void fill_table() {
+    g_table->rows.clear();
+    g_table->selected = 0;
+    g_table->first_visible = 0;
+    for (int i = 0; i < 9; ++i) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%.1f%%", g_pct[i]);
+        g_table->rows.push_back({SEGNM[i], share});
+    }
+}
+
+struct SeriesRow {
+    const char* name;
+    Srgb colour;
+    const std::vector<double>* values;
+};
+
+void fill_graph() {
+    const SeriesRow rows[] = {
+        {"user %", {30, 120, 200}, &g_user_hist},
+        {"system %", {200, 60, 30}, &g_sys_hist},
+        {"idle %", {60, 160, 60}, &g_idle_hist},
+    };
+    g_graph->series.clear();
+    g_graph->view_start = 0;
+    g_graph->view_count = 0;
+    g_graph->auto_y = false;
+    g_graph->y_min = 0;
+    g_graph->y_max = 100;
+    for (const SeriesRow& s : rows) g_graph->add_line_series(s.name, s.colour, *s.values);
+}
+
+// Every tenth entry, counted from the oldest kept one, is labelled with its
+// time at the current interval; the others stay empty.
+void fill_time_labels() {
+    double interval = interval_seconds(g_interval_entry->text);
+    std::vector<std::string> labels;
+    for (size_t k = 1; k <= g_user_hist.size(); ++k) {
+        char text[32] = "";
+        if (k % 10 == 0) std::snprintf(text, sizeof text, "%.0fs", double(k) * interval);
+        labels.push_back(text);
+    }
+    g_graph->x_labels = labels;
+}
+
+void fill_summary() {
+    char text[1024] = "(no frames yet)";
+    if (g_snap_index != 0)
+        std::snprintf(text, sizeof text, "%s: %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
+                      g_live ? "live" : "mock", long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
+    set_label_text(g_summary_label, text);
+}
+
+struct Drawer {
+    template <typename W>
+    void operator()(W** slot) const {
+        if (*slot) (*slot)->draw();
+    }
+};
+
+// After the first Expose, the finished window is kept in a pixmap of its
+// size so that later Expose events can be repainted without the widgets.
+void capture_scene() {
+    xf::RetainedScene& scene = xf::retained_scene();
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(g_display, g_window, &attr) || attr.map_state != IsViewable) return;
+    if (scene.window != g_window) {
+        scene.valid = false;
+        scene.window = g_window;
+    }
+    if (!scene.pixmap || scene.width != attr.width || scene.height != attr.height) {
+        if (scene.pixmap) XFreePixmap(g_display, scene.pixmap);
+        scene.pixmap = XCreatePixmap(g_display, g_window, attr.width, attr.height, attr.depth);
+        scene.width = attr.width;
+        scene.height = attr.height;
+        scene.valid = false;
+    }
+    XCopyArea(g_display, g_window, scene.pixmap, g_gc, 0, 0, scene.width, scene.height, 0, 0);
+    scene.valid = true;
+}
+
+}  // namespace
+
+void refresh_view() {
+    fill_table();
+    fill_graph();
+    fill_time_labels();
+    fill_summary();
+}
+
+void draw_all() {
+    for (const LayoutRow& row : kLayout)
+        if (row.clear_first) XClearArea(g_display, g_window, row.x, row.y, row.w, row.h, False);
+    for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);
+    XFlush(g_display);
+    if (xf::render_mode_state() != 0 && xf::retained_scene().exposed) capture_scene();
+}
+
+namespace {
+
+// Copies the exposed rectangle, clipped to the scene, in the dirty mode;
+// the whole scene otherwise.
+void copy_from_scene(const XExposeEvent& ev, int mode) {
+    const xf::RetainedScene& scene = xf::retained_scene();
+    GC gc = KPXDefaultGC(g_display, KPXDefaultScreen(g_display));
+    if (mode == 1 && ev.width > 0 && ev.height > 0) {
+        int left = std::max(ev.x, 0), top = std::max(ev.y, 0);
+        int right = std::min(ev.x + ev.width, scene.width), bottom = std::min(ev.y + ev.height, scene.height);
+        if (right > left && bottom > top)
+            XCopyArea(g_display, scene.pixmap, g_window, gc, left, top, right - left, bottom - top, left, top);
+    } else {
+        XCopyArea(g_display, scene.pixmap, g_window, gc, 0, 0, scene.width, scene.height, 0, 0);
+    }
+    XFlush(g_display);
+}
+
+}  // namespace
+
+void repaint_exposed(const XExposeEvent& ev) {
+    xf::RetainedScene& scene = xf::retained_scene();
+    scene.exposed = true;
+    int mode = xf::render_mode_state();
+    if (mode == 0 || !scene.valid || !scene.pixmap || scene.window != g_window) return draw_all();
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(g_display, g_window, &attr)) return draw_all();
+    if (attr.width != scene.width || attr.height != scene.height) {
+        scene.valid = false;
+        return draw_all();
+    }
+    copy_from_scene(ev, mode);
+}

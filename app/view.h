@@ -1,0 +1,36 @@
+// Carries the run state into the widgets and paints the window. The update
+// operations change widget contents only; draw_all is always called last.
+#pragma once
+#include <string>
+
+#include "kelp/kpx.h"
+#include "kelp/label.h"
+
+namespace xf {
+// The copy of the finished window that Expose is repainted from in the dirty
+// and retained render modes.
+struct RetainedScene {
+    Pixmap pixmap = 0;
+    int width = 0;
+    int height = 0;
+    bool valid = false;
+    bool exposed = false;
+    Window window = 0;
+};
+RetainedScene& retained_scene();
+}  // namespace xf
+
+// Replaces a label's text and drops any selection highlight.
+void set_label_text(GtkLabel* label, const std::string& text);
+
+// The sampling interval in seconds for an interval text: not a number or
+// <= 0 gives 1, below 0.1 gives 0.1, above 60 gives 60.
+double interval_seconds(const std::string& text);
+
+void set_bar_label();
+void set_note_label();
+void refresh_view();
+void draw_all();
+
+// Expose: repaints from the retained scene where it can, else draws all.
+void repaint_exposed(const XExposeEvent& ev);

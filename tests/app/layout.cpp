@@ -1,0 +1,101 @@
+#include "layout_fixture.h"
+
+namespace {
+
+struct Placed {
+    const char* what;
+    KpWidget* widget;
+    int x, y, w, h;
+    const char* text;  // null: not checked
+};
+
+void expect_rgb(const Srgb& c, int r, int g, int b, const char* what) {
+    EXPECT_EQ(c.r, r) << what;
+    EXPECT_EQ(c.g, g) << what;
+    EXPECT_EQ(c.b, b) << what;
+}
+
+}  // namespace
+
+using Layout = AppWindow;
+
+TEST_F(Layout, ThirteenWidgetsAtTheirPlacesWithTheirTexts) {
+    const Placed cases[] = {
+        {"title", g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle"},
+        {"status", g_status_label, 20, 40, 920, 26, "starting live watch..."},
+        {"bar", g_bar_label, 20, 68, 920, 26, ""},
+        {"table", g_table, 20, 100, 360, 400, nullptr},
+        {"graph", g_graph, 400, 100, 540, 400, nullptr},
+        {"note", g_note_label, 20, 510, 920, 26, ""},
+        {"interval label", g_interval_label, 20, 545, 85, 34, "Interval(s):"},
+        {"entry", g_interval_entry, 105, 545, 60, 34, "1.0"},
+        {"refresh", g_refresh_button, 185, 545, 100, 34, "Refresh"},
+        {"stop", g_stop_button, 295, 545, 80, 34, "Stop"},
+        {"mock", g_mock_button, 385, 545, 180, 34, "Show example data"},
+        {"selftest", g_selftest_button, 575, 545, 165, 34, "Run selftest"},
+        {"summary", g_summary_label, 20, 600, 920, 28, ""},
+    };
+    for (const Placed& c : cases) {
+        ASSERT_NE(c.widget, nullptr) << c.what;
+        EXPECT_EQ(c.widget->x1, c.x) << c.what;
+        EXPECT_EQ(c.widget->y1, c.y) << c.what;
+        EXPECT_EQ(c.widget->x2, c.x + c.w) << c.what;
+        EXPECT_EQ(c.widget->y2, c.y + c.h) << c.what;
+        EXPECT_TRUE(c.widget->style_name.empty()) << c.what;
+        if (c.text) {
+            EXPECT_EQ(c.widget->text, c.text) << c.what;
+        }
+    }
+}
+
+TEST_F(Layout, ControlsStartAsTheProgramNeedsThem) {
+    EXPECT_EQ(g_interval_entry->cursor, 3);
+    EXPECT_EQ(g_interval_entry->anchor, 3);
+    EXPECT_EQ(g_interval_entry->scroll, 0);
+    EXPECT_TRUE(g_interval_entry->placeholder.empty());
+    ASSERT_EQ(g_table->columns.size(), 2u);
+    EXPECT_EQ(g_table->columns[0].title, "Segment");
+    EXPECT_EQ(g_table->columns[0].width, 180);
+    EXPECT_EQ(g_table->columns[1].title, "Share");
+    EXPECT_EQ(g_table->columns[1].width, 170);
+    EXPECT_EQ(g_table->header_height, 24);
+    EXPECT_EQ(g_table->row_height, 40);
+    EXPECT_TRUE(g_graph->series.empty());
+    EXPECT_FALSE(g_graph->auto_y);
+    EXPECT_EQ(g_graph->y_min, 0.0);
+    EXPECT_EQ(g_graph->y_max, 100.0);
+    EXPECT_EQ(g_graph->view_count, 0.0);
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button})
+        EXPECT_TRUE(bool(b->on_click)) << b->text;
+}
+
+TEST_F(Layout, PlainStylesWithoutATheme) {
+    ASSERT_EQ(g_styles->styles.size(), 2u);
+    const SStyle& def = g_styles->styles[0];
+    EXPECT_EQ(def.name, "default");
+    expect_rgb(def.bg_rgb, 225, 225, 225, "bg");
+    expect_rgb(def.bg_alt_rgb, 120, 120, 120, "bg_alt");
+    expect_rgb(def.border_rgb, 60, 60, 60, "border");
+    expect_rgb(def.fg_rgb, 20, 20, 20, "fg");
+    EXPECT_EQ(def.radius, 6);
+    EXPECT_EQ(def.line_width, 1);
+    EXPECT_NE(def.font, nullptr);
+    EXPECT_EQ(g_styles->styles[1].name, "dark");
+    expect_rgb(g_styles->styles[1].bg_rgb, 45, 45, 48, "dark bg");
+    EXPECT_EQ(g_styles->current, 0);
+    expect_rgb(g_status_label->select_rgb, 160, 190, 230, "label selection");
+}
+
+TEST_F(Layout, ThemeColoursReachStylesAndControls) {
+    rebuild(kp_find_theme("github-dark"));
+    const SStyle& def = g_styles->styles[0];
+    expect_rgb(def.bg_rgb, 0x16, 0x1B, 0x22, "bg");
+    expect_rgb(def.bg_alt_rgb, 0x30, 0x36, 0x3D, "bg_alt");
+    expect_rgb(def.border_rgb, 0xE6, 0xED, 0xF3, "border");
+    expect_rgb(def.fg_rgb, 0xE6, 0xED, 0xF3, "fg");
+    expect_rgb(g_status_label->select_rgb, 0x16, 0x1B, 0x22, "label selection = surface");
+    expect_rgb(g_table->fill_rgb, 0x16, 0x1B, 0x22, "list fill = surface");
+    expect_rgb(g_table->disabled_rgb, 0xE6, 0xED, 0xF3, "list disabled = fg");
+    expect_rgb(g_graph->plot_bg, 0x0D, 0x11, 0x17, "plot = bg");
+    expect_rgb(g_interval_entry->base_rgb, 0x16, 0x1B, 0x22, "entry = surface");
+}

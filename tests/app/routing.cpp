@@ -1,0 +1,169 @@
+#include "layout_fixture.h"
+
+#include "app/routing.h"
+
+using Routing = AppWindow;
+
+namespace {
+
+XEvent pointer_event(int type, int x, int y, unsigned button = 1) {
+    XEvent ev{};
+    ev.type = type;
+    ev.xbutton.window = g_window;
+    ev.xbutton.x = x;
+    ev.xbutton.y = y;
+    ev.xbutton.button = button;
+    return ev;
+}
+
+bool press(int x, int y, unsigned button = 1) {
+    XEvent ev = pointer_event(ButtonPress, x, y, button);
+    return route_input(ev);
+}
+bool release(int x, int y, unsigned button = 1) {
+    XEvent ev = pointer_event(ButtonRelease, x, y, button);
+    return route_input(ev);
+}
+bool motion(int x, int y) {
+    XEvent ev{};
+    ev.type = MotionNotify;
+    ev.xmotion.window = g_window;
+    ev.xmotion.x = x;
+    ev.xmotion.y = y;
+    return route_input(ev);
+}
+bool click(const KpWidget* w) {
+    int x = (w->x1 + w->x2) / 2, y = (w->y1 + w->y2) / 2;
+    bool pressed = press(x, y);
+    return release(x, y) && pressed;
+}
+
+// A stand-in for the run actions, to see which one a click reached.
+int g_clicks = 0;
+void count_click() { ++g_clicks; }
+
+}  // namespace
+
+TEST_F(Routing, ClickOnAButtonRunsItsAction) {
+    g_refresh_button->on_click = count_click;
+    g_clicks = 0;
+    EXPECT_TRUE(press(235, 562));
+    EXPECT_TRUE(g_refresh_button->pressed);
+    EXPECT_TRUE(g_refresh_button->focused);
+    EXPECT_TRUE(release(235, 562));
+    EXPECT_EQ(g_clicks, 1);
+}
+
+TEST_F(Routing, ReleaseOutsideCancelsTheClickButIsTaken) {
+    g_stop_button->on_click = count_click;
+    g_clicks = 0;
+    EXPECT_TRUE(press(335, 562));
+    EXPECT_TRUE(release(700, 650));
+    EXPECT_EQ(g_clicks, 0);
+    EXPECT_FALSE(g_stop_button->pressed);
+}
+
+TEST_F(Routing, PressesThatNoWidgetTakes) {
+    const struct {
+        const char* what;
+        int x, y;
+        unsigned button;
+    } cases[] = {
+        {"outside every widget", 700, 650, 1},
+        {"right button on a button", 235, 562, 3},
+        {"middle button on the graph", 700, 300, 2},
+        {"on a label", 300, 50, 1},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(press(c.x, c.y, c.button)) << c.what;
+    EXPECT_TRUE(g_graph->focused) << "the graph takes focus even from a press it does not take";
+    EXPECT_FALSE(g_refresh_button->focused);
+    EXPECT_FALSE(release(700, 650, 3)) << "a release of another button that no button waits for";
+    EXPECT_FALSE(release(700, 650, 1)) << "a button-1 release nobody waits for";
+}
+
+TEST_F(Routing, EveryMotionIsTakenAndADragGoesToTheEntry) {
+    EXPECT_TRUE(motion(700, 650));
+    EXPECT_TRUE(g_graph->hovering);
+    EXPECT_EQ(g_graph->hover_x, 700);
+    EXPECT_TRUE(press(163, 562));  // the end of "1.0" in the entry
+    EXPECT_TRUE(g_interval_entry->dragging);
+    EXPECT_TRUE(motion(100, 562));
+    EXPECT_EQ(g_interval_entry->cursor, 0);
+    EXPECT_EQ(g_interval_entry->anchor, 3);
+    EXPECT_EQ(g_graph->hover_x, 700) << "the graph got no motion while the entry was dragging";
+    EXPECT_TRUE(release(100, 562));
+    EXPECT_FALSE(g_interval_entry->dragging);
+}
+
+TEST_F(Routing, KeysWithNoFocusedWidgetAreNotTaken) {
+    for (KeySym k : {KeySym(XK_a), KeySym(XK_Left), KeySym(XK_Return), KeySym(XK_space), KeySym(XK_plus)})
+        EXPECT_FALSE(route_keysym(k, k == XK_a ? "a" : "")) << k;
+}
+
+TEST_F(Routing, SpaceInTheEntryAlsoClicksAFocusedButton) {
+    stdout_of(do_show_example);
+    EXPECT_TRUE(click(g_refresh_button));
+    stdout_of(do_show_example);
+    ASSERT_EQ(g_snap_index, 3);
+    EXPECT_TRUE(click(g_interval_entry));
+    EXPECT_TRUE(route_keysym(XK_space, " "));
+    EXPECT_EQ(g_interval_entry->text, "1.0 ");
+    EXPECT_EQ(g_snap_index, 0) << "Refresh restarted tracking";
+    EXPECT_TRUE(g_tracking);
+}
+
+TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
+    for (int i = 0; i < 10; ++i) {
+        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        record_frame(pct, "[]");
+    }
+    EXPECT_TRUE(click(g_interval_entry));
+    EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
+    EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
+    EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
+    EXPECT_TRUE(route_keysym(XK_2, "2"));
+    EXPECT_EQ(g_interval_entry->text, "2");
+    EXPECT_EQ(g_graph->x_labels.back(), "20s");
+    g_interval_entry->cursor = g_interval_entry->anchor = 0;
+    EXPECT_TRUE(route_keysym(XK_BackSpace, "")) << "BackSpace at 0 is taken though nothing changes";
+    EXPECT_EQ(g_interval_entry->text, "2");
+}
+
+TEST_F(Routing, ArrowsReachTheListBeforeTheGraph) {
+    for (int i = 0; i < 60; ++i) {
+        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        record_frame(pct, "[]");
+    }
+    EXPECT_TRUE(press(200, 300));
+    EXPECT_FALSE(release(200, 300)) << "the list has no release handler";
+    EXPECT_TRUE(press(700, 300));
+    EXPECT_TRUE(release(700, 300)) << "the graph ends its drag";
+    g_table->selected = 3;
+    EXPECT_TRUE(route_keysym(XK_Right, ""));
+    EXPECT_EQ(g_table->selected, 4);
+    EXPECT_TRUE(route_keysym(XK_Left, ""));
+    EXPECT_EQ(g_table->selected, 3);
+    EXPECT_EQ(g_graph->view_start, 0.0);
+    EXPECT_TRUE(route_keysym(XK_plus, "+"));
+    EXPECT_EQ(g_graph->view_count, 48.0);
+    EXPECT_TRUE(route_keysym(XK_minus, "-"));
+    EXPECT_EQ(g_graph->view_count, 60.0);
+}
+
+TEST_F(Routing, KeypadEnterActivatesTheEntryButClicksNoButton) {
+    g_refresh_button->on_click = count_click;
+    int activated = 0;
+    g_interval_entry->on_activate = [&] { ++activated; };
+    g_clicks = 0;
+    press(235, 562);
+    release(235, 562);
+    g_clicks = 0;
+    EXPECT_TRUE(click(g_interval_entry));
+    EXPECT_TRUE(route_keysym(XK_KP_Enter, "\r"));
+    EXPECT_EQ(activated, 1);
+    EXPECT_EQ(g_clicks, 0);
+    EXPECT_TRUE(route_keysym(XK_Return, "\r"));
+    EXPECT_EQ(activated, 2);
+    EXPECT_EQ(g_clicks, 1);
+    g_interval_entry->on_activate = nullptr;
+}

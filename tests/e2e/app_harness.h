@@ -1,0 +1,133 @@
+// The real procslice of either build on this test program's own Xvfb: start
+// it, find its window, drive it with xdotool, read back stdout and pixels.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "program.h"
+#include "xscreen.h"
+
+namespace apptest {
+
+using namespace testsupport;
+
+const char* const kTitle = "procslice - deskbench";
+
+// Widget rectangles of the window (x, y, w, h), as the user sees them.
+struct Rect {
+    int x, y, w, h;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+const Rect kStatus{20, 40, 920, 26};
+const Rect kTable{20, 100, 360, 400};
+const Rect kGraph{400, 100, 540, 400};
+const Rect kEntry{105, 545, 60, 34};
+const Rect kRefresh{185, 545, 100, 34};
+const Rect kStop{295, 545, 80, 34};
+const Rect kMock{385, 545, 180, 34};
+const Rect kSelftest{575, 545, 165, 34};
+
+inline int count_of(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+// Frames on stdout: each begins with its bar line, "[" at the start of a line.
+inline int frames_in(const std::string& out) {
+    return (out.rfind("[", 0) == 0 ? 1 : 0) + count_of(out, "\n[");
+}
+
+inline void pause_s(double s) { usleep(useconds_t(s * 1e6)); }
+
+// The share of `name` ("user", "idle", ...) in the last frame of `out`, as
+// printed ("12.5"); empty when there is no frame.
+inline std::string last_share(const std::string& out, const std::string& name) {
+    size_t frame = out.rfind("\n[");
+    if (frame == std::string::npos) frame = 0;
+    std::string key = "\n  " + name + std::string(8 - name.size(), ' ');
+    size_t at = out.find(key, frame);
+    if (at == std::string::npos) return "";
+    size_t start = at + key.size();
+    while (out[start] == ' ') ++start;
+    return out.substr(start, out.find('%', start) - start);
+}
+
+// The text printed after the first occurrence of `marker` (empty if none).
+inline std::string after(const std::string& out, const std::string& marker) {
+    size_t at = out.find(marker);
+    return at == std::string::npos ? "" : out.substr(at);
+}
+
+class App {
+public:
+    App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {})
+        : build_(b) {
+        test_display();
+        proc_ = std::make_unique<Process>(b, args, env);
+        window_ = screen_.find_window(kTitle, b.windows ? 60 : 20, b.windows ? proc_->pid() : 0);
+    }
+    ~App() {
+        if (proc_) proc_->finish(0);
+    }
+
+    unsigned long window() const { return window_; }
+    Process& proc() { return *proc_; }
+    Screen& screen() { return screen_; }
+    std::string out() { return proc_->out(); }
+    int frames() { return frames_in(out()); }
+
+    // Waits until stdout holds `needle` `count` times.
+    bool wait_count(const std::string& needle, int count, double timeout_s) {
+        double end = now_seconds() + timeout_s;
+        while (count_of(out(), needle) < count) {
+            if (now_seconds() > end) return false;
+            pause_s(0.02);
+        }
+        return true;
+    }
+    bool wait_frames(int count, double timeout_s) {
+        double end = now_seconds() + timeout_s;
+        while (frames() < count) {
+            if (now_seconds() > end) return false;
+            pause_s(0.02);
+        }
+        return true;
+    }
+    // Waits until the stdout has not grown for `quiet_s` seconds.
+    void settle(double quiet_s = 0.4) {
+        std::string before = out();
+        for (;;) {
+            pause_s(quiet_s);
+            std::string now = out();
+            if (now == before) return;
+            before = now;
+        }
+    }
+
+    bool click(const Rect& r) { return testsupport::click(window_, r.cx(), r.cy()); }
+    bool close_request() {
+        screen_.send_client_message(window_, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+        return true;
+    }
+    Result finish(double timeout_s) {
+        Result r = proc_->finish(timeout_s);
+        return r;
+    }
+
+private:
+    Build build_;
+    Screen screen_;
+    std::unique_ptr<Process> proc_;
+    unsigned long window_ = 0;
+};
+
+// The build's name in a failure message.
+#define FOR_EACH_BUILD(b) for (const ::testsupport::Build& b : ::testsupport::procslice_builds())
+
+}  // namespace apptest

@@ -1,0 +1,99 @@
+// Start-up, window size and title, and the ways out: the real program of
+// both builds on this test program's own Xvfb.
+#include "app_harness.h"
+
+using namespace apptest;
+
+TEST(AppStartup, TracksAtOnceAndTheFirstFrameComesAfterOneInterval) {
+    FOR_EACH_BUILD(b) {
+        App app(b);
+        ASSERT_NE(app.window(), 0u) << b.name << ": no window titled " << kTitle;
+        double shown = now_seconds();
+        EXPECT_TRUE(app.wait_frames(1, 5)) << b.name;
+        double first = now_seconds() - shown;
+        EXPECT_GT(first, 0.5) << b.name << ": the first frame needs a whole interval";
+        EXPECT_LT(first, 2.5) << b.name;
+        std::string out = app.out();
+        EXPECT_EQ(out.rfind("[", 0), 0u) << b.name << ": nothing before the first frame\n" << out;
+        EXPECT_EQ(out.find("unreadable"), std::string::npos) << b.name;
+        EXPECT_TRUE(app.wait_frames(2, 3)) << b.name << ": tracking goes on";
+    }
+}
+
+TEST(AppStartup, WindowSizeFromTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{}, 960, 680},
+        {{"--geometry", "640x480"}, 640, 480},
+        {{"--geometry=1000x700"}, 1000, 700},
+        {{"--fullscreen"}, 1278, 1022},
+        {{"--geometry", "640x480", "--fullscreen"}, 1278, 1022},
+    };
+    FOR_EACH_BUILD(b) {
+        for (const Case& c : cases) {
+            std::string what = b.name + " " + (c.args.empty() ? "(defaults)" : c.args[0]);
+            App app(b, c.args);
+            ASSERT_NE(app.window(), 0u) << what;
+            WindowGeometry g = app.screen().geometry(app.window());
+            EXPECT_EQ(g.width, c.width) << what;
+            if (b.windows && c.height > 1000) {
+                // Windows keeps a window with a caption within the screen's
+                // maximum tracking size, so the client area comes out a little
+                // shorter than asked for.
+                EXPECT_LE(g.height, c.height) << what;
+                EXPECT_GE(g.height, c.height - 40) << what;
+            } else {
+                EXPECT_EQ(g.height, c.height) << what;
+            }
+            app.close_request();
+            EXPECT_EQ(app.finish(15).status, 0) << what;
+        }
+    }
+}
+
+// Without a window manager the Linux window sits where it was asked to,
+// inside its one-pixel border.
+TEST(AppStartup, LinuxWindowPlacement) {
+    const std::pair<std::vector<std::string>, std::pair<int, int>> cases[] = {
+        {{}, {21, 21}},
+        {{"--fullscreen"}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        App app(procslice_builds()[0], c.first);
+        ASSERT_NE(app.window(), 0u);
+        WindowGeometry g = app.screen().geometry(app.window());
+        EXPECT_EQ(g.x, c.second.first);
+        EXPECT_EQ(g.y, c.second.second);
+    }
+}
+
+TEST(AppStartup, CloseRequestEndsWithStatusZeroOtherMessagesDoNot) {
+    FOR_EACH_BUILD(b) {
+        App app(b);
+        ASSERT_NE(app.window(), 0u) << b.name;
+        app.screen().send_client_message(app.window(), "WM_PROTOCOLS", "WM_TAKE_FOCUS");
+        app.screen().send_client_message(app.window(), "PROCSLICE_TEST_PING", "PROCSLICE_TEST_PING");
+        pause_s(1.5);
+        EXPECT_TRUE(app.screen().window_exists(app.window())) << b.name;
+        int frames = app.frames();
+        EXPECT_TRUE(app.wait_frames(frames + 1, 3)) << b.name << ": still tracking after other messages";
+        app.close_request();
+        Result r = app.finish(15);
+        EXPECT_FALSE(r.timed_out) << b.name;
+        EXPECT_EQ(r.status, 0) << b.name << "\n" << r.err;
+    }
+}
+
+TEST(AppStartup, LinuxWithoutADisplay) {
+    const Build linux_build = procslice_builds()[0];
+    const std::vector<Env> environments = {Env(1, "DISPLAY"), Env(1, "DISPLAY=:9999")};
+    for (const Env& env : environments) {
+        Result r = run(linux_build, {}, env, 20);
+        EXPECT_EQ(r.status, 1) << env[0];
+        EXPECT_EQ(r.err, "procslice: cannot open display\n") << env[0];
+        EXPECT_EQ(r.out, "") << env[0];
+    }
+}
