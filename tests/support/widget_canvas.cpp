@@ -21,7 +21,9 @@ bool WidgetCanvas::open_styled(int w, int h, std::string* why, const CanvasColor
     return true;
 }
 
-unsigned long WidgetCanvas::pixel(Srgb c) const { return xf::alloc_color_cached(display, screen, c); }
+unsigned long WidgetCanvas::pixel(Srgb c) const {
+    return xf::alloc_color_cached(display, screen, c);
+}
 
 InkBox ink_box(const std::vector<uint32_t>& p, int w, uint32_t background) {
     InkBox b;

@@ -35,10 +35,10 @@ struct WidgetCanvas : XCanvas {
     void clear(Srgb c) { XCanvas::clear(pixel(c)); }
 };
 
-#define WIDGET_CANVAS_OPEN(canvas, w, h)                             \
-    do {                                                             \
-        std::string why_;                                            \
-        ASSERT_TRUE((canvas).open_styled((w), (h), &why_)) << why_;  \
+#define WIDGET_CANVAS_OPEN(canvas, w, h)                            \
+    do {                                                            \
+        std::string why_;                                           \
+        ASSERT_TRUE((canvas).open_styled((w), (h), &why_)) << why_; \
     } while (0)
 
 inline uint32_t rgb(Srgb c) { return rgb_word(c.r, c.g, c.b); }
