@@ -156,7 +156,7 @@ private:
                 e.take(s.values[size_t(i)]);
         }
         YAxis a;
-        if (!e.found || e.hi < e.lo) return a;
+        if (!e.found) return a;
         double pad = (e.hi - e.lo) * 0.06 + 1e-9;
         a.bottom = e.lo - pad;
         a.top = e.hi + pad;

@@ -352,20 +352,8 @@ protected:
     }
     // Text pixels of the inner area: everything that is not the box colour.
     std::vector<uint32_t> ink(Srgb box, int from_x = kX1 + 3) {
-        std::vector<uint32_t> inner = c.read(from_x, kY1 + 3, kX1 + kW - 3 - from_x, kH - 6);
-        std::vector<uint32_t> out;
-        for (uint32_t p : inner)
-            if (p != rgb(box)) out.push_back(p);
-        return out;
-    }
-    // Every ink pixel lies between the box colour and `color` (anti-aliased
-    // text included), so none is darker than the text colour.
-    static bool no_darker_than(const std::vector<uint32_t>& ink, Srgb color) {
-        for (uint32_t p : ink)
-            if (int(p >> 16 & 255) < color.r || int(p >> 8 & 255) < color.g ||
-                int(p & 255) < color.b)
-                return false;
-        return true;
+        return testsupport::ink_pixels(c.read(from_x, kY1 + 3, kX1 + kW - 3 - from_x, kH - 6),
+                                       rgb(box));
     }
 };
 
@@ -427,7 +415,7 @@ TEST_F(EntryDraw, PlaceholderShowsInItsColourWhileEmpty) {
         // Right of the caret, which sits at the text origin.
         std::vector<uint32_t> text = ink(e.base_rgb, kX1 + e.inset() + 3);
         EXPECT_GT(text.size(), 20u) << focused;
-        EXPECT_TRUE(no_darker_than(text, e.placeholder_rgb)) << focused;
+        EXPECT_TRUE(testsupport::no_darker_than(text, e.placeholder_rgb)) << focused;
     }
     GtkEntry none = entry("");
     none.placeholder.clear();
@@ -436,7 +424,8 @@ TEST_F(EntryDraw, PlaceholderShowsInItsColourWhileEmpty) {
 
     GtkEntry typed = entry("abc");
     drawn(typed);
-    EXPECT_FALSE(no_darker_than(ink(typed.base_rgb), typed.placeholder_rgb)) << "text is black";
+    EXPECT_FALSE(testsupport::no_darker_than(ink(typed.base_rgb), typed.placeholder_rgb))
+        << "text is black";
 }
 
 TEST_F(EntryDraw, PasswordShowsStarsUnlessRevealed) {
@@ -459,7 +448,7 @@ TEST_F(EntryDraw, DisabledBoxAndTextUseTheDisabledColours) {
     EXPECT_EQ(c.pixel_at(kX1 + kW - 10, kY1 + 5), rgb(e.disabled_bg_rgb));
     std::vector<uint32_t> text = ink(e.disabled_bg_rgb);
     EXPECT_GT(text.size(), 10u);
-    EXPECT_TRUE(no_darker_than(text, e.disabled_rgb));
+    EXPECT_TRUE(testsupport::no_darker_than(text, e.disabled_rgb));
 }
 
 TEST_F(EntryDraw, FocusedOutlineIsInTheFocusColour) {

@@ -255,6 +255,21 @@ TEST_F(ListViewDraw, ReportShowsTheHeaderAndTheRowsWithTheFirstSelected) {
     EXPECT_EQ(c.pixel_at(200, 409), rgb(style.border));
 }
 
+TEST_F(ListViewDraw, DisabledTextUsesTheDisabledColour) {
+    for (bool enabled : {true, false}) {
+        TListView l = list(360, 200);
+        l.enabled = enabled;
+        l.draw();
+        std::vector<uint32_t> cell =
+            testsupport::ink_pixels(c.read(16, 52, 100, 16), rgb(l.fill_rgb));
+        ASSERT_GT(cell.size(), 10u) << enabled;
+        EXPECT_EQ(testsupport::no_darker_than(cell, l.disabled_rgb), !enabled) << enabled;
+        std::vector<uint32_t> title =
+            testsupport::ink_pixels(c.read(16, 12, 40, 16), rgb(style.bg));
+        EXPECT_EQ(testsupport::no_darker_than(title, l.disabled_rgb), !enabled) << enabled;
+    }
+}
+
 TEST_F(ListViewDraw, NarrowCellsShowTheirShortenedTextOrNothing) {
     const std::string cell = "abcdefghijkl";
     SStyle s = c.styles->resolve("");

@@ -50,6 +50,12 @@ struct InkBox {
 };
 InkBox ink_box(const std::vector<uint32_t>& p, int w, uint32_t background);
 
+// The pixels that differ from `background`.
+std::vector<uint32_t> ink_pixels(const std::vector<uint32_t>& p, uint32_t background);
+// Every pixel lies at or above `color` in each channel: text drawn in that
+// colour over a lighter box (anti-aliased text included) and nothing darker.
+bool no_darker_than(const std::vector<uint32_t>& pixels, Srgb color);
+
 // `actual` with a '?' wherever `expected` has one: cells where the builds
 // may rasterise differently (the last pixel of a 1-pixel-wide line).
 Mask with_dont_care(const Mask& expected, Mask actual);
