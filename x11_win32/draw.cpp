@@ -12,18 +12,25 @@ namespace x11w {
 // the whole ellipse, so a larger box is refused rather than drawn.
 const unsigned kMaxArcSide = 0xffff;
 
+POINT point_on_ellipse(double cx, double cy, double rx, double ry, double angle) {
+    return POINT{LONG(std::lround(cx + rx * std::cos(angle))),
+                 LONG(std::lround(cy - ry * std::sin(angle)))};
+}
+
 ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
     const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
     double rx = width * 0.5, ry = height * 0.5;
     double cx = x + rx, cy = y + ry;
     double a1 = angle1 * kRadiansPer64th, a2 = (double(angle1) + angle2) * kRadiansPer64th;
-    ArcEnds ends;
-    ends.start = POINT{LONG(std::lround(cx + std::cos(a1) * rx)),
-                       LONG(std::lround(cy - std::sin(a1) * ry))};
-    ends.end = POINT{LONG(std::lround(cx + rx * std::cos(a2))),
-                     LONG(std::lround(cy - ry * std::sin(a2)))};
-    // Coinciding points would make GDI draw the whole ellipse.
-    if (ends.start.x == ends.end.x && ends.start.y == ends.end.y && angle2 != 0) ++ends.end.x;
+    ArcEnds ends{point_on_ellipse(cx, cy, rx, ry, a1), point_on_ellipse(cx, cy, rx, ry, a2)};
+    // Coinciding points would make GDI draw the whole ellipse: move the end
+    // two pixels along the arc's own direction (one step can fall between
+    // GDI's pixels and draw nothing), so that a short arc stays short.
+    if (ends.start.x == ends.end.x && ends.start.y == ends.end.y && angle2 != 0) {
+        double turn = angle2 > 0 ? 2.0 : -2.0;
+        ends.end.x += LONG(std::lround(-turn * std::sin(a2)));
+        ends.end.y += LONG(std::lround(-turn * std::cos(a2)));
+    }
     return ends;
 }
 
@@ -102,12 +109,21 @@ extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, 
     return 1;
 }
 
-// GDI leaves out a line's last pixel; X draws it.
+namespace {
+
+// GDI's thin lines leave out their last pixel, which X draws; a wide line
+// ends at its end point in both.
+void finish_line(HDC dc, const _XGC& g, POINT end) {
+    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
+}
+
+}  // namespace
+
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
     return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
         MoveToEx(dc, x1, y1, nullptr);
         LineTo(dc, x2, y2);
-        SetPixelV(dc, x2, y2, to_colorref(g.foreground));
+        finish_line(dc, g, POINT{x2, y2});
     });
 }
 
@@ -116,7 +132,7 @@ extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, in
     if (pts.size() < 2) return 0;
     return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
         Polyline(dc, pts.data(), int(pts.size()));
-        SetPixelV(dc, pts.back().x, pts.back().y, to_colorref(g.foreground));
+        finish_line(dc, g, pts.back());
     });
 }
 

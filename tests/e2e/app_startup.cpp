@@ -39,7 +39,15 @@ TEST(AppStartup, WindowSizeFromTheCommandLine) {
             ASSERT_NE(app.window(), 0u) << what;
             WindowGeometry g = app.screen().geometry(app.window());
             EXPECT_EQ(g.width, c.width) << what;
-            EXPECT_EQ(g.height, c.height) << what;
+            if (b.windows && c.height > 1000) {
+                // Windows keeps a window with a caption within the screen's
+                // maximum tracking size, so the client area comes out a little
+                // shorter than asked for.
+                EXPECT_LE(g.height, c.height) << what;
+                EXPECT_GE(g.height, c.height - 40) << what;
+            } else {
+                EXPECT_EQ(g.height, c.height) << what;
+            }
             app.close_request();
             EXPECT_EQ(app.finish(15).status, 0) << what;
         }

@@ -34,6 +34,9 @@ public:
     // 0x00RRGGBB words, row-major, of the rectangle in window coordinates.
     std::vector<uint32_t> pixels(unsigned long window, int x, int y, int w, int h);
     uint32_t pixel(unsigned long window, int x, int y);
+    // Paints a rectangle into the window from this connection, as another
+    // client could: it stays until the program redraws that part.
+    void paint_mark(unsigned long window, int x, int y, int w, int h, uint32_t rgb);
     // A client message of the named type whose first data word is the named
     // atom, as a window manager sends WM_PROTOCOLS / WM_DELETE_WINDOW.
     void send_client_message(unsigned long window, const std::string& type, const std::string& atom);

@@ -126,6 +126,15 @@ uint32_t Screen::pixel(unsigned long window, int x, int y) {
     return p.empty() ? 0xff000000u : p[0];
 }
 
+void Screen::paint_mark(unsigned long window, int x, int y, int w, int h, uint32_t rgb) {
+    Display* d = dpy(display_);
+    GC gc = XCreateGC(d, window, 0, nullptr);
+    XSetForeground(d, gc, rgb);
+    XFillRectangle(d, window, gc, x, y, unsigned(w), unsigned(h));
+    XFreeGC(d, gc);
+    XSync(d, False);
+}
+
 void Screen::send_client_message(unsigned long window, const std::string& type, const std::string& atom) {
     Display* d = dpy(display_);
     XEvent ev{};
