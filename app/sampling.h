@@ -17,6 +17,12 @@ constexpr int kBarLength = kBarCells + 2;   // "[" cells "]"
 extern const char* const SEGNM[kShareCount];
 extern const char SEGCH[kShareCount];       // "#n=wisSg." without terminator
 
+// One computed frame: the nine shares and the text bar.
+struct ShareFrame {
+    double pct[kShareCount];
+    char bar[kBarLength + 1];  // compute_frame never writes more than this
+};
+
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
 // Counters the line does not supply keep their values.
 int read_cpu(std::uint64_t* out);
@@ -25,7 +31,8 @@ int read_cpu_from(const char* path, std::uint64_t* out);
 
 // delta = cur - prev per position, 0 where a counter went backwards.
 void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta);
-// Nine shares of `delta` into `pct` and the text bar into `bar` (64 bytes).
+// Nine shares of `delta` into `pct` and the text bar into `bar` (at least
+// kBarLength + 1 bytes; callers usually give 64).
 // The bar is always exactly kBarLength characters, whatever the delta.
 void compute_frame(const std::uint64_t* delta, double* pct, char* bar);
 // The bar and nine share lines (and the steal note) on stdout, flushed.

@@ -27,23 +27,21 @@ constexpr ListLayout kSmallListLayout{20, 14, 3, 26};
 constexpr ListLayout kLargeListLayout{30, 22, 4, 34};
 
 const std::vector<std::vector<std::string>> kDemoRows = {
-    {"alpha.txt", "12 KB", "Text file"},  {"beta.png", "340 KB", "PNG image"},
-    {"gamma.cpp", "8 KB", "C++ source"},  {"delta.zip", "1.2 MB", "Archive"},
-    {"epsilon", "-", "Folder"},           {"zeta.dat", "96 KB", "Data file"},
+    {"alpha.txt", "12 KB", "Text file"}, {"beta.png", "340 KB", "PNG image"},
+    {"gamma.cpp", "8 KB", "C++ source"}, {"delta.zip", "1.2 MB", "Archive"},
+    {"epsilon", "-", "Folder"},          {"zeta.dat", "96 KB", "Data file"},
 };
 
 int font_offset(const SStyle& s) { return s.font ? s.font->ascent - s.font->descent : 0; }
 
-// The cell unchanged when it fits `limit`, else cut from the end and
-// followed by "..", or ".." alone when nothing of it fits.
-std::string shortened(const SStyle& s, const std::string& cell, int limit) {
+}  // namespace
+
+std::string TListView::shorten_cell(const SStyle& s, const std::string& cell, int limit) {
     if (xf::text_width_cached(s.font, cell) <= limit) return cell;
     std::string rest = cell;
     while (!rest.empty() && xf::text_width_cached(s.font, rest + "..") > limit) rest.pop_back();
     return rest + "..";
 }
-
-}  // namespace
 
 TListView::TListView(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles,
                      int x, int y, int w, int h)
@@ -54,7 +52,9 @@ TListView::TListView(Display* display, int screen, Window window, GC gc, SStyle_
       grid_rgb(xf::theme_color(&KpTheme::border, {215, 215, 215})),
       disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})) {}
 
-void TListView::add_column(std::string title, int width) { columns.push_back({std::move(title), width}); }
+void TListView::add_column(std::string title, int width) {
+    columns.push_back({std::move(title), width});
+}
 
 int TListView::column_left(size_t c) const {
     int x = x1 + 2;
@@ -90,7 +90,8 @@ void TListView::draw() {
     if (!visible) return;
     SStyle box = styles->resolve(style_name);
     unsigned long fill_pixel = xf::alloc_color_cached(styles->display, styles->screen, fill_rgb);
-    unsigned long select_pixel = xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
+    unsigned long select_pixel =
+        xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
     unsigned long grid_pixel = xf::alloc_color_cached(styles->display, styles->screen, grid_rgb);
     fill(fill_pixel, x1, y1, x2 - x1, y2 - y1);
     XSetForeground(display, gc, box.border);
@@ -127,7 +128,7 @@ void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long
             int avail = columns[c].width - 8;
             if (avail <= 7) continue;
             draw_text(text_style, column_left(c) + 5, t + (row_height + off) / 2,
-                      shortened(text_style, row[c], avail));
+                      shorten_cell(text_style, row[c], avail));
         }
     }
 }
@@ -142,7 +143,7 @@ void TListView::draw_icons(SStyle& box_style, SStyle& text_style, unsigned long 
         if (int(i) == selected) fill(select_pixel, cx, cy, kIconCellW - 4, kIconCellH - 4);
         xf::draw_polished(display, window, gc, box_style, cx + 20, cy + 3, cx + 54, cy + 37);
         if (rows[i].empty()) continue;
-        std::string caption = shortened(text_style, rows[i][0], kIconTextLimit);
+        std::string caption = shorten_cell(text_style, rows[i][0], kIconTextLimit);
         int w = xf::text_width_cached(text_style.font, caption);
         draw_text(text_style, cx + (kIconCellW - 4 - w) / 2, cy + 40 + (off + 22) / 2, caption);
     }

@@ -41,6 +41,10 @@ public:
     bool on_button_press(int x, int y, unsigned button);
     bool on_key(KeySym keysym);
 
+    // The cell unchanged when it is at most `limit` wide, else cut from the
+    // end and followed by "..", or ".." alone when nothing of it fits.
+    static std::string shorten_cell(const SStyle& style, const std::string& cell, int limit);
+
     int column_left(size_t c) const;
     int icons_per_line() const;
     int row_pitch() const;  // of the current list or report mode

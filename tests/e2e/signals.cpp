@@ -9,7 +9,6 @@
 // there the SIGTERM handler is proven with a signal the program raises itself.
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "common_e2e.h"
@@ -18,24 +17,6 @@ using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kHeader =
-    "timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies";
-const std::regex kSampleRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,sample,\d+,\d+,\d+,\d+)");
-const std::regex kShutdownRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,shutdown,,,,)");
-
-// Header, then complete sample rows, then exactly one shutdown row, last.
-::testing::AssertionResult is_complete_log(const std::vector<std::string>& lines, size_t min_samples) {
-    if (lines.size() < min_samples + 2) return ::testing::AssertionFailure() << lines.size() << " lines";
-    if (lines.front() != kHeader) return ::testing::AssertionFailure() << "header " << lines.front();
-    for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        if (!std::regex_match(lines[i], kSampleRow))
-            return ::testing::AssertionFailure() << "line " << i + 1 << ": '" << lines[i] << "'";
-    }
-    if (!std::regex_match(lines.back(), kShutdownRow))
-        return ::testing::AssertionFailure() << "last line '" << lines.back() << "'";
-    return ::testing::AssertionSuccess();
-}
 
 int thread_count(pid_t pid) {
     fs::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task");
@@ -56,8 +37,9 @@ TEST_P(Signals, WithoutLoggingOrScreenshotNothingIsSetUpAndCtrlCEndsTheProgram) 
     Result r = p->finish(30);
     EXPECT_FALSE(r.timed_out);
     if (windows()) {
-        // The default console Ctrl-C action: ExitProcess(STATUS_CONTROL_C_EXIT).
-        EXPECT_EQ(r.status, 0xC000013A & 0xFF) << r.err;
+        // The default console Ctrl-C action: Windows exits with
+        // STATUS_CONTROL_C_EXIT, Wine's default handler with status 0.
+        EXPECT_TRUE(r.status == 0 || r.status == (0xC000013A & 0xFF)) << r.status << " " << r.err;
     } else {
         EXPECT_EQ(r.signal, SIGINT) << "status " << r.status;
     }

@@ -1,12 +1,21 @@
 // Opens one window titled by the first argument, selects every kind of input,
-// registers the close protocol and prints each event it receives as one line
-// of "name key=value ..." on stdout until the close request arrives. The same
+// registers the close protocol (with the atom named by the second argument,
+// WM_DELETE_WINDOW by default) and prints each event it receives as one line
+// of "name key=value ..." on stdout until a ClientMessage arrives. The same
 // source runs on the Windows build (the window layer under Wine) and on the
 // Linux build (libX11), so a test can drive either window from outside.
+// With "wait" as the third argument it waits for input as an event loop
+// does, up to 3 s at a time, and prints each wait's outcome too.
 #include "kelp/kpx.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/select.h>
+#endif
 
 namespace {
 
@@ -43,8 +52,8 @@ void print_motion(const XMotionEvent& m) {
                 m.serial, m.window, m.state, m.x, m.y, m.x_root, m.y_root);
 }
 
-// False once the close request for `close_atom` has been printed.
-bool print_event(XEvent& e, Atom close_atom) {
+// False once a close request has been printed.
+bool print_event(XEvent& e) {
     switch (e.type) {
     case KeyPress: print_key("KeyPress", e.xkey); break;
     case KeyRelease: print_key("KeyRelease", e.xkey); break;
@@ -64,16 +73,44 @@ bool print_event(XEvent& e, Atom close_atom) {
         std::printf("ClientMessage serial=%lu window=%lu message_type=%lu format=%d l0=%ld\n",
                     e.xclient.serial, e.xclient.window, e.xclient.message_type, e.xclient.format,
                     e.xclient.data.l[0]);
-        return Atom(e.xclient.data.l[0]) != close_atom;
+        return false;
     default: std::printf("Other type=%d serial=%lu\n", e.type, e.xany.serial);
     }
     return true;
+}
+
+// The wait of an event loop: the layer's input wait on Windows, select() on
+// the connection elsewhere. 1 when input came, 0 after the time.
+int wait_for_input(Display* d, unsigned timeout_ms) {
+#ifdef _WIN32
+    (void)d;
+    return kp_win32_wait_input(timeout_ms);
+#else
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(ConnectionNumber(d), &readable);
+    timeval limit{long(timeout_ms / 1000), long(timeout_ms % 1000) * 1000};
+    return select(ConnectionNumber(d) + 1, &readable, nullptr, nullptr, &limit) > 0;
+#endif
+}
+
+void wait_while_idle(Display* d) {
+    while (XPending(d) == 0) {
+        auto start = std::chrono::steady_clock::now();
+        int woke = wait_for_input(d, 3000);
+        auto took = std::chrono::steady_clock::now() - start;
+        std::printf("Waited result=%d ms=%lld\n", woke,
+                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* title = argc > 1 ? argv[1] : "x11_events";
+    const char* close_name = argc > 2 ? argv[2] : "WM_DELETE_WINDOW";
+    bool waits = argc > 3 && std::strcmp(argv[3], "wait") == 0;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "x11_events: cannot open the display\n");
@@ -84,16 +121,19 @@ int main(int argc, char** argv) {
     XStoreName(d, w, title);
     XSelectInput(d, w, kAllInput);
     Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-    Atom close_atom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    Atom delete_atom = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    Atom close_atom = XInternAtom(d, close_name, False);
     XSetWMProtocols(d, w, &close_atom, 1);
     XMapWindow(d, w);
     XFlush(d);
-    std::printf("ready window=%lu protocols=%lu close=%lu\n", w, protocols, close_atom);
+    std::printf("ready window=%lu protocols=%lu delete=%lu close=%lu\n", w, protocols,
+                delete_atom, close_atom);
     std::fflush(stdout);
     for (bool more = true; more;) {
+        if (waits) wait_while_idle(d);
         XEvent e;
         XNextEvent(d, &e);
-        more = print_event(e, close_atom);
+        more = print_event(e);
         std::fflush(stdout);
     }
     XCloseDisplay(d);

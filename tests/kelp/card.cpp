@@ -250,7 +250,7 @@ TEST_F(CardDrawTest, FailedReadBackPaintsTheOpaqueCard) {
         GTEST_SKIP() << "this window layer reads back every part of a window (it reads its back buffer)";
     }
     ASSERT_TRUE(card(win, 20, 20, 40, 30, 1.0));
-    EXPECT_EQ(kp_last_x_error(), BadMatch);
+    EXPECT_EQ(kp_last_x_error(), 8);  // BadMatch, recorded and ignored
     const WindowPixel expected[] = {{30, 25, 0x323232}, {20, 25, 0x991919}, {19, 25, 0x0b0f14},
                                     {30, 33, 0x090b0f}, {0, 0, 0x0d1117},   {45, 5, 0x0d1117}};
     for (const WindowPixel& p : expected) {

@@ -42,6 +42,13 @@ std::string fresh_dir(const std::string& name);
 std::string read_file(const std::string& path);
 std::vector<std::string> file_lines(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// Waits until the file has at least `n` lines; false after the timeout.
+bool wait_for_lines(const std::string& path, size_t n, double timeout_s);
+
+// The program's CSV log: the header, at least `min_samples` complete sample
+// rows, then exactly one "shutdown" row, last.
+::testing::AssertionResult is_complete_log(const std::vector<std::string>& lines, size_t min_samples);
+extern const char kLogHeader[];
 
 // Runs a command line through the shell; its stdout, and its exit status in `status`.
 std::string shell_output(const std::string& command, int& status);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -117,6 +118,24 @@ void request_close(unsigned long window) {
     XFlush(d);
 }
 
+const char kLogHeader[] =
+    "timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies";
+static const std::regex kSampleRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,sample,\d+,\d+,\d+,\d+)");
+static const std::regex kShutdownRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,shutdown,,,,)");
+
+// Header, then complete sample rows, then exactly one shutdown row, last.
+::testing::AssertionResult is_complete_log(const std::vector<std::string>& lines, size_t min_samples) {
+    if (lines.size() < min_samples + 2) return ::testing::AssertionFailure() << lines.size() << " lines";
+    if (lines.front() != kLogHeader) return ::testing::AssertionFailure() << "header " << lines.front();
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        if (!std::regex_match(lines[i], kSampleRow))
+            return ::testing::AssertionFailure() << "line " << i + 1 << ": '" << lines[i] << "'";
+    }
+    if (!std::regex_match(lines.back(), kShutdownRow))
+        return ::testing::AssertionFailure() << "last line '" << lines.back() << "'";
+    return ::testing::AssertionSuccess();
+}
+
 std::string fresh_dir(const std::string& name) {
     fs::remove_all(name);
     fs::create_directories(name);
@@ -137,6 +156,15 @@ std::vector<std::string> file_lines(const std::string& path) {
 
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool wait_for_lines(const std::string& path, size_t n, double timeout_s) {
+    double end = now_seconds() + timeout_s;
+    while (file_lines(path).size() < n) {
+        if (now_seconds() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::string shell_output(const std::string& command, int& status) {

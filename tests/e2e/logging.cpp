@@ -1,0 +1,132 @@
+// --logging end to end: a sample when the program starts and one every
+// interval, the shutdown row at a normal close, appending across runs, the
+// refusal of an unusable file before any window is shown, and zeros where
+// there is no /proc/stat.
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "common_e2e.h"
+
+using namespace testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Logging : public CommonServices {};
+
+// Columns 4..7 of a sample row.
+std::string values_of(const std::string& row) {
+    size_t at = 0;
+    for (int comma = 0; comma < 3; ++comma) at = row.find(',', at) + 1;
+    return row.substr(at);
+}
+
+}  // namespace
+
+TEST_P(Logging, SampleAtStartThenOneEveryInterval) {
+    std::string log = dir_ + "/run/x.csv";
+    auto p = start({"--logging", log, "--interval", "0.5"});
+    ASSERT_NE(wait_window(), 0u) << p->err();
+    std::vector<double> seen;  // when each sample row first appeared
+    double end = now_seconds() + 20;
+    while (seen.size() < 5 && now_seconds() < end) {
+        size_t rows = file_lines(log).size();
+        while (rows > seen.size() + 1) seen.push_back(now_seconds());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    p->signal(SIGINT);
+    Result r = p->finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(seen.size(), 5u);
+    for (size_t i = 2; i < seen.size(); ++i) {  // the first two may arrive together
+        EXPECT_GT(seen[i] - seen[i - 1], 0.2) << "sample " << i;
+        EXPECT_LT(seen[i] - seen[i - 1], 2.0) << "sample " << i;
+    }
+    EXPECT_TRUE(is_complete_log(file_lines(log), 5));
+}
+
+TEST_P(Logging, NormalCloseEndsTheLogWithTheShutdownRow) {
+    std::string log = dir_ + "/x.csv";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        auto p = start({"--logging", log, "--interval", "60"});
+        unsigned long w = wait_window();
+        ASSERT_NE(w, 0u) << p->err();
+        ASSERT_TRUE(wait_for_lines(log, size_t(run * 2), 30));
+        request_close(w);
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    // Two runs appended to one file: one header, then each run's sample and shutdown rows.
+    std::vector<std::string> lines = file_lines(log);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(is_complete_log({lines[0], lines[1], lines[2]}, 1));
+    EXPECT_TRUE(is_complete_log({lines[0], lines[3], lines[4]}, 1));
+}
+
+TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
+    const std::string other = "timestamp,app,event,cpu_user_jiffies\r\nold,row\n";
+    write_file(dir_ + "/other.csv", other);
+    fs::create_directories(dir_ + "/a_dir.csv");
+    struct Case {
+        std::string path, message;  // message: the whole line, or its start up to the system's text
+        bool exact;
+    } cases[] = {
+        {dir_ + "/other.csv",
+         "error: logging file " + dir_ + "/other.csv exists with different header " +
+             "'timestamp,app,event,cpu_user_jiffies', expected '" + kLogHeader +
+             "'; refusing to append/truncate\n",
+         true},
+        {dir_ + "/a_dir.csv", "error: cannot open logging file " + dir_ + "/a_dir.csv: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto p = start({"--logging", c.path});
+        bool window_seen = false;
+        while (!p->wait_stderr("\n", 0.02)) window_seen = window_seen || any_window_mapped();
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_FALSE(window_seen || any_window_mapped());
+        EXPECT_EQ(r.out, "");
+        if (c.exact) {
+            EXPECT_EQ(r.err, c.message);
+        } else {
+            EXPECT_EQ(r.err.compare(0, c.message.size(), c.message), 0) << r.err;
+            EXPECT_GT(r.err.size(), c.message.size() + 1) << "the system's text is missing";
+        }
+    }
+    EXPECT_EQ(read_file(dir_ + "/other.csv"), other);
+}
+
+// /proc/stat hidden under an empty file in a mount namespace of the
+// program's own.
+TEST_P(Logging, WithoutProcStatEverySampleCarriesZeros) {
+    if (windows())
+        GTEST_SKIP() << "under Wine \"/proc/stat\" is the host's file, opened by the wineserver outside "
+                        "any namespace of the program; the missing-file case of the Windows build is "
+                        "kelp.csv CsvLogValues";
+    int status = 0;
+    shell_output("unshare -m true 2>/dev/null", status);
+    if (status != 0) GTEST_SKIP() << "no mount namespaces here";
+    std::string log = dir_ + "/zeros.csv";
+    write_file(dir_ + "/empty_stat", "");
+    Build b = GetParam().build;
+    std::string hide = "mount --bind " + fs::absolute(dir_ + "/empty_stat").string() +
+                       " /proc/stat && exec \"$0\" \"$@\"";
+    b.prefix.insert(b.prefix.begin(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", hide});
+    std::vector<std::string> args = GetParam().args;
+    for (const char* a : {"--logging", log.c_str(), "--interval", "0.3"}) args.push_back(a);
+    Process p(b, args, private_display_env());
+    ASSERT_NE(wait_window(), 0u) << p.err();
+    EXPECT_TRUE(wait_for_lines(log, 4, 30));
+    p.signal(SIGINT);
+    Result r = p.finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = file_lines(log);
+    EXPECT_TRUE(is_complete_log(lines, 3));
+    for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(values_of(lines[i]), "0,0,0,0") << lines[i];
+}
+
+COMMON_SUBJECTS_INSTANTIATE(Logging);
