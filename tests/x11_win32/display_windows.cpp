@@ -86,12 +86,19 @@ TEST_F(DisplayTest, NewWindowBufferHoldsTheBackground) {
 }
 
 TEST_F(DisplayTest, AttributesFollowMappingAndInputMask) {
-    Window w = XCreateSimpleWindow(dpy, 1, 40, 50, 120, 80, 0, 0, kBg);
+    Window w = XCreateSimpleWindow(dpy, 1, 40, 50, 200, 150, 0, 0, kBg);
     XSelectInput(dpy, w, ExposureMask | KeyPressMask);
     XMapWindow(dpy, w);
     XWindowAttributes a{};
     ASSERT_EQ(XGetWindowAttributes(dpy, w, &a), 1);
     EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.x, 40) << "the outer window's top-left";
+    EXPECT_EQ(a.y, 50);
+    EXPECT_EQ(XMoveWindow(dpy, w, 70, 90), 1);
+    XGetWindowAttributes(dpy, w, &a);
+    EXPECT_EQ(a.x, 70);
+    EXPECT_EQ(a.y, 90);
+    EXPECT_EQ(a.width, 200) << "the client size, not the outer one";
     EXPECT_EQ(a.your_event_mask, ExposureMask | KeyPressMask);
     EXPECT_EQ(a.all_event_masks, ExposureMask | KeyPressMask);
     EXPECT_EQ(a.border_width, 0);
