@@ -275,4 +275,20 @@ TEST_F(DisplayTest, LockDisplayKeepsOtherThreadsOut) {
     EXPECT_TRUE(drew.load());
 }
 
+// Windows belong to the thread that made them, but any thread may draw into
+// their back buffers and present them.
+TEST_F(DisplayTest, AnotherThreadDrawsAndPresents) {
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, kBg);
+    XMapWindow(dpy, w);
+    std::thread other([&] {
+        XLockDisplay(dpy);
+        fill(w, 10, 10, 5, 5);
+        XFlush(dpy);
+        XUnlockDisplay(dpy);
+    });
+    other.join();
+    XPending(dpy);
+    EXPECT_EQ(pixels(w, 20, 20)[12 * 20 + 12], kInk);
+}
+
 }  // namespace
