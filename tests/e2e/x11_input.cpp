@@ -7,12 +7,15 @@
 // are stated per build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "common_e2e.h"
@@ -83,9 +86,13 @@ protected:
         if (env_[0] == "DISPLAY=") GTEST_SKIP() << "no private X server";
         title_ = "x11_input " + GetParam().name + " " +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        // The window registers an atom of its own for the close protocol.
-        proc_ = std::make_unique<Process>(helper(GetParam()),
-                                          std::vector<std::string>{title_, "X11_INPUT_CLOSE"}, env_);
+        launch({});
+    }
+    // The window registers an atom of its own for the close protocol.
+    void launch(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{title_, "X11_INPUT_CLOSE"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        proc_ = std::make_unique<Process>(helper(GetParam()), args, env_);
         ASSERT_TRUE(proc_->wait_stdout("ready", 60)) << proc_->err();
         ready_ = parse_events(proc_->out()).at(0);
         xwin_ = wait_for_window(title_, 30);
@@ -286,10 +293,42 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
         EXPECT_EQ(p.num("keysym"), keysym) << what;
         EXPECT_EQ(p.text("text"), c.text) << what;
         EXPECT_EQ(p.num("state") & (kShift | kLock), long(c.state)) << what;
+        EXPECT_EQ(p.num("x"), 5) << "where the pointer is";
+        EXPECT_EQ(p.num("y"), 5);
         if (!windows()) continue;
         EXPECT_EQ(p.num("keycode"), c.vk) << what;
         for (const Ev& release : only(events, {"KeyRelease"}))
             EXPECT_EQ(release.text("text"), "-") << "a release types nothing";
+    }
+}
+
+// The layer consumes the system keys it maps, so the system's shortcut does
+// nothing; without a window manager X has no shortcut either.
+TEST_P(X11Input, AltF4IsJustTwoKeys) {
+    xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+    settle();
+    xdotool({"key", "alt+F4"});
+    std::vector<Ev> events = until_count("KeyRelease", 2);
+    settle();
+    for (const Ev& e : batch()) events.push_back(e);
+    std::vector<long> pressed;
+    for (const Ev& e : only(events, {"KeyPress"})) pressed.push_back(e.num("keysym"));
+    EXPECT_EQ(pressed, (std::vector<long>{0xffe9, 0xffc1}));  // Alt_L, F4
+    EXPECT_TRUE(only(events, {"ClientMessage"}).empty()) << "no close request";
+}
+
+TEST_P(X11Input, MappingExposesTheWholeWindow) {
+    std::vector<Ev> exposes = only(parse_events(proc_->out()), {"Expose"});
+    ASSERT_FALSE(exposes.empty());
+    long width = 0, height = 0;
+    for (const Ev& e : exposes) {
+        width = std::max(width, e.num("x") + e.num("width"));
+        height = std::max(height, e.num("y") + e.num("height"));
+    }
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    if (windows()) {
+        EXPECT_EQ(exposes[0].num("serial"), 1) << "the first event of the process";
     }
 }
 
@@ -325,6 +364,52 @@ TEST_P(X11Input, WindowManagerCloseBecomesTheRegisteredClientMessage) {
     EXPECT_EQ(m.num("l0"), ready_.num(windows() ? "close" : "delete"));
     Result r = proc_->finish(30);
     EXPECT_EQ(r.status, 0) << "the helper ends on the close request";
+}
+
+// Processor seconds a process has used so far, from /proc; -1 when unknown.
+double cpu_seconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) fields >> field;  // state .. cmajflt
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The helper waits as the program's event loop does: the layer's input wait
+// on Windows, select() on the connection on Linux.
+TEST_P(X11Input, WaitSleepsWhileIdleAndWakesOnInput) {
+    proc_.reset();
+    title_ += " waiting";
+    ASSERT_NO_FATAL_FAILURE(launch({"wait"}));
+    double cpu_before = cpu_seconds(proc_->pid());
+    double start = now_seconds();
+    proc_->wait_stdout("\n(never)", 3.5);
+    double cpu = cpu_seconds(proc_->pid()) - cpu_before, wall = now_seconds() - start;
+    std::printf("%s: %.1f s of waiting cost %.3f s of processor time\n", GetParam().name.c_str(),
+                wall, cpu);
+    if (cpu_before >= 0) {
+        EXPECT_LT(cpu, wall / 4) << "the wait spins";
+    }
+    bool timed_out = false;
+    for (const Ev& e : only(batch(), {"Waited"}))
+        timed_out |= e.num("result") == 0 && e.num("ms") >= 2900;
+    EXPECT_TRUE(timed_out) << "a wait without input lasts its time\n" << proc_->out();
+    settle();
+    move(50, 50);
+    std::vector<Ev> events = events_until([](const std::vector<Ev>& evs) {
+        return !only(evs, {"MotionNotify"}).empty();
+    });
+    const Ev* last_wait = nullptr;
+    for (const Ev& e : events) {
+        if (e.type == "MotionNotify") break;
+        if (e.type == "Waited") last_wait = &e;
+    }
+    ASSERT_TRUE(last_wait) << proc_->out();
+    EXPECT_EQ(last_wait->num("result"), 1) << "the wait ended on the input, not its time";
 }
 
 INSTANTIATE_TEST_SUITE_P(, X11Input, ::testing::ValuesIn(procslice_builds()),

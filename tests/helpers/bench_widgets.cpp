@@ -27,10 +27,12 @@ bool open_target(Target& t) {
     if (!t.display) return false;
     t.screen = KPXDefaultScreen(t.display);
     Window root = KPXRootWindow(t.display, t.screen);
-    t.pixmap = XCreatePixmap(t.display, root, 1000, 700, unsigned(KPXDefaultDepth(t.display, t.screen)));
+    t.pixmap =
+        XCreatePixmap(t.display, root, 1000, 700, unsigned(KPXDefaultDepth(t.display, t.screen)));
     t.gc = XCreateGC(t.display, t.pixmap, 0, nullptr);
     t.styles = new SStyle_Manager(t.display, t.pixmap, t.screen, t.gc);
-    t.styles->add_style_ex("bench", {250, 250, 240}, {230, 230, 220}, {0, 0, 200}, {0, 0, 0}, 0, 1, "fixed");
+    t.styles->add_style_ex("bench", {250, 250, 240}, {230, 230, 220}, {0, 0, 200}, {0, 0, 0}, 0, 1,
+                           "fixed");
     return !t.styles->styles.empty();
 }
 
@@ -42,7 +44,8 @@ void measure(Target& t, const char* what, int n, const std::function<void()>& st
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) step();
     XSync(t.display, False);
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     std::printf("%-52s %10.1f us per call (%d calls)\n", what, us / n, n);
     std::fflush(stdout);
 }
@@ -81,7 +84,8 @@ void bench_list(Target& t) {
     l.header_height = 24;
     l.row_height = 40;
     l.rows.clear();
-    const char* names[] = {"user", "nice", "system", "idle", "iowait", "irq", "softirq", "steal", "guest"};
+    const char* names[] = {"user", "nice",    "system", "idle", "iowait",
+                           "irq",  "softirq", "steal",  "guest"};
     for (const char* n : names) l.rows.push_back({n, "12.5%"});
     measure(t, "list view draw, report of 9 rows", 2000, [&] { l.draw(); });
     l.view_mode = 0;
@@ -102,7 +106,8 @@ void bench_entry(Target& t) {
         e.on_key(0xff08, "\b");
     });
     e.cursor = e.anchor = 1000;
-    measure(t, "entry press in the middle of 2000 bytes", 50, [&] { e.on_button_press(130, 560, 1); });
+    measure(t, "entry press in the middle of 2000 bytes", 50,
+            [&] { e.on_button_press(130, 560, 1); });
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
 
     // A viewable window with this exact title, waited for up to timeout_s;
     // 0 when none appears. With pid > 0 only a window whose _NET_WM_PID is pid
-    // (Wine sets it) or that has no _NET_WM_PID at all counts.
+    // counts (Wine sets it; libX11 programs of ours do not).
     unsigned long find_window(const std::string& title, double timeout_s, int pid = 0);
     bool window_exists(unsigned long window);
     WindowGeometry geometry(unsigned long window);

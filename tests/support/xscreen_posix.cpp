@@ -82,8 +82,7 @@ unsigned long Screen::find_window(const std::string& title, double timeout_s, in
             XWindowAttributes a;
             if (found || !has_title(d, w, title) || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
                 return;
-            long owner = pid > 0 ? wm_pid(d, w) : -1;
-            if (owner < 0 || owner == pid) found = w;
+            if (pid <= 0 || wm_pid(d, w) == pid) found = w;
         });
         if (found) return found;
         usleep(50000);
