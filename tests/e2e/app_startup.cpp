@@ -48,8 +48,10 @@ TEST(AppStartup, WindowSizeFromTheCommandLine) {
             } else {
                 EXPECT_EQ(g.height, c.height) << what;
             }
+            app.wait_frames(1, 5);  // settled: tracking runs
             app.close_request();
-            EXPECT_EQ(app.finish(15).status, 0) << what;
+            Result r = app.finish(15);
+            EXPECT_EQ(r.status, 0) << what << "\n" << r.err;
         }
     }
 }

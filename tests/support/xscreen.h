@@ -34,6 +34,8 @@ public:
     // 0x00RRGGBB words, row-major, of the rectangle in window coordinates.
     std::vector<uint32_t> pixels(unsigned long window, int x, int y, int w, int h);
     uint32_t pixel(unsigned long window, int x, int y);
+    // Waits up to timeout_s for the pixel to become rgb; returns the last one read.
+    uint32_t wait_pixel(unsigned long window, int x, int y, uint32_t rgb, double timeout_s = 5);
     // Paints a rectangle into the window from this connection, as another
     // client could: it stays until the program redraws that part.
     void paint_mark(unsigned long window, int x, int y, int w, int h, uint32_t rgb);

@@ -55,10 +55,13 @@ bool has_title(Display* d, Window w, const std::string& title) {
 
 }  // namespace
 
+// One connection stays open for the whole test program: an X server resets
+// when its last client leaves, and a connection made during the reset fails.
 const std::string& test_display() {
     static const std::string name = [] {
         std::string n = private_display();
         if (!n.empty()) setenv("DISPLAY", n.c_str(), 1);
+        XOpenDisplay(n.c_str());
         return n;
     }();
     return name;
@@ -123,6 +126,16 @@ std::vector<uint32_t> Screen::pixels(unsigned long window, int x, int y, int w, 
 uint32_t Screen::pixel(unsigned long window, int x, int y) {
     std::vector<uint32_t> p = pixels(window, x, y, 1, 1);
     return p.empty() ? 0xff000000u : p[0];
+}
+
+uint32_t Screen::wait_pixel(unsigned long window, int x, int y, uint32_t rgb, double timeout_s) {
+    double end = now_seconds() + timeout_s;
+    uint32_t got = pixel(window, x, y);
+    while (got != rgb && now_seconds() < end) {
+        usleep(50000);
+        got = pixel(window, x, y);
+    }
+    return got;
 }
 
 void Screen::paint_mark(unsigned long window, int x, int y, int w, int h, uint32_t rgb) {
