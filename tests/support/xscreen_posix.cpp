@@ -147,6 +147,21 @@ void Screen::paint_mark(unsigned long window, int x, int y, int w, int h, uint32
     XSync(d, False);
 }
 
+void Screen::expose_area(unsigned long window, int x, int y, int w, int h) {
+    Display* d = dpy(display_);
+    WindowGeometry g = geometry(window);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x00FF00;
+    Window cover = XCreateWindow(d, DefaultRootWindow(d), g.x + x, g.y + y, unsigned(w), unsigned(h), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    usleep(200000);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+}
+
 void Screen::send_client_message(unsigned long window, const std::string& type, const std::string& atom) {
     Display* d = dpy(display_);
     XEvent ev{};
