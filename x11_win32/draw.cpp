@@ -7,15 +7,14 @@
 #include <cmath>
 
 namespace x11w {
-
-// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
-// the whole ellipse, so a larger box is refused rather than drawn.
-const unsigned kMaxArcSide = 0xffff;
+namespace {
 
 POINT point_on_ellipse(double cx, double cy, double rx, double ry, double angle) {
     return POINT{LONG(std::lround(cx + rx * std::cos(angle))),
                  LONG(std::lround(cy - ry * std::sin(angle)))};
 }
+
+}  // namespace
 
 ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
     const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
@@ -32,6 +31,10 @@ ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) 
 using namespace x11w;
 
 namespace {
+
+// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
+// the whole ellipse, so a larger box is refused rather than drawn.
+const unsigned kMaxArcSide = 0xffff;
 
 // GDI's own coordinate range; clamping far outside any buffer keeps the
 // visible part of a shape and keeps the arithmetic in range.
@@ -98,6 +101,12 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
           a.ends.end.y);
 }
 
+// GDI's thin lines leave out their last pixel, which X draws; a wide line
+// ends at its end point in both.
+void finish_line(HDC dc, const _XGC& g, POINT end) {
+    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
+}
+
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
@@ -109,16 +118,6 @@ extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, 
     for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
     return 1;
 }
-
-namespace {
-
-// GDI's thin lines leave out their last pixel, which X draws; a wide line
-// ends at its end point in both.
-void finish_line(HDC dc, const _XGC& g, POINT end) {
-    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
-}
-
-}  // namespace
 
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
     return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
