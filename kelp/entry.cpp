@@ -247,7 +247,8 @@ void GtkEntry::draw() {
     if (text.empty() && !placeholder.empty() && s.font) {
         XSetFont(display, gc, s.font->fid);
         XSetForeground(display, gc, pixel(placeholder_rgb));
-        XDrawString(display, window, gc, ox, baseline, placeholder.c_str(), int(placeholder.size()));
+        XDrawString(display, window, gc, ox, baseline, placeholder.c_str(),
+                    int(placeholder.size()));
     }
     if (focused && enabled) {
         int cx = ox + xs[size_t(cursor)] - scroll;

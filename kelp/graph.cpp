@@ -121,7 +121,8 @@ double XGraph::item_w() const {
     return !series.empty() && v > 0 ? pw / v : pw;
 }
 
-void XGraph::add_line_series(const std::string& name, Srgb color, const std::vector<double>& values) {
+void XGraph::add_line_series(const std::string& name, Srgb color,
+                             const std::vector<double>& values) {
     Series s;
     s.name = name;
     s.color = color;

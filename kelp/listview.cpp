@@ -27,9 +27,9 @@ constexpr ListLayout kSmallListLayout{20, 14, 3, 26};
 constexpr ListLayout kLargeListLayout{30, 22, 4, 34};
 
 const std::vector<std::vector<std::string>> kDemoRows = {
-    {"alpha.txt", "12 KB", "Text file"},  {"beta.png", "340 KB", "PNG image"},
-    {"gamma.cpp", "8 KB", "C++ source"},  {"delta.zip", "1.2 MB", "Archive"},
-    {"epsilon", "-", "Folder"},           {"zeta.dat", "96 KB", "Data file"},
+    {"alpha.txt", "12 KB", "Text file"}, {"beta.png", "340 KB", "PNG image"},
+    {"gamma.cpp", "8 KB", "C++ source"}, {"delta.zip", "1.2 MB", "Archive"},
+    {"epsilon", "-", "Folder"},          {"zeta.dat", "96 KB", "Data file"},
 };
 
 int font_offset(const SStyle& s) { return s.font ? s.font->ascent - s.font->descent : 0; }
@@ -52,7 +52,9 @@ TListView::TListView(Display* display, int screen, Window window, GC gc, SStyle_
       grid_rgb(xf::theme_color(&KpTheme::border, {215, 215, 215})),
       disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})) {}
 
-void TListView::add_column(std::string title, int width) { columns.push_back({std::move(title), width}); }
+void TListView::add_column(std::string title, int width) {
+    columns.push_back({std::move(title), width});
+}
 
 int TListView::column_left(size_t c) const {
     int x = x1 + 2;
@@ -88,7 +90,8 @@ void TListView::draw() {
     if (!visible) return;
     SStyle box = styles->resolve(style_name);
     unsigned long fill_pixel = xf::alloc_color_cached(styles->display, styles->screen, fill_rgb);
-    unsigned long select_pixel = xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
+    unsigned long select_pixel =
+        xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
     unsigned long grid_pixel = xf::alloc_color_cached(styles->display, styles->screen, grid_rgb);
     fill(fill_pixel, x1, y1, x2 - x1, y2 - y1);
     XSetForeground(display, gc, box.border);
