@@ -75,11 +75,28 @@ Area clip_to(const DrawableImpl& d, int x, int y, unsigned int width, unsigned i
                 std::min<long long>(0LL + y + height, d.height)};
 }
 
+// One destination row whose source lies wholly inside a 32-bit image: words
+// copied with their top byte cleared, as read_pixel gives them.
+bool put_row_of_words(DrawableImpl& d, XImage& im, const Area& a, long long y, long long dx, long long dy) {
+    long long sy = y + dy, sx = a.x0 + dx, n = a.x1 - a.x0;
+    if (one_bit(im) || sy < 0 || sy >= im.height || sx < 0 || sx + n > im.width) return false;
+    const unsigned char* src = byte_of(im, int(sx), int(sy));
+    uint32_t* dst = d.pixels + y * d.width + a.x0;
+    for (long long i = 0; i < n; ++i) {
+        uint32_t word;
+        std::memcpy(&word, src + i * 4, 4);
+        dst[i] = word & 0xffffff;
+    }
+    return true;
+}
+
 // Writes the area's source pixels straight into the buffer.
 void put_direct(DrawableImpl& d, XImage& im, const Area& a, long long dx, long long dy) {
-    for (long long y = a.y0; y < a.y1; ++y)
+    for (long long y = a.y0; y < a.y1; ++y) {
+        if (put_row_of_words(d, im, a, y, dx, dy)) continue;
         for (long long x = a.x0; x < a.x1; ++x)
             d.pixels[y * d.width + x] = source_pixel(im, x + dx, y + dy);
+    }
 }
 
 // Under a clip, the pixels go through a temporary buffer and one BitBlt,
