@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "own_wineserver.h"
 #include "program.h"
 #include "xscreen.h"
 
@@ -69,7 +70,7 @@ public:
     App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {})
         : build_(b) {
         test_display();
-        proc_ = std::make_unique<Process>(b, args, env);
+        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env));
         window_ = screen_.find_window(kTitle, b.windows ? 60 : 20, b.windows ? proc_->pid() : 0);
     }
     ~App() {
