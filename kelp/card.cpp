@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "kelp/design.h"
@@ -130,6 +131,11 @@ bool put_words(Display* d, Drawable dr, GC gc, uint32_t* words, int x, int y, in
     XImage* img = XCreateImage(d, KPXDefaultVisual(d, s), unsigned(KPXDefaultDepth(d, s)), ZPixmap, 0,
                                reinterpret_cast<char*>(words), unsigned(w), unsigned(h), 32, w * 4);
     if (!img) return false;
+    if (img->bits_per_pixel != 32) {  // a server that packs depth 24 into 3 bytes
+        img->data = nullptr;
+        XDestroyImage(img);
+        return false;
+    }
     img->byte_order = LSBFirst;
     XPutImage(d, dr, gc, img, 0, 0, x, y, unsigned(w), unsigned(h));
     img->data = nullptr;  // the buffer belongs to the caller
@@ -137,18 +143,22 @@ bool put_words(Display* d, Drawable dr, GC gc, uint32_t* words, int x, int y, in
     return true;
 }
 
-uint32_t window_pixel(XImage* img, int col, int row) {
+// One row of the read-back window pixels, straight from the image data when
+// its layout is ours, else through XGetPixel.
+void window_row(XImage* img, int row, int w, std::vector<uint32_t>& out) {
+    out.resize(size_t(w));
     if (img->bits_per_pixel == 32 && img->byte_order == LSBFirst) {
         const char* line = img->data + size_t(row) * size_t(img->bytes_per_line);
-        return *reinterpret_cast<const uint32_t*>(line + size_t(col) * 4) & 0xffffffu;
+        std::memcpy(out.data(), line, size_t(w) * 4);
+        return;
     }
-    return uint32_t(XGetPixel(img, col, row)) & 0xffffffu;
+    for (int col = 0; col < w; ++col) out[size_t(col)] = uint32_t(XGetPixel(img, col, row));
 }
 
 uint32_t over(uint32_t card, uint32_t window) {
     uint32_t a = card >> 24;
     if (a == 255) return card & 0xffffffu;
-    if (a == 0) return window;
+    if (a == 0) return window & 0xffffffu;
     auto ch = [a, card, window](int shift) {
         return (((card >> shift) & 255) * a + ((window >> shift) & 255) * (255 - a)) / 255;
     };
@@ -159,16 +169,27 @@ struct Clip {
     int left, top, right, bottom;
 };
 
+// The part of the canvas placed at (x0, y0) that lies on the drawable.
+bool clip_to_drawable(Display* d, Drawable dr, int x0, int y0, const CachedCard& card, Clip& c) {
+    Window root;
+    int gx, gy;
+    unsigned dw, dh, bw, depth;
+    if (!XGetGeometry(d, dr, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
+    c = Clip{std::max(0, x0), std::max(0, y0), std::min(int(dw), x0 + card.width), std::min(int(dh), y0 + card.height)};
+    return true;
+}
+
 // Blends the clipped part of the canvas (placed at x0, y0) over the window's pixels.
 bool composite(Display* d, Drawable dr, GC gc, const CachedCard& card, int x0, int y0, const Clip& c,
                XImage* under) {
-    static std::vector<uint32_t> out;
+    static std::vector<uint32_t> out, under_row;  // reused: no allocation per card
     int w = c.right - c.left, h = c.bottom - c.top;
     out.resize(size_t(w) * size_t(h));
     for (int row = 0; row < h; ++row) {
         const uint32_t* src = &card.pixels[size_t(row + c.top - y0) * size_t(card.width) + size_t(c.left - x0)];
         uint32_t* dst = &out[size_t(row) * size_t(w)];
-        for (int col = 0; col < w; ++col) dst[col] = over(src[col], window_pixel(under, col, row));
+        window_row(under, row, w, under_row);
+        for (int col = 0; col < w; ++col) dst[col] = over(src[col], under_row[size_t(col)]);
     }
     XDestroyImage(under);
     return put_words(d, dr, gc, out.data(), c.left, c.top, w, h);
@@ -224,12 +245,9 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
     CardSpec spec{w, h, std::min(radius, std::min(w, h) / 2), de.card_border, de.shadow_dy, de.shadow_blur,
                   shadow * de.shadow_alpha, top, bottom, border, backdrop ? *backdrop : de.backdrop};
     const CachedCard& card = cached_card(spec);
-    Window root;
-    int gx, gy;
-    unsigned dw, dh, bw, depth;
-    if (!XGetGeometry(d, dr, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
     int x0 = x1 - card.margin, y0 = y1 - card.margin;
-    Clip c{std::max(0, x0), std::max(0, y0), std::min(int(dw), x0 + card.width), std::min(int(dh), y0 + card.height)};
+    Clip c;
+    if (!clip_to_drawable(d, dr, x0, y0, card, c)) return false;
     if (c.left >= c.right || c.top >= c.bottom) return true;
     kp_tolerate_x_errors();
     XImage* under = XGetImage(d, dr, c.left, c.top, unsigned(c.right - c.left), unsigned(c.bottom - c.top),

@@ -13,8 +13,8 @@ class GtkEntry : public KpWidget {
 public:
     std::string placeholder = "Type here...";
     int cursor = 0;
-    int anchor = 0;  // other end of the selection; == cursor when nothing is selected
-    int scroll = 0;  // pixels, never negative
+    int anchor = 0;      // other end of the selection; == cursor when nothing is selected
+    int scroll = 0;      // pixels, never negative
     int max_length = 0;  // bytes; 0 or less: unlimited
     bool editable = true;
     bool password = false;

@@ -11,10 +11,6 @@
 
 namespace {
 
-// A sane range has a handful of ticks; the cap only matters where the step
-// is lost in the values' precision (a flat series far from zero).
-constexpr int kMaxTicks = 64;
-
 // Coordinates end up in 16-bit XPoints; values far outside the range must
 // not wrap around or overflow the conversion.
 int to_pixel(double d) {
@@ -30,6 +26,18 @@ struct YAxis {
     double range() const { return top - bottom; }
 };
 
+// The lowest and highest of the values taken.
+struct Extent {
+    double lo = 0;
+    double hi = 0;
+    bool found = false;
+    void take(double v) {
+        lo = found ? std::min(lo, v) : v;
+        hi = found ? std::max(hi, v) : v;
+        found = true;
+    }
+};
+
 double nice_step(double range) {
     double e = range / 6;
     double d = std::pow(10.0, std::floor(std::log10(e)));
@@ -40,13 +48,13 @@ double nice_step(double range) {
     return 10 * d;
 }
 
-// Ticks by index, not by repeated addition, so that the last one does not
-// drift past the top.
+// Ticks by index, not by repeated addition: the last one does not drift
+// past the top, and a step below the values' precision cannot stall.
 std::vector<double> nice_ticks(double bottom, double top) {
     double step = nice_step(top - bottom);
     double first = std::ceil(bottom / step) * step;
     std::vector<double> ticks;
-    for (int k = 0; k < kMaxTicks; ++k) {
+    for (int k = 0;; ++k) {
         double t = first + k * step;
         if (t > top) break;
         ticks.push_back(t);
@@ -70,7 +78,8 @@ public:
         for (const XGraph::Series& s : g_.series) draw_series(s);
         draw_x_axis();
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_), unsigned(ph_));
+        XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_),
+                       unsigned(ph_));
         draw_legend();
         if (pointer_over_plot()) draw_crosshair();
         draw_outer_frame();
@@ -111,9 +120,7 @@ private:
     }
 
     int x_of(int i) const { return x_left_ + to_pixel((i - g_.view_start + 0.5) * iw_); }
-    int y_of(double v) const {
-        return plot_top_ + to_pixel(ph_ * (axis_.top - v) / axis_.range());
-    }
+    int y_of(double v) const { return plot_top_ + to_pixel(ph_ * (axis_.top - v) / axis_.range()); }
 
     void find_visible_items() {
         first_ = int(std::floor(g_.view_start));
@@ -131,32 +138,28 @@ private:
             a.bottom = g_.y_min;
             a.top = g_.y_max;
         }
-        // An empty, inverted or infinite range has no ticks and no scale.
+        // An empty, inverted or infinite range (also a flat series whose padding
+        // is lost in its magnitude) has no scale: y() would divide by zero.
         if (!(a.range() > 0) || !std::isfinite(a.range())) a = YAxis();
         a.ticks = nice_ticks(a.bottom, a.top);
         return a;
     }
 
     YAxis auto_range() const {
-        double lo_v = 0, hi_v = -1;
-        bool found = false;
-        auto take = [&](double v) {
-            lo_v = found ? std::min(lo_v, v) : v;
-            hi_v = found ? std::max(hi_v, v) : v;
-            found = true;
-        };
+        Extent e;
         for (const XGraph::Series& s : g_.series) {
-            if (s.kind != 0) {
-                for (int i = lo(); i < hi(s.bars.size()); ++i) take(s.bars[size_t(i)].low), take(s.bars[size_t(i)].high);
-            } else {
-                for (int i = lo(); i < hi(s.values.size()); ++i) take(s.values[size_t(i)]);
+            for (int i = lo(); s.kind != 0 && i < hi(s.bars.size()); ++i) {
+                e.take(s.bars[size_t(i)].low);
+                e.take(s.bars[size_t(i)].high);
             }
+            for (int i = lo(); s.kind == 0 && i < hi(s.values.size()); ++i)
+                e.take(s.values[size_t(i)]);
         }
         YAxis a;
-        if (!found || hi_v < lo_v) return a;
-        double pad = (hi_v - lo_v) * 0.06 + 1e-9;
-        a.bottom = lo_v - pad;
-        a.top = hi_v + pad;
+        if (!e.found) return a;
+        double pad = (e.hi - e.lo) * 0.06 + 1e-9;
+        a.bottom = e.lo - pad;
+        a.top = e.hi + pad;
         return a;
     }
 
@@ -220,7 +223,8 @@ private:
         if (points.size() < 2) return;
         set_fg(pixel(s.color));
         set_line_width(2);
-        XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()), CoordModeOrigin);
+        XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
+                   CoordModeOrigin);
         set_line_width(1);
     }
 
@@ -276,7 +280,8 @@ private:
     std::string tooltip_text(int k) const {
         std::string t;
         if (k >= 0 && k < int(g_.x_labels.size())) t = g_.x_labels[size_t(k)];
-        double value = ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
+        double value =
+            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
             if (s.kind == 0 && k >= 0 && k < int(s.values.size()))

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr KeySym kKeyLeft = 0xff51;
-constexpr KeySym kKeyUp = 0xff52;
-constexpr KeySym kKeyRight = 0xff53;
-constexpr KeySym kKeyDown = 0xff54;
-
 constexpr int kIconCellW = 78;
 constexpr int kIconCellH = 66;
 constexpr int kIconTextLimit = 68;  // icon captions stay under 69 pixels
@@ -27,9 +22,9 @@ constexpr ListLayout kSmallListLayout{20, 14, 3, 26};
 constexpr ListLayout kLargeListLayout{30, 22, 4, 34};
 
 const std::vector<std::vector<std::string>> kDemoRows = {
-    {"alpha.txt", "12 KB", "Text file"},  {"beta.png", "340 KB", "PNG image"},
-    {"gamma.cpp", "8 KB", "C++ source"},  {"delta.zip", "1.2 MB", "Archive"},
-    {"epsilon", "-", "Folder"},           {"zeta.dat", "96 KB", "Data file"},
+    {"alpha.txt", "12 KB", "Text file"}, {"beta.png", "340 KB", "PNG image"},
+    {"gamma.cpp", "8 KB", "C++ source"}, {"delta.zip", "1.2 MB", "Archive"},
+    {"epsilon", "-", "Folder"},          {"zeta.dat", "96 KB", "Data file"},
 };
 
 int font_offset(const SStyle& s) { return s.font ? s.font->ascent - s.font->descent : 0; }
@@ -52,7 +47,9 @@ TListView::TListView(Display* display, int screen, Window window, GC gc, SStyle_
       grid_rgb(xf::theme_color(&KpTheme::border, {215, 215, 215})),
       disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})) {}
 
-void TListView::add_column(std::string title, int width) { columns.push_back({std::move(title), width}); }
+void TListView::add_column(std::string title, int width) {
+    columns.push_back({std::move(title), width});
+}
 
 int TListView::column_left(size_t c) const {
     int x = x1 + 2;
@@ -88,7 +85,8 @@ void TListView::draw() {
     if (!visible) return;
     SStyle box = styles->resolve(style_name);
     unsigned long fill_pixel = xf::alloc_color_cached(styles->display, styles->screen, fill_rgb);
-    unsigned long select_pixel = xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
+    unsigned long select_pixel =
+        xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
     unsigned long grid_pixel = xf::alloc_color_cached(styles->display, styles->screen, grid_rgb);
     fill(fill_pixel, x1, y1, x2 - x1, y2 - y1);
     XSetForeground(display, gc, box.border);
@@ -196,11 +194,11 @@ bool TListView::on_button_press(int x, int y, unsigned button) {
 
 bool TListView::on_key(KeySym keysym) {
     if (!focused || !enabled || rows.empty()) return false;
-    bool vertical = keysym == kKeyUp || keysym == kKeyDown;
+    bool vertical = keysym == XK_Up || keysym == XK_Down;
     int step = vertical && view_mode == kIcons ? icons_per_line() : 1;
-    if (keysym == kKeyLeft || keysym == kKeyUp)
+    if (keysym == XK_Left || keysym == XK_Up)
         selected = std::max(0, selected - step);
-    else if (keysym == kKeyRight || keysym == kKeyDown)
+    else if (keysym == XK_Right || keysym == XK_Down)
         selected = std::min(selected + step, int(rows.size()) - 1);
     else
         return false;

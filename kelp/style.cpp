@@ -125,6 +125,7 @@ XFontStruct* load_font_cached(Display* display, const std::string& name) {
         auto it = font_cache().find(key);
         if (it != font_cache().end()) return it->second;
     }
+    kp_tolerate_x_errors();  // a missing font must come back as null
     XFontStruct* font = XLoadQueryFont(display, name.c_str());
     if (font && on) font_cache().emplace(key, font);
     return font;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "theme_scope.h"
 
 #include "kelp/entry.h"
 
@@ -59,6 +60,20 @@ TEST(EntryModel, ConstructionAndSetText) {
     EXPECT_EQ(e.anchor, 3);
     EXPECT_EQ(e.scroll, 0);
     EXPECT_EQ(changes, 0) << "set_text is not an edit";
+}
+
+TEST(EntryModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope theme("dracula");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    GtkEntry e = make_entry();
+    const KpTheme& t = *kp_theme_active_ref();
+    EXPECT_EQ(e.base_rgb, testsupport::srgb_of(t.bg));
+    EXPECT_EQ(e.disabled_bg_rgb, testsupport::srgb_of(t.surface));
+    EXPECT_EQ(e.focus_rgb, testsupport::srgb_of(t.accent));
+    EXPECT_EQ(e.select_rgb, testsupport::srgb_of(t.selection));
+    EXPECT_EQ(e.placeholder_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(e.disabled_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(e.caret_rgb, testsupport::srgb_of(t.fg));
 }
 
 TEST(EntryModel, SetTextFiltersBytes) {
@@ -252,7 +267,10 @@ TEST(EntryModel, KeyTable) {
         {"Delete on a selection", "abcdef", 1, 4, 0xffff, "\x7f", "aef", 1, 1, true, 1, 0},
         {"typing over everything", "abc", 3, 0, 0x78, "x", "x", 1, 1, true, 1, 0},
         {"typing in the middle", "ac", 1, 1, 0x62, "b", "abc", 2, 2, true, 1, 0},
-        {"unprintable bytes skipped", "abc", 3, 3, 0x64, "de\x01" "f", "abcdef", 6, 6, true, 1, 0},
+        {"unprintable bytes skipped", "abc", 3, 3, 0x64,
+         "de\x01"
+         "f",
+         "abcdef", 6, 6, true, 1, 0},
         {"digits only refuses a", "12", 2, 2, 0x61, "a", "12", 2, 2, true, 1, 0, true, 0, true},
         {"upper case", "A", 1, 1, 0x62, "b", "AB", 2, 2, true, 1, 0, true, 0, false, 1},
         {"stops at the maximum", "abc", 3, 3, 0x78, "xyz", "abcx", 4, 4, true, 1, 0, true, 4},
@@ -334,18 +352,8 @@ protected:
     }
     // Text pixels of the inner area: everything that is not the box colour.
     std::vector<uint32_t> ink(Srgb box, int from_x = kX1 + 3) {
-        std::vector<uint32_t> inner = c.read(from_x, kY1 + 3, kX1 + kW - 3 - from_x, kH - 6);
-        std::vector<uint32_t> out;
-        for (uint32_t p : inner)
-            if (p != rgb(box)) out.push_back(p);
-        return out;
-    }
-    // Every ink pixel lies between the box colour and `color` (anti-aliased
-    // text included), so none is darker than the text colour.
-    static bool no_darker_than(const std::vector<uint32_t>& ink, Srgb color) {
-        for (uint32_t p : ink)
-            if (int(p >> 16 & 255) < color.r || int(p >> 8 & 255) < color.g || int(p & 255) < color.b) return false;
-        return true;
+        return testsupport::ink_pixels(c.read(from_x, kY1 + 3, kX1 + kW - 3 - from_x, kH - 6),
+                                       rgb(box));
     }
 };
 
@@ -368,7 +376,8 @@ TEST_F(EntryDraw, CaretIsAVerticalLineAtTheCursor) {
         off.focused = focused;
         off.enabled = !focused;  // unfocused, or focused but disabled: no caret
         drawn(off);
-        for (int y = kY1 + 6; y <= kY1 + kH - 6; ++y) ASSERT_TRUE(columns_of(y, off.caret_rgb).empty()) << y;
+        for (int y = kY1 + 6; y <= kY1 + kH - 6; ++y)
+            ASSERT_TRUE(columns_of(y, off.caret_rgb).empty()) << y;
     }
 }
 
@@ -379,7 +388,8 @@ TEST_F(EntryDraw, SelectionIsFilledBetweenItsEnds) {
     drawn(e);
     int ox = kX1 + e.inset();
     std::vector<int> want = span(ox + e.char_x(1), ox + e.char_x(3));
-    for (int y : {kY1 + 4, kY1 + 5, kY1 + kH - 5}) EXPECT_EQ(columns_of(y, e.select_rgb), want) << y;
+    for (int y : {kY1 + 4, kY1 + 5, kY1 + kH - 5})
+        EXPECT_EQ(columns_of(y, e.select_rgb), want) << y;
     for (int y : {kY1 + 3, kY1 + kH - 4}) EXPECT_TRUE(columns_of(y, e.select_rgb).empty()) << y;
 
     struct Case {
@@ -405,7 +415,7 @@ TEST_F(EntryDraw, PlaceholderShowsInItsColourWhileEmpty) {
         // Right of the caret, which sits at the text origin.
         std::vector<uint32_t> text = ink(e.base_rgb, kX1 + e.inset() + 3);
         EXPECT_GT(text.size(), 20u) << focused;
-        EXPECT_TRUE(no_darker_than(text, e.placeholder_rgb)) << focused;
+        EXPECT_TRUE(testsupport::no_darker_than(text, e.placeholder_rgb)) << focused;
     }
     GtkEntry none = entry("");
     none.placeholder.clear();
@@ -414,7 +424,8 @@ TEST_F(EntryDraw, PlaceholderShowsInItsColourWhileEmpty) {
 
     GtkEntry typed = entry("abc");
     drawn(typed);
-    EXPECT_FALSE(no_darker_than(ink(typed.base_rgb), typed.placeholder_rgb)) << "text is black";
+    EXPECT_FALSE(testsupport::no_darker_than(ink(typed.base_rgb), typed.placeholder_rgb))
+        << "text is black";
 }
 
 TEST_F(EntryDraw, PasswordShowsStarsUnlessRevealed) {
@@ -437,7 +448,7 @@ TEST_F(EntryDraw, DisabledBoxAndTextUseTheDisabledColours) {
     EXPECT_EQ(c.pixel_at(kX1 + kW - 10, kY1 + 5), rgb(e.disabled_bg_rgb));
     std::vector<uint32_t> text = ink(e.disabled_bg_rgb);
     EXPECT_GT(text.size(), 10u);
-    EXPECT_TRUE(no_darker_than(text, e.disabled_rgb));
+    EXPECT_TRUE(testsupport::no_darker_than(text, e.disabled_rgb));
 }
 
 TEST_F(EntryDraw, FocusedOutlineIsInTheFocusColour) {
@@ -467,7 +478,8 @@ TEST_F(EntryDraw, LongTextScrollsTheCaretToTheRightEdge) {
     ASSERT_FALSE(cols.empty());
     EXPECT_TRUE(cols.front() >= cx - 1 && cols.back() <= cx + 1) << cols.front();
     std::vector<uint32_t> before = c.read(cx - 12, kY1 + 3, 10, kH - 6);
-    EXPECT_NE(std::count(before.begin(), before.end(), rgb(style.fg)), 0) << "text just left of the caret";
+    EXPECT_NE(std::count(before.begin(), before.end(), rgb(style.fg)), 0)
+        << "text just left of the caret";
 }
 
 }  // namespace

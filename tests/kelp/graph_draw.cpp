@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "kelp/card.h"
 #include "kelp/graph.h"
 
 namespace {
 
-using testsupport::WidgetCanvas;
 using testsupport::rgb;
+using testsupport::WidgetCanvas;
 
 const Srgb kPlotBg{255, 255, 255};
 const Srgb kGrid{200, 200, 200};
@@ -81,18 +82,22 @@ TEST_F(GraphDraw, GridLinesSitAtTheTicksOfTheRange) {
         EXPECT_EQ(g.left, 56) << k.what;
         // Ticks 0, 20 .. 100 (0, 0.2 .. 1): the top and bottom ones lie under
         // the plot frame and the axis, drawn later in the axis colour.
-        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kGrid), (std::set<int>{89, 163, 236, 310}))
+        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kGrid),
+                  (std::set<int>{89, 163, 236, 310}))
             << k.what;
-        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kAxis), (std::set<int>{kPlotTop, kAxisY}))
+        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kAxis),
+                  (std::set<int>{kPlotTop, kAxisY}))
             << k.what;
         std::set<int> grid_row = columns_of(163, kXLeft, kXLeft + kPw, kGrid);
         EXPECT_EQ(grid_row.size(), size_t(kPw - 1)) << k.what;
         EXPECT_EQ(*grid_row.begin(), kXLeft + 1) << k.what;
         for (int y : {16, 89, 163, 236, 310, 384})  // a label left of each grid line
-            EXPECT_TRUE(has_ink(kX1 + 1, std::max(y - 8, kY1 + 1), 56 - 7, 13, kPlotBg)) << k.what << " tick at " << y;
+            EXPECT_TRUE(has_ink(kX1 + 1, std::max(y - 8, kY1 + 1), 56 - 7, 13, kPlotBg))
+                << k.what << " tick at " << y;
         // The outer frame in the style's border colour.
         EXPECT_EQ(c.pixel_at(kX1 + 100, kY1), rgb(testsupport::CanvasColors().border)) << k.what;
-        EXPECT_EQ(c.pixel_at(kX1 + kW, kY1 + 100), rgb(testsupport::CanvasColors().border)) << k.what;
+        EXPECT_EQ(c.pixel_at(kX1 + kW, kY1 + 100), rgb(testsupport::CanvasColors().border))
+            << k.what;
         EXPECT_EQ(c.pixel_at(kX1 + 1, kY1 + 1), rgb(kPlotBg)) << k.what;
     }
 }
@@ -152,7 +157,8 @@ TEST_F(GraphDraw, LineSeriesArePolylinesInTheirColours) {
         std::set<int> rows = rows_of(kXLeft + 17, legend - 2, legend + 16 * 3 + 2, color);
         ASSERT_FALSE(rows.empty()) << k;
         EXPECT_LE(std::abs(*rows.begin() - (legend + 16 * k)), 1) << k;
-        EXPECT_TRUE(has_ink(kXLeft + 32, legend + 16 * k - 10, 120, 16, kPlotBg)) << "legend text " << k;
+        EXPECT_TRUE(has_ink(kXLeft + 32, legend + 16 * k - 10, 120, 16, kPlotBg))
+            << "legend text " << k;
         ++k;
     }
 }
@@ -160,20 +166,34 @@ TEST_F(GraphDraw, LineSeriesArePolylinesInTheirColours) {
 // 94 x 132 at (10, 10): plot 30 x 100 for 3 items, so iw = 10, the bodies
 // are 6 wide, x(i) = 71 + 10 i and y(v) = 16 + 100 - v.
 TEST_F(GraphDraw, BarsAreCandlesOrTicksAndAFlatCandleIsOnePixelHigh) {
+    // clang-format off
     const testsupport::Mask candle = {
         "000000000000000",  // y 54
         "000000000000000",
         "000000010000000",  // 56: the wick from the high (60)
         "000000010000000",
-        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
-        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
         "000011111100000",  // 66: open = close = 50, a body 1 pixel high
-        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
-        "000000010000000", "000000010000000", "000000010000000", "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
+        "000000010000000",
         "000000010000000",
         "0000000?0000000",  // 76: the low (40); a 1-pixel-wide line may end before it
         "000000000000000",
     };
+    // clang-format on
     testsupport::Mask ticks = candle;
     ticks[12] = "0000111111?0000";  // open tick to the left, close tick to the right
     struct Case {
@@ -226,7 +246,8 @@ TEST_F(GraphDraw, XLabelsComeAboutEvery90PixelsOrOnlyFirstOnANarrowPlot) {
         int pw = g.plot_width();
         EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + pw, kAxis), k.ticks) << k.what;
         for (int x : k.ticks)
-            EXPECT_TRUE(has_ink(x - 20, kAxisY + 5, 40, 14, kPlotBg)) << k.what << " label at " << x;
+            EXPECT_TRUE(has_ink(x - 20, kAxisY + 5, 40, 14, kPlotBg))
+                << k.what << " label at " << x;
     }
 }
 
@@ -272,6 +293,56 @@ TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
     draw_hovering(true, kXLeft + kPw - 5, 250);
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+}
+
+// Ranges without a scale and views without items must neither hang the
+// tick and label loops nor break the arithmetic: an empty or inverted fixed
+// range, or a flat series too far from zero for the padding to separate
+// top and bottom, is drawn as 0..1; a view of no items still steps on.
+TEST_F(GraphDraw, DegenerateRangesAndViewsStillDraw) {
+    struct Case {
+        const char* what;
+        double y_min, y_max;
+    };
+    for (Case k : {Case{"empty range", 50, 50}, Case{"inverted range", 100, 0}}) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, kW, kH);
+        g.y_min = k.y_min;
+        g.y_max = k.y_max;
+        g.add_line_series("v", kRed, std::vector<double>(10, 0.5));
+        g.draw();
+        EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kGrid),
+                  (std::set<int>{89, 163, 236, 310}))
+            << k.what;
+        EXPECT_EQ(rows_of(kXLeft + 100, kPlotTop + 1, kAxisY - 1, kRed).size(), 2u) << k.what;
+    }
+    c.clear({0, 0, 0});
+    XGraph flat = graph(kX1, kY1, kW, kH);
+    flat.auto_y = true;
+    flat.add_line_series("far from zero", kRed, std::vector<double>(10, 1e12));
+    flat.draw();
+    EXPECT_EQ(rows_of(kXLeft + kPw - 20, kPlotTop, kAxisY, kGrid),
+              (std::set<int>{89, 163, 236, 310}));
+
+    XGraph nothing = graph(kX1, kY1, kW, kH);
+    nothing.view_start = 2.5;
+    nothing.x_labels = {"a", "b", "c", "d"};
+    c.clear({0, 0, 0});
+    nothing.draw();
+    // No items: first 2, end 3, and a step of at least 1 labels item 2 only.
+    EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + kPw, kAxis), (std::set<int>{kXLeft}));
+}
+
+TEST_F(GraphDraw, ACardShellStandsForTheOuterFrame) {
+    testsupport::DesignScope rounded(true);
+    c.clear(Srgb{0, 0, 0});
+    XGraph g = graph(kX1, kY1, kW, kH);
+    g.draw();
+    EXPECT_FALSE(xf::shell_rounded_flag()) << "the graph clears the flag it read";
+    uint32_t border = rgb(testsupport::CanvasColors().border);
+    EXPECT_NE(c.pixel_at(kX1, kY1), border) << "a rounded corner, no frame rectangle";
+    EXPECT_NE(c.pixel_at(kX1 + kW, kY1 + 100), border);
+    EXPECT_EQ(c.pixel_at(kXLeft + 100, kAxisY), rgb(kAxis)) << "the plot is drawn on the card";
 }
 
 }  // namespace

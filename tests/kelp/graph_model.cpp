@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "xcanvas.h"
+#include "theme_scope.h"
+
 #include "kelp/graph.h"
 
 namespace {
@@ -94,6 +97,15 @@ TEST(GraphModel, ConstructionDefaults) {
     EXPECT_EQ(g.axis_color, (Srgb{150, 150, 150}));
 }
 
+TEST(GraphModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope nord("nord");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    XGraph g = make_graph();
+    EXPECT_EQ(g.plot_bg, testsupport::srgb_of(kp_theme_active_ref()->bg));
+    EXPECT_EQ(g.grid_color, testsupport::srgb_of(kp_theme_active_ref()->border));
+    EXPECT_EQ(g.axis_color, testsupport::srgb_of(kp_theme_active_ref()->muted));
+}
+
 TEST(GraphModel, ItemCountAndWidthFollowTheLongestSeriesAndTheView) {
     XGraph g = make_graph();
     EXPECT_EQ(g.item_count(), 48);
@@ -114,7 +126,8 @@ TEST(GraphModel, ItemCountAndWidthFollowTheLongestSeriesAndTheView) {
         double view_count;
         double visible;
     };
-    for (Case c : {Case{0, 70}, Case{-3, 70}, Case{28, 28}, Case{70, 70}, Case{71, 70}, Case{2.5, 2.5}}) {
+    for (Case c :
+         {Case{0, 70}, Case{-3, 70}, Case{28, 28}, Case{70, 70}, Case{71, 70}, Case{2.5, 2.5}}) {
         g.view_count = c.view_count;
         EXPECT_DOUBLE_EQ(g.visible_count(), c.visible) << c.view_count;
         EXPECT_DOUBLE_EQ(g.item_w(), 476.0 / c.visible) << c.view_count;
@@ -192,8 +205,9 @@ TEST(GraphModel, PressesOutsideHiddenOrDisabledAreNotTaken) {
         int x, y;
         bool visible, enabled;
     };
-    for (Case c : {Case{"right of the box", 541, 10, true, true}, Case{"above", 10, -1, true, true},
-                   Case{"hidden", 100, 100, false, true}, Case{"disabled", 100, 100, true, false}}) {
+    for (Case c :
+         {Case{"right of the box", 541, 10, true, true}, Case{"above", 10, -1, true, true},
+          Case{"hidden", 100, 100, false, true}, Case{"disabled", 100, 100, true, false}}) {
         XGraph g = graph_of(60);
         g.visible = c.visible;
         g.enabled = c.enabled;
@@ -201,6 +215,14 @@ TEST(GraphModel, PressesOutsideHiddenOrDisabledAreNotTaken) {
         EXPECT_FALSE(g.focused) << c.what;
         EXPECT_EQ(g.view_count, 0) << c.what;
     }
+}
+
+TEST(GraphModel, PressesInACutOffCornerMissWhileTheStyleIsRounded) {
+    testsupport::DesignScope rounded(true);
+    XGraph g = graph_of(60);
+    EXPECT_FALSE(g.on_button_press(1, 1, 1));
+    EXPECT_FALSE(g.focused);
+    EXPECT_TRUE(g.on_button_press(20, 20, 1));
 }
 
 TEST(GraphModel, DraggingPansByItemWidthsWithinTheItems) {
@@ -258,11 +280,16 @@ TEST(GraphModel, KeysZoomResetAndPan) {
         double want_start, want_count;
     };
     const Case cases[] = {
-        {"plus", 0x2B, 0, 0, 6, 48},        {"equal", 0x3D, 0, 0, 6, 48},
-        {"minus", 0x2D, 6, 48, 0, 60},      {"r", 0x72, 6, 48, 0, 60},
-        {"R", 0x52, 6, 48, 0, 60},          {"Home", 0xFF50, 6, 48, 0, 60},
-        {"Left", 0xFF51, 10, 20, 8, 20},    {"Left at 1", 0xFF51, 1, 20, 0, 20},
-        {"Right", 0xFF53, 10, 20, 12, 20},  {"Right near the end", 0xFF53, 39, 20, 40, 20},
+        {"plus", 0x2B, 0, 0, 6, 48},
+        {"equal", 0x3D, 0, 0, 6, 48},
+        {"minus", 0x2D, 6, 48, 0, 60},
+        {"r", 0x72, 6, 48, 0, 60},
+        {"R", 0x52, 6, 48, 0, 60},
+        {"Home", 0xFF50, 6, 48, 0, 60},
+        {"Left", 0xFF51, 10, 20, 8, 20},
+        {"Left at 1", 0xFF51, 1, 20, 0, 20},
+        {"Right", 0xFF53, 10, 20, 12, 20},
+        {"Right near the end", 0xFF53, 39, 20, 40, 20},
         {"Right, all visible", 0xFF53, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -280,7 +307,7 @@ TEST(GraphModel, KeysZoomResetAndPan) {
     XGraph g = graph_of(60, 10, 20);
     EXPECT_FALSE(g.on_key(0xFF53));  // not focused
     g.focused = true;
-    EXPECT_FALSE(g.on_key(0x61));  // a
+    EXPECT_FALSE(g.on_key(0x61));    // a
     EXPECT_FALSE(g.on_key(0xFF52));  // Up
     g.enabled = false;
     EXPECT_FALSE(g.on_key(0xFF53));

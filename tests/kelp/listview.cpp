@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "widget_canvas.h"
+#include "theme_scope.h"
 
 #include "kelp/listview.h"
 
@@ -62,6 +63,17 @@ TEST(ListViewModel, StartsWithDemonstrationColumnsAndRows) {
     EXPECT_EQ(l.columns[3].width, 40);
 }
 
+TEST(ListViewModel, ColoursComeFromTheActiveThemeAtConstruction) {
+    testsupport::ThemeScope theme("github-light");
+    ASSERT_NE(kp_theme_active_ref(), nullptr);
+    TListView l = make_list();
+    const KpTheme& t = *kp_theme_active_ref();
+    EXPECT_EQ(l.fill_rgb, testsupport::srgb_of(t.bg));
+    EXPECT_EQ(l.grid_rgb, testsupport::srgb_of(t.border));
+    EXPECT_EQ(l.disabled_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(l.select_rgb, (Srgb{180, 205, 240})) << "not from the theme";
+}
+
 TEST(ListViewModel, CellsAreShortenedWithTwoDots) {
     SStyle no_font;  // 8 pixels per byte
     struct Case {
@@ -70,10 +82,12 @@ TEST(ListViewModel, CellsAreShortenedWithTwoDots) {
         const char* shown;
     };
     for (Case c : {Case{"abcdefghij", 52, "abcd.."}, Case{"abcdef", 52, "abcdef"},
-                   Case{"abcdefg", 52, "abcd.."}, Case{"abcdefghijklmnopqrstu", 172, "abcdefghijklmnopqrstu"},
-                   Case{"abcdefghijklmnopqrstuv", 172, "abcdefghijklmnopqrs.."}, Case{"abc", 10, ".."},
-                   Case{"", 10, ""}}) {
-        EXPECT_EQ(TListView::shorten_cell(no_font, c.cell, c.limit), c.shown) << c.cell << " in " << c.limit;
+                   Case{"abcdefg", 52, "abcd.."},
+                   Case{"abcdefghijklmnopqrstu", 172, "abcdefghijklmnopqrstu"},
+                   Case{"abcdefghijklmnopqrstuv", 172, "abcdefghijklmnopqrs.."},
+                   Case{"abc", 10, ".."}, Case{"", 10, ""}}) {
+        EXPECT_EQ(TListView::shorten_cell(no_font, c.cell, c.limit), c.shown)
+            << c.cell << " in " << c.limit;
     }
 }
 
@@ -120,8 +134,9 @@ TEST(ListViewModel, PressesThatAreNotAcceptedChangeNothing) {
         unsigned button;
         bool visible, enabled;
     };
-    for (Case c : {Case{"button 3", 10, 58, 3, true, true}, Case{"outside", 361, 58, 1, true, true},
-                   Case{"hidden", 10, 58, 1, false, true}, Case{"disabled", 10, 58, 1, true, false}}) {
+    for (Case c :
+         {Case{"button 3", 10, 58, 3, true, true}, Case{"outside", 361, 58, 1, true, true},
+          Case{"hidden", 10, 58, 1, false, true}, Case{"disabled", 10, 58, 1, true, false}}) {
         TListView l = make_list();
         l.visible = c.visible;
         l.enabled = c.enabled;
@@ -175,9 +190,9 @@ TEST(ListViewModel, KeysScrollByTheRowPitchOfEachMode) {
         int selected, first_visible;
     };
     // Icon mode: 360 / 78 = 4 icons per line, Up and Down step by a line; no scrolling.
-    for (Case c : {Case{"small list: (400 - 4) / 20 = 19 rows", 1, 19, 19, 1},
-                   Case{"large list: (400 - 4) / 30 = 13 rows", 2, 13, 13, 1},
-                   Case{"icons", 0, 5, 20, 0}}) {
+    for (Case c :
+         {Case{"small list: (400 - 4) / 20 = 19 rows", 1, 19, 19, 1},
+          Case{"large list: (400 - 4) / 30 = 13 rows", 2, 13, 13, 1}, Case{"icons", 0, 5, 20, 0}}) {
         TListView l = make_list(360, 400);
         l.view_mode = c.mode;
         l.rows = numbered_rows(30);
@@ -206,7 +221,9 @@ protected:
     const testsupport::CanvasColors style;
     void SetUp() override { WIDGET_CANVAS_OPEN(c, 400, 440); }
 
-    TListView list(int w, int h) { return TListView(c.display, c.screen, c.pixmap, c.gc, c.styles, 10, 10, w, h); }
+    TListView list(int w, int h) {
+        return TListView(c.display, c.screen, c.pixmap, c.gc, c.styles, 10, 10, w, h);
+    }
     bool has_ink(int x, int y, int w, int h, Srgb background) {
         return !testsupport::ink_box(c.read(x, y, w, h), w, rgb(background)).empty();
     }
@@ -224,16 +241,33 @@ TEST_F(ListViewDraw, ReportShowsTheHeaderAndTheRowsWithTheFirstSelected) {
     }
     for (int r = 0; r < 6; ++r) {
         int t = 10 + 20 + 18 * r + 2;
-        EXPECT_EQ(c.pixel_at(fill_x, t + 5), rgb(r == 0 ? l.select_rgb : l.fill_rgb)) << "row " << r;
+        EXPECT_EQ(c.pixel_at(fill_x, t + 5), rgb(r == 0 ? l.select_rgb : l.fill_rgb))
+            << "row " << r;
         EXPECT_EQ(c.pixel_at(fill_x, t + 18), rgb(l.grid_rgb)) << "separator under row " << r;
         for (size_t col = 0; col < 3; ++col)
-            EXPECT_TRUE(has_ink(l.column_left(col) + 4, t + 1, 40, 16, r == 0 ? l.select_rgb : l.fill_rgb))
+            EXPECT_TRUE(
+                has_ink(l.column_left(col) + 4, t + 1, 40, 16, r == 0 ? l.select_rgb : l.fill_rgb))
                 << "cell " << r << "," << col;
     }
     EXPECT_EQ(c.pixel_at(fill_x, 10 + 20 + 18 * 6 + 2 + 5), rgb(l.fill_rgb)) << "no seventh row";
     EXPECT_EQ(c.pixel_at(10, 200), rgb(style.border));
     EXPECT_EQ(c.pixel_at(369, 200), rgb(style.border));
     EXPECT_EQ(c.pixel_at(200, 409), rgb(style.border));
+}
+
+TEST_F(ListViewDraw, DisabledTextUsesTheDisabledColour) {
+    for (bool enabled : {true, false}) {
+        TListView l = list(360, 200);
+        l.enabled = enabled;
+        l.draw();
+        std::vector<uint32_t> cell =
+            testsupport::ink_pixels(c.read(16, 52, 100, 16), rgb(l.fill_rgb));
+        ASSERT_GT(cell.size(), 10u) << enabled;
+        EXPECT_EQ(testsupport::no_darker_than(cell, l.disabled_rgb), !enabled) << enabled;
+        std::vector<uint32_t> title =
+            testsupport::ink_pixels(c.read(16, 12, 40, 16), rgb(style.bg));
+        EXPECT_EQ(testsupport::no_darker_than(title, l.disabled_rgb), !enabled) << enabled;
+    }
 }
 
 TEST_F(ListViewDraw, NarrowCellsShowTheirShortenedTextOrNothing) {
@@ -297,7 +331,8 @@ TEST_F(ListViewDraw, SmallAndLargeListsDrawABoxAndTheFirstCellPerRow) {
             EXPECT_EQ(c.pixel_at(365, top + 1), rgb(back)) << k.mode << " row " << r;
             EXPECT_EQ(c.pixel_at(365, top + k.pitch - 1), rgb(back)) << k.mode << " row " << r;
             EXPECT_EQ(c.pixel_at(16, top + k.box_dy + k.box / 2), rgb(style.border)) << k.mode;
-            EXPECT_EQ(c.pixel_at(16 + k.box / 2, top + k.box_dy + k.box / 2), rgb(style.bg)) << k.mode;
+            EXPECT_EQ(c.pixel_at(16 + k.box / 2, top + k.box_dy + k.box / 2), rgb(style.bg))
+                << k.mode;
             EXPECT_EQ(c.pixel_at(16 + k.box + 1, top + k.box_dy + k.box / 2), rgb(back)) << k.mode;
             EXPECT_TRUE(has_ink(10 + k.text_dx, top, 60, k.pitch, back)) << k.mode << " text " << r;
             EXPECT_FALSE(has_ink(10 + k.text_dx + 100, top + 1, 100, k.pitch - 2, back))

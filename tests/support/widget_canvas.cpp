@@ -21,7 +21,9 @@ bool WidgetCanvas::open_styled(int w, int h, std::string* why, const CanvasColor
     return true;
 }
 
-unsigned long WidgetCanvas::pixel(Srgb c) const { return xf::alloc_color_cached(display, screen, c); }
+unsigned long WidgetCanvas::pixel(Srgb c) const {
+    return xf::alloc_color_cached(display, screen, c);
+}
 
 InkBox ink_box(const std::vector<uint32_t>& p, int w, uint32_t background) {
     InkBox b;
@@ -35,6 +37,20 @@ InkBox ink_box(const std::vector<uint32_t>& p, int w, uint32_t background) {
         b.bottom = std::max(b.bottom, y);
     }
     return b;
+}
+
+std::vector<uint32_t> ink_pixels(const std::vector<uint32_t>& p, uint32_t background) {
+    std::vector<uint32_t> out;
+    for (uint32_t v : p)
+        if (v != background) out.push_back(v);
+    return out;
+}
+
+bool no_darker_than(const std::vector<uint32_t>& pixels, Srgb color) {
+    for (uint32_t p : pixels)
+        if (int(p >> 16 & 255) < color.r || int(p >> 8 & 255) < color.g || int(p & 255) < color.b)
+            return false;
+    return true;
 }
 
 Mask with_dont_care(const Mask& expected, Mask actual) {

@@ -35,10 +35,10 @@ struct WidgetCanvas : XCanvas {
     void clear(Srgb c) { XCanvas::clear(pixel(c)); }
 };
 
-#define WIDGET_CANVAS_OPEN(canvas, w, h)                             \
-    do {                                                             \
-        std::string why_;                                            \
-        ASSERT_TRUE((canvas).open_styled((w), (h), &why_)) << why_;  \
+#define WIDGET_CANVAS_OPEN(canvas, w, h)                            \
+    do {                                                            \
+        std::string why_;                                           \
+        ASSERT_TRUE((canvas).open_styled((w), (h), &why_)) << why_; \
     } while (0)
 
 inline uint32_t rgb(Srgb c) { return rgb_word(c.r, c.g, c.b); }
@@ -49,6 +49,12 @@ struct InkBox {
     bool empty() const { return left < 0; }
 };
 InkBox ink_box(const std::vector<uint32_t>& p, int w, uint32_t background);
+
+// The pixels that differ from `background`.
+std::vector<uint32_t> ink_pixels(const std::vector<uint32_t>& p, uint32_t background);
+// Every pixel lies at or above `color` in each channel: text drawn in that
+// colour over a lighter box (anti-aliased text included) and nothing darker.
+bool no_darker_than(const std::vector<uint32_t>& pixels, Srgb color);
 
 // `actual` with a '?' wherever `expected` has one: cells where the builds
 // may rasterise differently (the last pixel of a 1-pixel-wide line).

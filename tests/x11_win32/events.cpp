@@ -331,4 +331,41 @@ TEST(EventQueue, NullPointersAndAClosedDisplayAreHarmless) {
     EXPECT_FALSE(XCheckMaskEvent(nullptr, ~0L, &e));
     EXPECT_EQ(XSync(d, True), 0);
     EXPECT_EQ(XSync(nullptr, False), 0);
+    serial = x11w::g_serial;
+    d = XOpenDisplay(nullptr);
+    w = XCreateSimpleWindow(d, 1, 0, 0, 30, 30, 0, 0, 0);
+    PostMessageW(x11w::lookup(w)->hwnd, WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(XCheckTypedEvent(d, MotionNotify, &e));
+    EXPECT_EQ(e.xany.serial, serial + 1) << "serials go on across displays";
+    XCloseDisplay(d);
+}
+
+// A window of the class whose user data names no drawable: 0 while it is
+// being created, an id past the slots, a slot without a back buffer.
+TEST(EventQueue, WindowsWithoutADrawableStillAnswer) {
+    Display* d = XOpenDisplay(nullptr);
+    Pixmap freed = XCreatePixmap(d, 1, 8, 8, 32);
+    XFreePixmap(d, freed);
+    Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    for (LONG_PTR id : {LONG_PTR(0), LONG_PTR(999), LONG_PTR(-1), LONG_PTR(freed)}) {
+        HWND hwnd = CreateWindowExW(0, x11w::kWindowClass, L"stray", WS_OVERLAPPEDWINDOW, 0, 0,
+                                    80, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, id);
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(90, 70));
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+        PostMessageW(hwnd, WM_KEYDOWN, 'S', 1);
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        std::vector<int> types;
+        XEvent e{};
+        while (XPending(d) > 0) {
+            XNextEvent(d, &e);
+            types.push_back(e.type);
+            EXPECT_EQ(e.xany.window, Window(id)) << id;
+        }
+        EXPECT_EQ(types, (std::vector<int>{KeyPress, ClientMessage})) << "no Expose, no Configure";
+        EXPECT_EQ(Atom(e.xclient.data.l[0]), close);
+        DestroyWindow(hwnd);
+    }
+    XCloseDisplay(d);
 }
