@@ -20,27 +20,12 @@ namespace testsupport {
 static const char kProcsliceTitle[] = "procslice - deskbench";
 static const char kHelperTitle[] = "kelp common window";
 
-// Helpers are built in the tests directory beside the program's own.
-static Build helper_of(const Build& b, const std::string& name) {
-    Build h = build_program(b, name);
-    fs::path exe = h.prefix.back();
-    if (!fs::exists(exe)) h.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
-    return h;
-}
-
-static std::string procslice_skip_reason() {
-    std::string main_source = read_file(std::string(PROCSLICE_SOURCE_DIR) + "/app/main.cpp");
-    return main_source.find("kp_start_common") == std::string::npos
-               ? "app/main.cpp does not start the common services yet"
-               : "";
-}
-
 std::vector<CommonSubject> common_subjects() {
     std::vector<CommonSubject> subjects;
     for (const Build& b : procslice_builds()) {
-        subjects.push_back({b.name + "_helper", helper_of(b, "helper_common_window"), kHelperTitle,
-                            {"title=" + std::string(kHelperTitle)}, true, ""});
-        subjects.push_back({b.name + "_procslice", b, kProcsliceTitle, {}, false, procslice_skip_reason()});
+        subjects.push_back({b.name + "_helper", build_program(b, "helper_common_window"), kHelperTitle,
+                            {"title=" + std::string(kHelperTitle)}, true});
+        subjects.push_back({b.name + "_procslice", b, kProcsliceTitle, {}, false});
     }
     return subjects;
 }
@@ -183,8 +168,6 @@ std::string shell_output(const std::string& command, int& status) {
 }
 
 void CommonServices::SetUp() {
-    const CommonSubject& s = GetParam();
-    if (!s.skip_reason.empty()) GTEST_SKIP() << s.label << ": " << s.skip_reason;
     ASSERT_FALSE(private_display().empty()) << "no private Xvfb";
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(t->test_suite_name()) + "." + t->name();
