@@ -47,6 +47,7 @@ bool make_dib(DrawableImpl& d, int width, int height) {
         return false;
     }
     SelectObject(dc, dib);
+    SetBoundsRect(dc, nullptr, DCB_ENABLE | DCB_RESET);  // gathers what GDI draws
     d.dib = dib;
     d.mem_dc = dc;
     d.pixels = static_cast<uint32_t*>(bits);
@@ -60,13 +61,16 @@ void free_dib(DrawableImpl& d) {
     if (d.dib) DeleteObject(d.dib);
     d.mem_dc = nullptr;
     d.dib = nullptr;
+    d.selected_font = 0;
     d.pixels = nullptr;
     d.width = 0;
     d.height = 0;
 }
 
 void fill_pixels(DrawableImpl& d, uint32_t pixel) {
-    if (d.pixels) std::fill_n(d.pixels, size_t(d.width) * size_t(d.height), pixel);
+    if (!d.pixels) return;
+    std::fill_n(d.pixels, size_t(d.width) * size_t(d.height), pixel);
+    mark_dirty(d, 0, 0, d.width, d.height);
 }
 
 void resize_dib(DrawableImpl& d, int width, int height) {
@@ -84,10 +88,53 @@ void resize_dib(DrawableImpl& d, int width, int height) {
     d.pixels = fresh.pixels;
     d.width = width;
     d.height = height;
+    mark_dirty(d, 0, 0, width, height);
 }
 
 void present_to(const DrawableImpl& d, HDC dc) {
     if (d.mem_dc && dc) BitBlt(dc, 0, 0, d.width, d.height, d.mem_dc, 0, 0, SRCCOPY);
+}
+
+void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1) {
+    x0 = std::max(x0, 0LL);
+    y0 = std::max(y0, 0LL);
+    x1 = std::min<long long>(x1, d.width);
+    y1 = std::min<long long>(y1, d.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    RECT& r = d.dirty;
+    bool empty = r.right <= r.left || r.bottom <= r.top;
+    r.left = LONG(empty ? x0 : std::min<long long>(r.left, x0));
+    r.top = LONG(empty ? y0 : std::min<long long>(r.top, y0));
+    r.right = LONG(empty ? x1 : std::max<long long>(r.right, x1));
+    r.bottom = LONG(empty ? y1 : std::max<long long>(r.bottom, y1));
+}
+
+namespace {
+
+// Moves what GDI has drawn since the last call into the dirty rectangle.
+void take_gdi_bounds(DrawableImpl& d) {
+    RECT b;
+    if (d.mem_dc && (GetBoundsRect(d.mem_dc, &b, DCB_RESET) & DCB_SET) == DCB_SET)
+        mark_dirty(d, b.left, b.top, b.right, b.bottom);
+}
+
+}  // namespace
+
+void present_dirty(DrawableImpl& d) {
+    take_gdi_bounds(d);
+    const RECT r = d.dirty;
+    if (!d.hwnd || r.right <= r.left || r.bottom <= r.top) return;
+    HDC dc = GetDC(d.hwnd);
+    if (!dc) return;  // kept for the next presentation
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, d.mem_dc, r.left, r.top, SRCCOPY);
+    ReleaseDC(d.hwnd, dc);
+    d.dirty = RECT{0, 0, 0, 0};
+}
+
+void forget_dirty(DrawableImpl& d) {
+    RECT b;
+    if (d.mem_dc) GetBoundsRect(d.mem_dc, &b, DCB_RESET);
+    d.dirty = RECT{0, 0, 0, 0};
 }
 
 std::wstring widen(const char* s, int length) {

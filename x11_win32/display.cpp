@@ -95,17 +95,14 @@ extern "C" void XLockDisplay(Display*) { g_mu.lock(); }
 
 extern "C" void XUnlockDisplay(Display*) { g_mu.unlock(); }
 
-// Presentation: the whole back buffer of every mapped window goes to the
-// screen; drawing calls never touch the screen themselves.
+// Presentation: what changed in the back buffer of every mapped window since
+// its last presentation goes to the screen, so that the screen shows the
+// whole back buffer; drawing calls never touch the screen themselves.
 extern "C" int XFlush(Display*) {
     Lock lock(g_mu);
     if (g_display) ++g_display->request_count;
-    for (auto& d : g_drawables) {
-        if (!d || !d->is_window || !d->mapped || !d->hwnd || !d->mem_dc) continue;
-        HDC dc = GetDC(d->hwnd);
-        present_to(*d, dc);
-        ReleaseDC(d->hwnd, dc);
-    }
+    for (auto& d : g_drawables)
+        if (d && d->is_window && d->mapped && d->hwnd && d->mem_dc) present_dirty(*d);
     GdiFlush();
     return 0;
 }

@@ -223,6 +223,7 @@ extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
     for (long long row = y0; x0 < x1 && row < y1; ++row)
         std::fill(d->pixels + row * d->width + x0, d->pixels + row * d->width + x1,
                   uint32_t(d->background));
+    mark_dirty(*d, x0, y0, x1, y1);
     if (exposures) {
         XEvent e{};
         e.xexpose.type = Expose;

@@ -120,6 +120,7 @@ extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     if (!font_struct) return 0;
     auto it = g_fonts.find(font_struct->fid);
     if (it == g_fonts.end()) return 1;
+    deselect_font(font_struct->fid);
     DeleteObject(it->second.hfont);
     delete it->second.info;
     g_fonts.erase(it);

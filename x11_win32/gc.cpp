@@ -106,7 +106,23 @@ HRGN make_clip_region(const _XGC& gc) {
     return region;
 }
 
+// The GC's font stays selected after the call, so that the next call with
+// the same font selects nothing; a GC without a known font draws with the
+// DC's own, as before any font was selected.
+void select_font(DrawableImpl& d, Font font) {
+    auto known = font ? g_fonts.find(font) : g_fonts.end();
+    if (known == g_fonts.end() || !known->second.hfont) font = 0;
+    if (d.selected_font == font) return;
+    SelectObject(d.mem_dc, font ? HGDIOBJ(known->second.hfont) : GetStockObject(SYSTEM_FONT));
+    d.selected_font = font;
+}
+
 }  // namespace
+
+void deselect_font(Font font) {
+    for (auto& d : g_drawables)
+        if (d && d->mem_dc && d->selected_font == font) select_font(*d, 0);
+}
 
 DWORD fill_rop_of(int function) {
     for (auto& m : kRasterModes)
@@ -125,9 +141,7 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, bool outline_only) {
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));
     SetBkMode(dc_, TRANSPARENT);
-    auto font = gc.font ? g_fonts.find(gc.font) : g_fonts.end();
-    if (font != g_fonts.end() && font->second.hfont)
-        old_font_ = SelectObject(dc_, font->second.hfont);
+    select_font(d, gc.font);
     region_ = make_clip_region(gc);
     SelectClipRgn(dc_, region_);
     old_rop_ = SetROP2(dc_, rop2_of(gc.function));
@@ -137,7 +151,6 @@ Applied::~Applied() {
     if (!dc_) return;
     SelectObject(dc_, old_pen_);
     SelectObject(dc_, old_brush_);
-    if (old_font_) SelectObject(dc_, old_font_);
     SelectClipRgn(dc_, nullptr);
     SetROP2(dc_, old_rop_);
     if (pen_) DeleteObject(pen_);

@@ -148,6 +148,7 @@ extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x,
     Area a = clip_to(*d, dest_x, dest_y, width, height);
     if (a.empty()) return 1;
     long long dx = 0LL + src_x - dest_x, dy = 0LL + src_y - dest_y;
+    mark_dirty(*d, a.x0, a.y0, a.x1, a.y1);
     if (g && (g->clip_mask || g->has_clip_rects)) return put_clipped(*d, *g, *image, a, dx, dy);
     put_direct(*d, *image, a, dx, dy);
     return 1;

@@ -64,6 +64,13 @@ struct DrawableImpl {
     uint32_t event_mask = 0;
     Atom delete_atom = 0;
     bool mapped = false;
+    // What was written into the back buffer without GDI since the last
+    // presentation (GDI drawing is gathered in the memory DC's own bounds);
+    // empty when right <= left.
+    RECT dirty{0, 0, 0, 0};
+    // The font left selected in mem_dc by the last drawing call (selecting
+    // one is slow); 0 while the DC has its own.
+    Font selected_font = 0;
 };
 
 struct FontImpl {
@@ -100,6 +107,16 @@ void fill_pixels(DrawableImpl& d, uint32_t pixel);
 void resize_dib(DrawableImpl& d, int width, int height);
 // Copies the whole back buffer to a device context of the window.
 void present_to(const DrawableImpl& d, HDC dc);
+// Dirty-rectangle presentation: the back buffer records the bounding box of
+// every change since it was last presented, and present_dirty copies only
+// that box to the drawable's window (nothing when nothing changed). GDI drawing is
+// gathered by the memory DC's bounds accumulation; writes that bypass GDI
+// (clears, image puts, fills, resizes) call mark_dirty. The rectangle is
+// clipped to the buffer.
+void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1);
+void present_dirty(DrawableImpl& d);
+// After a whole-buffer copy nothing is left to present.
+void forget_dirty(DrawableImpl& d);
 // The pixel count of a width x height buffer, or 0 when either side is not
 // positive or the buffer would not fit the DIB's 32-bit size arithmetic.
 size_t pixel_count(long long width, long long height);
@@ -116,6 +133,9 @@ COLORREF to_colorref(unsigned long pixel);
 _XGC* resolve_gc(GC gc);
 // The raster operation of a pattern fill for an X function.
 DWORD fill_rop_of(int function);
+// Gives every memory DC that holds the font its own back, so that the font
+// can be deleted.
+void deselect_font(Font font);
 
 // The GDI state a drawing call needs, selected into a drawable's memory DC
 // for the call and put back when the record goes out of scope.
@@ -133,7 +153,6 @@ private:
     HRGN region_ = nullptr;
     HGDIOBJ old_pen_ = nullptr;
     HGDIOBJ old_brush_ = nullptr;
-    HGDIOBJ old_font_ = nullptr;
     int old_rop_ = R2_COPYPEN;
 };
 

@@ -76,9 +76,10 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
     if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
     if (span.empty()) return 1;
+    long long x = span.x0 + dest_x - src_x, y = span.y0 + dest_y - src_y;
+    mark_dirty(*d, x, y, x + (span.x1 - span.x0), y + (span.y1 - span.y0));
     Applied applied = apply_gc(*d, *g, false);
-    BitBlt(d->mem_dc, int(span.x0 + dest_x - src_x), int(span.y0 + dest_y - src_y),
-           int(span.x1 - span.x0), int(span.y1 - span.y0), s->mem_dc, int(span.x0), int(span.y0),
-           SRCCOPY);
+    BitBlt(d->mem_dc, int(x), int(y), int(span.x1 - span.x0), int(span.y1 - span.y0), s->mem_dc,
+           int(span.x0), int(span.y0), SRCCOPY);
     return 1;
 }

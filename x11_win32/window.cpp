@@ -77,6 +77,7 @@ extern "C" int XMapWindow(Display*, Window w) {
     HDC dc = GetDC(d->hwnd);
     present_to(*d, dc);
     ReleaseDC(d->hwnd, dc);
+    if (dc) forget_dirty(*d);
     return 1;
 }
 
