@@ -1,5 +1,7 @@
 #include "xscreen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
