@@ -169,7 +169,8 @@ extern "C" XImage* XGetImage(Display*, Drawable id, int x, int y, unsigned int w
     }
     im->data = reinterpret_cast<char*>(out);
     Area a = clip_to(*d, x, y, width, height);
-    for (long long row = a.y0; row < a.y1; ++row)
+    // An area wholly beside the buffer is empty in x while its rows are not.
+    for (long long row = a.y0; !a.empty() && row < a.y1; ++row)
         std::copy(d->pixels + row * d->width + a.x0, d->pixels + row * d->width + a.x1,
                   out + (row - y) * im->width + (a.x0 - x));
     return im;

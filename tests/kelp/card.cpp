@@ -239,7 +239,9 @@ TEST_F(CardDrawTest, The1026thDistinctCardEmptiesTheCache) {
 }
 
 // On X a read-back of a window's part that is off the screen fails; the card
-// is then painted opaque over the design's backdrop, margin and all.
+// is then painted opaque over the design's backdrop, margin and all. Only
+// the visible part of a card (its shadow reaches 8 pixels to the side) is
+// read back, so this one ends 6 pixels before the screen does.
 TEST_F(CardDrawTest, FailedReadBackPaintsTheOpaqueCard) {
     int sw = KPXDisplayWidth(canvas.display, canvas.screen);
     Window win = testsupport::map_test_window(canvas.display, sw - 50, 100, 200, 100, 0x0000ff);
@@ -249,7 +251,7 @@ TEST_F(CardDrawTest, FailedReadBackPaintsTheOpaqueCard) {
         XDestroyWindow(canvas.display, win);
         GTEST_SKIP() << "this window layer reads back every part of a window (it reads its back buffer)";
     }
-    ASSERT_TRUE(card(win, 20, 20, 40, 30, 1.0));
+    ASSERT_TRUE(card(win, 20, 20, 44, 30, 1.0));
     EXPECT_EQ(kp_last_x_error(), 8);  // BadMatch, recorded and ignored
     const WindowPixel expected[] = {{30, 25, 0x323232}, {20, 25, 0x991919}, {19, 25, 0x0b0f14},
                                     {30, 33, 0x090b0f}, {0, 0, 0x0d1117},   {45, 5, 0x0d1117}};
@@ -285,4 +287,86 @@ TEST_F(CardDrawTest, ShellDrawsACardOrThePlainRectangle) {
     xf::draw_shell(canvas.display, canvas.pixmap, canvas.gc, style, Srgb{100, 200, 50}, true, 0.0, 0, 0, 80, 60, false);
     EXPECT_FALSE(xf::shell_rounded_flag());
     for (uint32_t p : canvas.all()) ASSERT_EQ(p, 0x00ff00u);
+}
+
+namespace {
+
+// A card composited over a patterned pixmap must equal, pixel for pixel, the
+// plain composition of every canvas word over the pixel that was under it,
+// whatever parts of the drawable the compositing reads back.
+class CardOverPattern : public ::testing::Test {
+protected:
+    static constexpr int kW = 700, kH = 520;
+    void SetUp() override {
+        XCANVAS_OPEN(canvas, kW, kH);
+        std::vector<uint32_t> px(size_t(kW) * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                px[size_t(y) * kW + x] = testsupport::rgb_word((x * 7 + y * 3) & 255, (x * y) & 255, (x ^ y) & 255);
+        int s = canvas.screen;
+        XImage* im = XCreateImage(canvas.display, KPXDefaultVisual(canvas.display, s),
+                                  unsigned(KPXDefaultDepth(canvas.display, s)), ZPixmap, 0,
+                                  reinterpret_cast<char*>(px.data()), kW, kH, 32, kW * 4);
+        ASSERT_NE(im, nullptr);
+        im->byte_order = LSBFirst;
+        XPutImage(canvas.display, canvas.pixmap, canvas.gc, im, 0, 0, 0, 0, kW, kH);
+        im->data = nullptr;
+        XDestroyImage(im);
+    }
+    void TearDown() override { canvas.close(); }
+
+    // The canvas words of the one cached card over `before`, clipped to the pixmap.
+    static std::vector<uint32_t> composed(std::vector<uint32_t> before, int x1, int y1) {
+        const xf::CachedCard& card = xf::card_cache().begin()->second;
+        int x0 = x1 - card.margin, y0 = y1 - card.margin;
+        for (int j = 0; j < card.height; ++j)
+            for (int i = 0; i < card.width; ++i) {
+                int x = x0 + i, y = y0 + j;
+                if (x < 0 || y < 0 || x >= kW || y >= kH) continue;
+                uint32_t p = card.pixels[size_t(j) * card.width + i], a = p >> 24;
+                uint32_t& w = before[size_t(y) * kW + x];
+                auto ch = [&](int shift) { return (((p >> shift) & 255) * a + ((w >> shift) & 255) * (255 - a)) / 255; };
+                w = ch(16) << 16 | ch(8) << 8 | ch(0);
+            }
+        return before;
+    }
+
+    XCanvas canvas;
+    DesignScope design{true};
+};
+
+struct PatternCase {
+    const char* name;
+    int x1, y1, w, h, radius;
+    double shadow;
+};
+
+const PatternCase kPatternCases[] = {
+    {"large, inside", 60, 50, 540, 400, 18, 1.0},
+    {"large, past the right and bottom", 200, 150, 540, 400, 18, 1.0},
+    {"large, past the left and top", -30, -20, 540, 400, 18, 1.0},
+    {"large, wider than the pixmap", -20, 60, 760, 300, 18, 0.5},
+    {"large, no shadow", 60, 50, 540, 400, 18, 0.0},
+    {"tall and narrow", 320, 40, 80, 420, 8, 1.0},
+    {"small", 300, 200, 100, 34, 8, 1.0},
+    {"small, at the bottom right corner", 640, 500, 100, 34, 8, 1.0},
+};
+
+}  // namespace
+
+TEST_F(CardOverPattern, EqualsThePlainCompositionEverywhere) {
+    for (const PatternCase& c : kPatternCases) {
+        std::vector<uint32_t> before = canvas.all();
+        xf::card_cache().clear();
+        ASSERT_TRUE(xf::draw_card(canvas.display, canvas.pixmap, canvas.gc, c.x1, c.y1, c.x1 + c.w, c.y1 + c.h,
+                                  c.radius, Srgb{250, 240, 230}, Srgb{120, 110, 100}, kRed, c.shadow, nullptr))
+            << c.name;
+        std::vector<uint32_t> want = composed(before, c.x1, c.y1), got = canvas.all();
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        size_t wrong = 0, first = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0u) << c.name << ": first at (" << first % kW << "," << first / kW << ") " << std::hex
+                             << got[first] << " instead of " << want[first];
+    }
 }

@@ -102,6 +102,13 @@ TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : 0u) << x << "," << y;
+    // Areas wholly beside or below the buffer read as zeros too.
+    for (auto xy : {std::make_pair(kSize + 5, 0), std::make_pair(0, kSize + 5), std::make_pair(-9, 0)}) {
+        XImage* beside = XGetImage(dpy, pix, xy.first, xy.second, 4, 4, AllPlanes, ZPixmap);
+        ASSERT_NE(beside, nullptr);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(XGetPixel(beside, i % 4, i / 4), 0u) << xy.first << "," << xy.second;
+        XDestroyImage(beside);
+    }
     // The stored word is unmasked; XGetPixel masks it to 24 bits.
     uint32_t word = 0xab000000u | 0x123456u;
     std::memcpy(im->data, &word, 4);
