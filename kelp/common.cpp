@@ -68,7 +68,7 @@ void wait_or_wake(double seconds) {
 [[noreturn]] void end_process(int status) {
     kp_close_logger();
     std::fflush(stderr);
-    std::_Exit(status);  // no exit handlers, no destructors: the other thread still runs
+    kp_exit_now(status);
 }
 
 [[noreturn]] void take_screenshot(Display* display, Window window) {

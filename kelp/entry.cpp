@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr KeySym kKeyReturn = 0xff0d;
-constexpr KeySym kKeypadBit = 0x80;  // keypad Enter is Return with this bit set
-constexpr KeySym kKeyHome = 0xff50;
-constexpr KeySym kKeyLeft = 0xff51;
-constexpr KeySym kKeyRight = 0xff53;
-constexpr KeySym kKeyEnd = 0xff57;
-constexpr KeySym kKeyBackSpace = 0xff08;
-constexpr KeySym kKeyDelete = 0xffff;
-
 constexpr int kPlainInset = 8;
 
 bool printable(char c) { return c >= 0x20 && c <= 0x7e; }
@@ -161,25 +152,25 @@ bool GtkEntry::key_type(const std::string& key_text) {
 
 bool GtkEntry::on_key(KeySym keysym, const std::string& key_text) {
     if (!focused || !enabled) return false;
-    if ((keysym & ~kKeypadBit) == kKeyReturn) {
+    if (keysym == XK_Return || keysym == XK_KP_Enter) {
         if (on_activate) on_activate();
         return true;
     }
     int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
     bool changed = false;
-    if (keysym == kKeyLeft) {
+    if (keysym == XK_Left) {
         cursor = anchor = has_selection() ? lo : std::max(cursor - 1, 0);
-    } else if (keysym == kKeyRight) {
+    } else if (keysym == XK_Right) {
         cursor = anchor = has_selection() ? hi : std::min(cursor + 1, length());
-    } else if (keysym == kKeyHome) {
+    } else if (keysym == XK_Home) {
         cursor = anchor = 0;
-    } else if (keysym == kKeyEnd) {
+    } else if (keysym == XK_End) {
         cursor = anchor = length();
     } else if (!editable) {
         return false;
-    } else if (keysym == kKeyBackSpace) {
+    } else if (keysym == XK_BackSpace) {
         changed = key_backspace();
-    } else if (keysym == kKeyDelete) {
+    } else if (keysym == XK_Delete) {
         changed = key_delete();
     } else if (!key_text.empty() && printable(key_text[0])) {
         changed = key_type(key_text);

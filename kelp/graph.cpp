@@ -14,16 +14,6 @@
 
 namespace {
 
-// Keysyms the graph answers, as XLookupString delivers them.
-constexpr KeySym kKeyPlus = 0x2B;
-constexpr KeySym kKeyEqual = 0x3D;
-constexpr KeySym kKeyMinus = 0x2D;
-constexpr KeySym kKeyLowerR = 0x72;
-constexpr KeySym kKeyUpperR = 0x52;
-constexpr KeySym kKeyHome = 0xFF50;
-constexpr KeySym kKeyLeft = 0xFF51;
-constexpr KeySym kKeyRight = 0xFF53;
-
 constexpr int kDemoBars = 48;
 constexpr int kDemoAverageSpan = 5;
 
@@ -171,17 +161,17 @@ bool XGraph::on_key(KeySym keysym) {
     double v = visible_count();
     double step = v * 0.1;
     switch (keysym) {
-    case kKeyPlus:
-    case kKeyEqual: zoom_at(0.8, 0.5); return true;
-    case kKeyMinus: zoom_at(1.25, 0.5); return true;
-    case kKeyLowerR:
-    case kKeyUpperR:
-    case kKeyHome:
+    case XK_plus:
+    case XK_equal: zoom_at(0.8, 0.5); return true;
+    case XK_minus: zoom_at(1.25, 0.5); return true;
+    case XK_r:
+    case XK_R:
+    case XK_Home:
         view_start = 0;
         view_count = n;
         break;
-    case kKeyLeft: view_start = std::max(view_start - step, 0.0); break;
-    case kKeyRight: view_start = std::min(view_start + step, std::max(n - v, 0.0)); break;
+    case XK_Left: view_start = std::max(view_start - step, 0.0); break;
+    case XK_Right: view_start = std::min(view_start + step, std::max(n - v, 0.0)); break;
     default: return false;
     }
     fire_view_change();

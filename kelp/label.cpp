@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "kelp/draw.h"
-#include "kelp/themes.h"
-
-static Srgb label_disabled_colour() {
-    const KpTheme* theme = kp_theme_active_ref();
-    if (!theme) return Srgb{140, 140, 140};
-    return Srgb{theme->muted.r, theme->muted.g, theme->muted.b};
-}
+#include "kelp/theme_color.h"
 
 GtkLabel::GtkLabel(Display* display_, int screen_, Window window_, GC gc_, SStyle_Manager* styles_, int x, int y,
                    int width, int height)
     : KpWidget(display_, screen_, window_, gc_, styles_, x, y, width, height, "GtkLabel", "Label"),
-      disabled_rgb(label_disabled_colour()) {}
+      disabled_rgb(xf::theme_color(&KpTheme::muted, Srgb{140, 140, 140})) {}
 
 std::string GtkLabel::shown_text() const {
     if (!mnemonic) return text;

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr KeySym kKeyLeft = 0xff51;
-constexpr KeySym kKeyUp = 0xff52;
-constexpr KeySym kKeyRight = 0xff53;
-constexpr KeySym kKeyDown = 0xff54;
-
 constexpr int kIconCellW = 78;
 constexpr int kIconCellH = 66;
 constexpr int kIconTextLimit = 68;  // icon captions stay under 69 pixels
@@ -199,11 +194,11 @@ bool TListView::on_button_press(int x, int y, unsigned button) {
 
 bool TListView::on_key(KeySym keysym) {
     if (!focused || !enabled || rows.empty()) return false;
-    bool vertical = keysym == kKeyUp || keysym == kKeyDown;
+    bool vertical = keysym == XK_Up || keysym == XK_Down;
     int step = vertical && view_mode == kIcons ? icons_per_line() : 1;
-    if (keysym == kKeyLeft || keysym == kKeyUp)
+    if (keysym == XK_Left || keysym == XK_Up)
         selected = std::max(0, selected - step);
-    else if (keysym == kKeyRight || keysym == kKeyDown)
+    else if (keysym == XK_Right || keysym == XK_Down)
         selected = std::min(selected + step, int(rows.size()) - 1);
     else
         return false;

@@ -1,5 +1,6 @@
 #include "kelp/wakeup.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -30,3 +31,5 @@ bool kp_wakeup_wait(int timeout_ms) {
     pollfd p = {g_kp_wait[0], POLLIN, 0};
     return poll(&p, 1, timeout_ms) > 0;
 }
+
+void kp_exit_now(int status) { std::_Exit(status); }

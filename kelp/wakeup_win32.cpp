@@ -1,6 +1,9 @@
 #include "kelp/wakeup.h"
 
+#include <cstdlib>
+
 #include <winsock2.h>
+#include <windows.h>
 
 // Winsock waits only on sockets, so the wake-up channel is a connected
 // loopback socket pair: element 0 the end the thread waits on, element 1 the
@@ -78,4 +81,12 @@ bool kp_wakeup_wait(int timeout_ms) {
     FD_SET(g_kp_wait[0], &readable);
     timeval tv = {timeout_ms / 1000, (timeout_ms % 1000) * 1000};
     return select(0, &readable, nullptr, nullptr, &tv) > 0;
+}
+
+// Not _exit: the C runtime's goes through ExitProcess, which detaches the
+// DLLs while the event loop's thread is cut off inside the window layer;
+// under load Wine then ended the process with SIGKILL and lost the status.
+void kp_exit_now(int status) {
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+    std::_Exit(status);  // only if the process could not be terminated
 }

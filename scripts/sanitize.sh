@@ -28,18 +28,16 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
+[ "$which" = tsan ] || build asan address
+[ "$which" = asan ] || build tsan thread
+
 source "$top/scripts/testenv.sh"
+testenv_start ${win_exe:+wine}
 status=0
 if [ "$which" != tsan ]; then
-  build asan address
-  testenv_start ${win_exe:+wine}
   ctest --test-dir "$top/build/asan" -j6 --output-on-failure || status=1
-  testenv_stop
 fi
 if [ "$which" != asan ]; then
-  build tsan thread
-  testenv_start ${win_exe:+wine}
   ctest --test-dir "$top/build/tsan" -j6 -R "$tsan_tests" --output-on-failure || status=1
-  testenv_stop
 fi
 exit $status

@@ -23,8 +23,7 @@ testenv_start() {
 }
 
 testenv_stop() {
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-  [ -n "${TESTENV_XVFB:-}" ] && kill "$TESTENV_XVFB" 2>/dev/null
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "${TESTENV_XVFB:-}" ]; then kill "$TESTENV_XVFB" 2>/dev/null || true; fi
   TESTENV_XVFB=""
-  return 0
 }

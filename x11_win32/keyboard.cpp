@@ -43,7 +43,9 @@ std::string typed_text(unsigned vk, unsigned scan_code) {
     BYTE state[256];
     if (!GetKeyboardState(state)) return {};
     wchar_t units[8] = {};
-    int n = ToUnicodeEx(vk, scan_code, state, units, 7, 0, GetKeyboardLayout(0));
+    const int kMaxUnits = 7;
+    int n = std::min(ToUnicodeEx(vk, scan_code, state, units, kMaxUnits, 0, GetKeyboardLayout(0)),
+                     kMaxUnits);
     if (n <= 0) return {};
     char bytes[32];
     int len = WideCharToMultiByte(CP_UTF8, 0, units, n, bytes, 31, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "own_wineserver.h"
 #include "program.h"
 #include "xscreen.h"
 
@@ -69,7 +70,7 @@ public:
     App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {})
         : build_(b) {
         test_display();
-        proc_ = std::make_unique<Process>(b, args, env);
+        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env));
         window_ = screen_.find_window(kTitle, b.windows ? 60 : 20, b.windows ? proc_->pid() : 0);
     }
     ~App() {
@@ -127,15 +128,6 @@ private:
     unsigned long window_ = 0;
 };
 
-// A helper program of the same build (tests/helpers/<name>.cpp); the
-// helpers are built in the tests directory of the build.
-inline Build helper_program(const Build& b, const std::string& name) {
-    Build r = b;
-    std::string& exe = r.prefix.back();
-    exe = exe.substr(0, exe.rfind('/')) + "/tests/" + name + (b.windows ? ".exe" : "");
-    return r;
-}
-
 // The status line's pixels.
 inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
     return s.pixels(window, kStatus.x, kStatus.y, kStatus.w, kStatus.h);
@@ -145,7 +137,7 @@ inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
 // helper program of that build draws it with the same style and label.
 inline std::vector<uint32_t> status_reference(const Build& b, const std::string& text) {
     Screen s;
-    Process probe(helper_program(b, "helper_app_status_probe"), {text});
+    Process probe(build_program(b, "helper_app_status_probe"), {text});
     unsigned long w = s.find_window("procslice-status-probe", b.windows ? 60 : 20, b.windows ? probe.pid() : 0);
     if (!w || !probe.wait_stdout("drawn", 20)) return {};
     pause_s(0.2);

@@ -1,12 +1,9 @@
 // The encoder of both builds, read back by independent decoders: pngcheck
 // (CRCs, the zlib stream), zlib itself (through Python) and ImageMagick
 // (libpng) must give back exactly the pixels that were written.
-#include <filesystem>
-
 #include "common_e2e.h"
 
 using namespace testsupport;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,8 +40,6 @@ TEST(ScreenshotPng, WrittenFilesDecodeToExactlyThePixelsGiven) {
     std::string dir = fresh_dir("e2e_screenshot_png_files");
     for (const Build& b : procslice_builds()) {
         Build writer = build_program(b, "helper_png_write");
-        fs::path exe = writer.prefix.back();
-        if (!fs::exists(exe)) writer.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
         for (const Size& s : sizes) {
             std::string path = dir + "/" + b.name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png";
             SCOPED_TRACE(path);

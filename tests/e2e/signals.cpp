@@ -86,7 +86,7 @@ TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + 137 * round));
         p->signal(SIGINT);
         Result r = p->finish(30);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
         EXPECT_TRUE(is_complete_log(file_lines(log), 10));
         EXPECT_EQ(read_file(log).back(), '\n');
     }

@@ -6,7 +6,6 @@
 // they take; the tests read it back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "common_e2e.h"
+#include "own_wineserver.h"
+#include "private_display.h"
 #include "program.h"
 
 using namespace testsupport;
@@ -44,14 +45,6 @@ State last_state(const std::string& out) {
     return state;
 }
 
-Build helper(const Build& b) {
-    Build h = build_program(b, "helper_widget_window");
-    std::filesystem::path exe = h.prefix.back();
-    if (!std::filesystem::exists(exe))
-        h.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
-    return h;
-}
-
 const Build kXdotool{"xdotool", {"/usr/bin/xdotool"}, false};
 
 // The helper's layout: entry (20, 20) 200 x 30; list (20, 70) 360 x 200 with
@@ -64,8 +57,10 @@ protected:
         if (env_[0] == "DISPLAY=") GTEST_SKIP() << "no private X server";
         std::string title = "widgets_input " + GetParam().name + " " +
                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        proc_ =
-            std::make_unique<Process>(helper(GetParam()), std::vector<std::string>{title}, env_);
+        // A wineserver of its own: the pointer and the foreground window are per server.
+        proc_ = std::make_unique<Process>(build_program(GetParam(), "helper_widget_window"),
+                                          std::vector<std::string>{title},
+                                          with_own_wine(GetParam(), private_display(), env_));
         ASSERT_TRUE(proc_->wait_stdout("ready", 60)) << proc_->err();
         xwin_ = wait_for_window(title, 30);
         ASSERT_NE(xwin_, 0u) << "no window titled " << title;

@@ -8,7 +8,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -45,15 +44,7 @@ const struct Bound {
     {"arc", 8, 1}, {"filled_arc", 48, 1}, {"polygon", 42, 1}, {"dash", 24, 3}, {"text", 130, 4},
 };
 
-Build helper(const Build& b) {
-    Build h = build_program(b, "helper_draw_script");
-    if (access(h.prefix.back().c_str(), F_OK) != 0) {
-        std::string exe = h.prefix.back();
-        size_t slash = exe.rfind('/');
-        h.prefix.back() = exe.substr(0, slash) + "/tests" + exe.substr(slash);
-    }
-    return h;
-}
+Build helper(const Build& b) { return build_program(b, "helper_draw_script"); }
 
 Script parse(const std::string& out) {
     Script script;

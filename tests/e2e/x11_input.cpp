@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -71,13 +70,7 @@ std::vector<std::string> types_of(const std::vector<Ev>& events) {
 }
 
 // Helpers are built in the tests directory beside the test programs.
-Build helper(const Build& b) {
-    Build h = build_program(b, "helper_x11_events");
-    std::filesystem::path exe = h.prefix.back();
-    if (!std::filesystem::exists(exe))
-        h.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
-    return h;
-}
+Build helper(const Build& b) { return build_program(b, "helper_x11_events"); }
 
 const Build kXdotool{"xdotool", {"/usr/bin/xdotool"}, false};
 

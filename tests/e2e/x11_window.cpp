@@ -33,15 +33,7 @@ uint32_t expected_pixel(int x, int y) {
     return 0x203040;
 }
 
-Build helper(const Build& b) {
-    Build h = build_program(b, "helper_window_probe");
-    if (access(h.prefix.back().c_str(), F_OK) != 0) {
-        std::string exe = h.prefix.back();
-        size_t slash = exe.rfind('/');
-        h.prefix.back() = exe.substr(0, slash) + "/tests" + exe.substr(slash);
-    }
-    return h;
-}
+Build helper(const Build& b) { return build_program(b, "helper_window_probe"); }
 
 std::string on_display(const std::string& command) {
     int status = 0;

@@ -18,7 +18,6 @@ struct CommonSubject {
     std::string title;       // its window's title
     std::vector<std::string> args;  // always passed first
     bool is_helper = false;  // helper_common_window: a fixed picture, timed raise= actions
-    std::string skip_reason; // non-empty: this program cannot be tested yet
 };
 
 inline void PrintTo(const CommonSubject& s, std::ostream* os) { *os << s.label; }
@@ -53,7 +52,7 @@ extern const char kLogHeader[];
 // Runs a command line through the shell; its stdout, and its exit status in `status`.
 std::string shell_output(const std::string& command, int& status);
 
-// One test per subject; a subject that cannot be tested yet is skipped with its reason.
+// One test per subject.
 class CommonServices : public ::testing::TestWithParam<CommonSubject> {
 protected:
     void SetUp() override;

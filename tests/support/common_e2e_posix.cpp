@@ -1,11 +1,12 @@
 #include "common_e2e.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -20,27 +21,12 @@ namespace testsupport {
 static const char kProcsliceTitle[] = "procslice - deskbench";
 static const char kHelperTitle[] = "kelp common window";
 
-// Helpers are built in the tests directory beside the program's own.
-static Build helper_of(const Build& b, const std::string& name) {
-    Build h = build_program(b, name);
-    fs::path exe = h.prefix.back();
-    if (!fs::exists(exe)) h.prefix.back() = (exe.parent_path() / "tests" / exe.filename()).string();
-    return h;
-}
-
-static std::string procslice_skip_reason() {
-    std::string main_source = read_file(std::string(PROCSLICE_SOURCE_DIR) + "/app/main.cpp");
-    return main_source.find("kp_start_common") == std::string::npos
-               ? "app/main.cpp does not start the common services yet"
-               : "";
-}
-
 std::vector<CommonSubject> common_subjects() {
     std::vector<CommonSubject> subjects;
     for (const Build& b : procslice_builds()) {
-        subjects.push_back({b.name + "_helper", helper_of(b, "helper_common_window"), kHelperTitle,
-                            {"title=" + std::string(kHelperTitle)}, true, ""});
-        subjects.push_back({b.name + "_procslice", b, kProcsliceTitle, {}, false, procslice_skip_reason()});
+        subjects.push_back({b.name + "_helper", build_program(b, "helper_common_window"), kHelperTitle,
+                            {"title=" + std::string(kHelperTitle)}, true});
+        subjects.push_back({b.name + "_procslice", b, kProcsliceTitle, {}, false});
     }
     return subjects;
 }
@@ -120,18 +106,36 @@ void request_close(unsigned long window) {
 
 const char kLogHeader[] =
     "timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies";
-static const std::regex kSampleRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,sample,\d+,\d+,\d+,\d+)");
-static const std::regex kShutdownRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,procslice,shutdown,,,,)");
+// "2026-01-02T03:04:05Z,procslice,EVENT" and then four value fields:
+// decimal numbers, or all empty for the shutdown row.
+static bool is_row(const std::string& row, const std::string& event, bool numbers) {
+    const std::string stamp = "dddd-dd-ddTdd:dd:ddZ", middle = ",procslice," + event;
+    if (row.size() < stamp.size() + middle.size()) return false;
+    for (size_t i = 0; i < stamp.size(); ++i)
+        if (stamp[i] == 'd' ? !std::isdigit((unsigned char)row[i]) : row[i] != stamp[i]) return false;
+    if (row.compare(stamp.size(), middle.size(), middle) != 0) return false;
+    const std::string values = row.substr(stamp.size() + middle.size());  // ",v1,v2,v3,v4"
+    int fields = 0;
+    for (size_t at = 0; at < values.size(); ++fields) {
+        if (values[at] != ',') return false;
+        size_t end = std::min(values.find(',', at + 1), values.size());
+        std::string field = values.substr(at + 1, end - at - 1);
+        bool digits = !field.empty() && field.find_first_not_of("0123456789") == std::string::npos;
+        if (numbers ? !digits : !field.empty()) return false;
+        at = end;
+    }
+    return fields == 4;
+}
 
 // Header, then complete sample rows, then exactly one shutdown row, last.
 ::testing::AssertionResult is_complete_log(const std::vector<std::string>& lines, size_t min_samples) {
     if (lines.size() < min_samples + 2) return ::testing::AssertionFailure() << lines.size() << " lines";
     if (lines.front() != kLogHeader) return ::testing::AssertionFailure() << "header " << lines.front();
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
-        if (!std::regex_match(lines[i], kSampleRow))
+        if (!is_row(lines[i], "sample", true))
             return ::testing::AssertionFailure() << "line " << i + 1 << ": '" << lines[i] << "'";
     }
-    if (!std::regex_match(lines.back(), kShutdownRow))
+    if (!is_row(lines.back(), "shutdown", false))
         return ::testing::AssertionFailure() << "last line '" << lines.back() << "'";
     return ::testing::AssertionSuccess();
 }
@@ -183,8 +187,6 @@ std::string shell_output(const std::string& command, int& status) {
 }
 
 void CommonServices::SetUp() {
-    const CommonSubject& s = GetParam();
-    if (!s.skip_reason.empty()) GTEST_SKIP() << s.label << ": " << s.skip_reason;
     ASSERT_FALSE(private_display().empty()) << "no private Xvfb";
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(t->test_suite_name()) + "." + t->name();

@@ -27,4 +27,9 @@ private:
     std::string prefix_;
 };
 
+// `env` with this test process's own wineserver put in front for a Windows
+// build (one server per process, started on `display` at the first call);
+// `env` unchanged for the Linux build.
+Env with_own_wine(const Build& b, const std::string& display, Env env = {});
+
 }  // namespace testsupport

@@ -35,4 +35,12 @@ std::string OwnWineServer::env_prefix(const std::string& display) const {
     return "WINEPREFIX='" + prefix_ + "' " + (display.empty() ? "" : "DISPLAY=" + display + " ");
 }
 
+Env with_own_wine(const Build& b, const std::string& display, Env env) {
+    if (!b.windows) return env;
+    static OwnWineServer wine(display);
+    Env own = wine.env();
+    env.insert(env.begin(), own.begin(), own.end());
+    return env;
+}
+
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "xscreen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
@@ -70,6 +72,7 @@ const std::string& test_display() {
 Screen::Screen() {
     XSetErrorHandler(ignore_x_error);
     display_ = XOpenDisplay(test_display().c_str());
+    if (!display_) ADD_FAILURE() << "cannot open the test display " << test_display();
 }
 
 Screen::~Screen() {
@@ -78,6 +81,7 @@ Screen::~Screen() {
 
 unsigned long Screen::find_window(const std::string& title, double timeout_s, int pid) {
     Display* d = dpy(display_);
+    if (!d) return 0;  // every other call needs a window found here first
     double end = now_seconds() + timeout_s;
     do {
         Window found = 0;
