@@ -131,7 +131,36 @@ void refresh_view() {
     fill_summary();
 }
 
+namespace {
+
+// Cards blend their shadows and rounded corners over what the window holds:
+// those pixels go back to the background first, or every redraw would darken
+// them again. The band around each card and its corner squares suffice; the
+// rest of the card is opaque.
+void clear_under_cards() {
+    if (!xf::rounded_enabled()) return;
+    const xf::Design& d = xf::design_ref();
+    int m = std::abs(d.shadow_dy) + d.shadow_blur + 2;
+    auto clear = [](int x, int y, int w, int h) {
+        XClearArea(g_display, g_window, x, y, unsigned(w), unsigned(h), False);
+    };
+    for (const LayoutRow& row : kLayout) {
+        if (std::holds_alternative<GtkLabel**>(row.slot)) continue;  // labels draw no card
+        int c = std::min({m, row.w / 2, row.h / 2});
+        int right = row.x + row.w, bottom = row.y + row.h;
+        clear(row.x - m, row.y - m, row.w + 2 * m, m);
+        clear(row.x - m, bottom, row.w + 2 * m, m);
+        clear(row.x - m, row.y, m, row.h);
+        clear(right, row.y, m, row.h);
+        for (int cx : {row.x, right - c})
+            for (int cy : {row.y, bottom - c}) clear(cx, cy, c, c);
+    }
+}
+
+}  // namespace
+
 void draw_all() {
+    clear_under_cards();
     for (const LayoutRow& row : kLayout)
         if (row.clear_first) XClearArea(g_display, g_window, row.x, row.y, row.w, row.h, False);
     for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);

@@ -195,3 +195,25 @@ TEST_F(View, ResizeMakesANewPixmapAndExposeBeforeItDraws) {
     XResizeWindow(g_display, g_window, 960, 680);
     XSync(g_display, False);
 }
+
+// Cards blend their shadows over the window's pixels, so a redraw must start
+// from the background there: the fifth redraw looks exactly like the first.
+TEST_F(View, RedrawingAThemedWindowLeavesItAsItWas) {
+    const KpTheme* theme = kp_find_theme("github-light");
+    ASSERT_NE(theme, nullptr);
+    xf::Design saved = xf::design_ref();
+    kp_apply_design(theme);
+    rebuild(theme);
+    XClearWindow(g_display, g_window);
+    record(30, 10, 60);
+    refresh_view();
+    draw_all();
+    std::vector<uint32_t> first = read_pixels(0, 0, 960, 680);
+    for (int i = 0; i < 4; ++i) draw_all();
+    std::vector<uint32_t> fifth = read_pixels(0, 0, 960, 680);
+    xf::design_ref() = saved;
+    ASSERT_TRUE(xf::rounded_enabled() == saved.enabled);
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); ++i) differing += first[i] != fifth[i];
+    EXPECT_EQ(differing, 0u) << "pixels that changed between the first and the fifth redraw";
+}
