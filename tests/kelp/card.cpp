@@ -245,6 +245,7 @@ TEST_F(CardDrawTest, The1026thDistinctCardEmptiesTheCache) {
 TEST_F(CardDrawTest, FailedReadBackPaintsTheOpaqueCard) {
     int sw = KPXDisplayWidth(canvas.display, canvas.screen);
     Window win = testsupport::map_test_window(canvas.display, sw - 50, 100, 200, 100, 0x0000ff);
+    kp_tolerate_x_errors();  // the probe below fails on a real X server
     XImage* probe = XGetImage(canvas.display, win, 0, 0, 100, 10, AllPlanes, ZPixmap);
     if (probe) {
         XDestroyImage(probe);
