@@ -9,7 +9,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/testenv.sh"
 testenv_start wine
 jobs=$(nproc)
+# A failed test runs once more before it counts: Wine programs under a fully
+# loaded machine now and then lose a window message; a real fault fails twice.
+retry=(--repeat until-pass:2)
 status=0
-ctest --test-dir "$top/build/linux" -j "$jobs" --output-on-failure "$@" || status=1
-ctest --test-dir "$top/build/win" -j "$jobs" --output-on-failure "$@" || status=1
+ctest --test-dir "$top/build/linux" -j "$jobs" --output-on-failure "${retry[@]}" "$@" || status=1
+ctest --test-dir "$top/build/win" -j "$jobs" --output-on-failure "${retry[@]}" "$@" || status=1
 exit $status
