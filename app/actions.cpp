@@ -32,7 +32,7 @@ void update_view() {
 
 // A computed frame; compute_frame is always given a 64-byte bar buffer.
 struct Frame {
-    double pct[9];
+    double pct[kShareCount];
     char bar[64];
 };
 
@@ -115,7 +115,7 @@ void do_show_example() {
     double steal_peak = 0.0;
     for (const CpuCounters& delta : MOCK_DELTAS) {
         Frame f = frame_of(delta);
-        if (f.pct[6] > steal_peak) steal_peak = f.pct[6];
+        if (f.pct[kStealShare] > steal_peak) steal_peak = f.pct[kStealShare];
         print_frame(f.pct, f.bar);
         record_frame(f.pct, f.bar);
     }

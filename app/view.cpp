@@ -33,8 +33,9 @@ void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 
 void set_note_label() {
     char note[256] = "";
-    if (g_pct[6] > 0.1)
-        std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU", g_pct[6]);
+    if (g_pct[kStealShare] > 0.1)
+        std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU",
+                      g_pct[kStealShare]);
     set_label_text(g_note_label, note);
 }
 
@@ -44,7 +45,7 @@ void fill_table() {
     g_table->rows.clear();
     g_table->selected = 0;
     g_table->first_visible = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kShareCount; ++i) {
         char share[32];
         std::snprintf(share, sizeof share, "%.1f%%", g_pct[i]);
         g_table->rows.push_back({SEGNM[i], share});

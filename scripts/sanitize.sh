@@ -9,29 +9,36 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 which=${1:-both}
 tsan_tests='^(kelp\.(csv|png|png_screenshot|common)|e2e\.(logging|signals|screenshot|screenshot_png))$'
 
+# The end-to-end tests drive the Windows build too when it has been built
+# (scripts/build.sh both); only the Linux build is instrumented.
+win_exe="$top/build/win/procslice.exe"
+[ -f "$win_exe" ] || win_exe=
+export PROCSLICE_WIN_EXE="$win_exe"
+
 build() {  # dir, PROCSLICE_SANITIZE value
-  cmake -S "$top" -B "$top/build/$1" -DPROCSLICE_SANITIZE="$2" -DPROCSLICE_WIN_EXE= >/dev/null
+  cmake -S "$top" -B "$top/build/$1" -DPROCSLICE_SANITIZE="$2" -DPROCSLICE_WIN_EXE="$win_exe" >/dev/null
   cmake --build "$top/build/$1" -j6
 }
 
 # Reports stop the program at once: the common services end the process
 # without exit handlers, so a report that waited for the exit would be lost.
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+# No leak check: widgets, styles and cached fonts live until the process
+# ends by design and are never freed, which LeakSanitizer reports as leaks.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-export PROCSLICE_WIN_EXE=  # the Linux build only
 
 source "$top/scripts/testenv.sh"
 status=0
 if [ "$which" != tsan ]; then
   build asan address
-  testenv_start
+  testenv_start ${win_exe:+wine}
   ctest --test-dir "$top/build/asan" -j6 --output-on-failure || status=1
   testenv_stop
 fi
 if [ "$which" != asan ]; then
   build tsan thread
-  testenv_start
+  testenv_start ${win_exe:+wine}
   ctest --test-dir "$top/build/tsan" -j6 -R "$tsan_tests" --output-on-failure || status=1
   testenv_stop
 fi

@@ -7,30 +7,22 @@
 #include <cmath>
 
 namespace x11w {
-
-// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
-// the whole ellipse, so a larger box is refused rather than drawn.
-const unsigned kMaxArcSide = 0xffff;
+namespace {
 
 POINT point_on_ellipse(double cx, double cy, double rx, double ry, double angle) {
     return POINT{LONG(std::lround(cx + rx * std::cos(angle))),
                  LONG(std::lround(cy - ry * std::sin(angle)))};
 }
 
+}  // namespace
+
 ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
     const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
     double rx = width * 0.5, ry = height * 0.5;
     double cx = x + rx, cy = y + ry;
     double a1 = angle1 * kRadiansPer64th, a2 = (double(angle1) + angle2) * kRadiansPer64th;
-    ArcEnds ends{point_on_ellipse(cx, cy, rx, ry, a1), point_on_ellipse(cx, cy, rx, ry, a2)};
-    // Coinciding points would make GDI draw the whole ellipse: move the end
-    // two pixels along the arc's own direction (one step can fall between
-    // GDI's pixels and draw nothing), so that a short arc stays short.
-    if (ends.start.x == ends.end.x && ends.start.y == ends.end.y && angle2 != 0) {
-        double turn = angle2 > 0 ? 2.0 : -2.0;
-        ends.end.x += LONG(std::lround(-turn * std::sin(a2)));
-        ends.end.y += LONG(std::lround(-turn * std::cos(a2)));
-    }
+    ArcEnds ends{point_on_ellipse(cx, cy, rx, ry, a1), point_on_ellipse(cx, cy, rx, ry, a2), false};
+    ends.collapsed = ends.start.x == ends.end.x && ends.start.y == ends.end.y;
     return ends;
 }
 
@@ -39,6 +31,10 @@ ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) 
 using namespace x11w;
 
 namespace {
+
+// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
+// the whole ellipse, so a larger box is refused rather than drawn.
+const unsigned kMaxArcSide = 0xffff;
 
 // GDI's own coordinate range; clamping far outside any buffer keeps the
 // visible part of a shape and keeps the arithmetic in range.
@@ -67,34 +63,48 @@ std::vector<POINT> absolute_points(const XPoint* points, int n, int mode) {
     return out;
 }
 
-// An arc call's shape in GDI terms: the outline box and the end points in
-// GDI's counter-clockwise order.
+// An arc call's shape in GDI terms: the outline box, the end points in
+// GDI's counter-clockwise order, and the arc's first point.
 struct GdiArc {
     RECT box;
     ArcEnds ends;
+    POINT first;
     bool full;
 };
 
 GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
-    GdiArc a{outline_box(x, y, width, height), {}, std::llabs(angle2) >= 360 * 64};
+    GdiArc a{outline_box(x, y, width, height), {}, {}, std::llabs(angle2) >= 360 * 64};
     a.ends = arc_points(x, y, int(width), int(height), angle1, angle2);
+    a.first = a.ends.start;
     if (angle2 < 0) std::swap(a.ends.start, a.ends.end);
     return a;
 }
 
-// Draws the ellipse when the arc is whole, else shape() between the ends.
-template <class Shape>
+// Draws the ellipse when the arc is whole, else part(dc, gc, arc).
+template <class Part>
 int draw_arc(Drawable d, GC gc, bool outline_only, unsigned int width, unsigned int height,
-             const GdiArc& a, Shape shape) {
+             const GdiArc& a, Part part) {
     if (width > kMaxArcSide || height > kMaxArcSide) return 0;
     return draw_with(d, gc, outline_only, [&](HDC dc, const _XGC& g) {
         const RECT& b = a.box;
         if (a.full)
             Ellipse(dc, b.left, b.top, b.right, b.bottom);
         else
-            shape(g)(dc, b.left, b.top, b.right, b.bottom, a.ends.start.x, a.ends.start.y,
-                     a.ends.end.x, a.ends.end.y);
+            part(dc, g, a);
     });
+}
+
+template <class Shape>
+void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
+    const RECT& b = a.box;
+    shape(dc, b.left, b.top, b.right, b.bottom, a.ends.start.x, a.ends.start.y, a.ends.end.x,
+          a.ends.end.y);
+}
+
+// GDI's thin lines leave out their last pixel, which X draws; a wide line
+// ends at its end point in both.
+void finish_line(HDC dc, const _XGC& g, POINT end) {
+    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
 }
 
 }  // namespace
@@ -108,16 +118,6 @@ extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, 
     for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
     return 1;
 }
-
-namespace {
-
-// GDI's thin lines leave out their last pixel, which X draws; a wide line
-// ends at its end point in both.
-void finish_line(HDC dc, const _XGC& g, POINT end) {
-    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
-}
-
-}  // namespace
 
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
     return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
@@ -166,17 +166,27 @@ extern "C" int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* 
     return 1;
 }
 
+// GDI would draw a whole ellipse for an arc whose ends fall on one pixel;
+// X draws that one pixel (for most such sweeps).
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    return draw_arc(d, gc, true, width, height, a, [](const _XGC&) { return Arc; });
+    return draw_arc(d, gc, true, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
+        if (arc.ends.collapsed)
+            SetPixelV(dc, arc.first.x, arc.first.y, to_colorref(g.foreground));
+        else
+            gdi_arc_call(Arc, dc, arc);
+    });
 }
 
+// A slice whose ends fall on one pixel fills nothing, as in X, where GDI
+// would fill the whole ellipse.
 extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    return draw_arc(d, gc, false, width, height, a,
-                    [](const _XGC& g) { return g.arc_mode ? Pie : Chord; });
+    return draw_arc(d, gc, false, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
+        if (!arc.ends.collapsed) gdi_arc_call(g.arc_mode ? Pie : Chord, dc, arc);
+    });
 }
 
 extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {

@@ -155,10 +155,12 @@ int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
 }
 
 // The start and end points GDI's arc calls need for an X arc; angles in
-// 1/64 degree, counter-clockwise from 3 o'clock.
+// 1/64 degree, counter-clockwise from 3 o'clock. `collapsed`: both fall on
+// one pixel (a tiny or empty sweep), which GDI would take as a whole ellipse.
 struct ArcEnds {
     POINT start;
     POINT end;
+    bool collapsed;
 };
 ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 

@@ -4,25 +4,22 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace x11w {
 namespace {
 
-// The window a message is for. A known window has an id within the slots;
-// its record may still be empty.
+// The window a message is for: its id, and its record unless the id names
+// none (0 while the window is being created, or an empty slot).
 struct Target {
     Window id = 0;
     DrawableImpl* record = nullptr;
-    bool known = false;
 };
 
 Target target_of(HWND hwnd) {
-    Target t;
-    t.id = window_id(hwnd);
-    t.known = t.id != 0 && t.id <= g_drawables.size();
-    if (t.known) t.record = lookup(t.id);
-    return t;
+    Window id = window_id(hwnd);
+    return {id, lookup(id)};
 }
 
 bool selected(const Target& t, long mask) {

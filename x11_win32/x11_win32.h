@@ -4,6 +4,8 @@
 // Every Xlib `long` member is the platform's `long` (32 bits on 64-bit
 // Windows). Known differences from Xlib: Visual and XFontStruct have no
 // extension data, XCharStruct holds ints, XWindowAttributes has no screen.
+// As with libX11, include Windows headers before this one: its macros (for
+// example ControlMask) are also member names there.
 #pragma once
 
 #ifdef __cplusplus

@@ -127,6 +127,33 @@ private:
     unsigned long window_ = 0;
 };
 
+// A helper program of the same build (tests/helpers/<name>.cpp); the
+// helpers are built in the tests directory of the build.
+inline Build helper_program(const Build& b, const std::string& name) {
+    Build r = b;
+    std::string& exe = r.prefix.back();
+    exe = exe.substr(0, exe.rfind('/')) + "/tests/" + name + (b.windows ? ".exe" : "");
+    return r;
+}
+
+// The status line's pixels.
+inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
+    return s.pixels(window, kStatus.x, kStatus.y, kStatus.w, kStatus.h);
+}
+
+// The status line as the same build draws `text` in it, without a theme: a
+// helper program of that build draws it with the same style and label.
+inline std::vector<uint32_t> status_reference(const Build& b, const std::string& text) {
+    Screen s;
+    Process probe(helper_program(b, "helper_app_status_probe"), {text});
+    unsigned long w = s.find_window("procslice-status-probe", b.windows ? 60 : 20, b.windows ? probe.pid() : 0);
+    if (!w || !probe.wait_stdout("drawn", 20)) return {};
+    pause_s(0.2);
+    std::vector<uint32_t> px = status_pixels(s, w);
+    probe.finish(0);
+    return px;
+}
+
 // The build's name in a failure message.
 #define FOR_EACH_BUILD(b) for (const ::testsupport::Build& b : ::testsupport::procslice_builds())
 

@@ -104,3 +104,31 @@ TEST(AppPixels, ThemeColoursWhereTheLayoutPutsThem) {
         EXPECT_EQ(grid_rows(*app, 0x30363D), kGridRows) << b.name;
     }
 }
+
+// Expose in each render mode, Linux (under Wine the X driver repaints an
+// uncovered window itself): a mark painted over the list by this test shows
+// what was repainted when a part of the window's empty area is uncovered.
+// The dirty mode copies only that part from the retained scene, the retained
+// mode copies the whole scene, the immediate mode draws every widget.
+TEST(AppPixels, ExposeRepaintsAsTheRenderModeSays) {
+    const struct {
+        const char* mode;
+        uint32_t mark_after;
+    } cases[] = {
+        {"immediate", 0xFFFFFF},
+        {"dirty", 0xFF0000},
+        {"retained", 0xFFFFFF},
+    };
+    const Build linux_build = procslice_builds()[0];
+    for (const auto& c : cases) {
+        auto app = stopped_app(linux_build, {"--render-mode", c.mode});
+        ASSERT_NE(app->window(), 0u) << c.mode;
+        Screen& s = app->screen();
+        unsigned long w = app->window();
+        s.paint_mark(w, 290, 366, 30, 10, 0xFF0000);  // list row 6, no text there
+        s.expose_area(w, 600, 600, 100, 50);
+        EXPECT_EQ(s.wait_pixel(w, 650, 625, 0xFFFFFF), 0xFFFFFFu) << c.mode << ": the exposed part is repainted";
+        pause_s(0.3);
+        EXPECT_EQ(s.pixel(w, 300, 371), c.mark_after) << c.mode << ": outside the exposed part";
+    }
+}

@@ -45,16 +45,14 @@ TEST(AppRouting, LeftAndRightReachTheListBeforeTheGraph) {
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         ASSERT_TRUE(click(app.window(), kRowX, row_y(2))) << b.name;
         ASSERT_TRUE(click(app.window(), 700, 300)) << b.name;  // the graph is focused too
-        pause_s(0.4);
         Screen& s = app.screen();
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(2)), kSelectedRow) << b.name << ": the clicked row";
+        unsigned long w = app.window();
+        EXPECT_EQ(s.wait_pixel(w, kRowX, row_y(2), kSelectedRow), kSelectedRow) << b.name << ": the clicked row";
         ASSERT_TRUE(press_keys({"Right"})) << b.name;
-        pause_s(0.4);
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(3)), kSelectedRow) << b.name << ": Right moved the selection";
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(2)), kListFill) << b.name;
+        EXPECT_EQ(s.wait_pixel(w, kRowX, row_y(3), kSelectedRow), kSelectedRow) << b.name << ": Right moved it";
+        EXPECT_EQ(s.pixel(w, kRowX, row_y(2)), kListFill) << b.name;
         ASSERT_TRUE(press_keys({"Left", "Left"})) << b.name;
-        pause_s(0.4);
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(1)), kSelectedRow) << b.name << ": Left moved it back";
+        EXPECT_EQ(s.wait_pixel(w, kRowX, row_y(1), kSelectedRow), kSelectedRow) << b.name << ": Left moved it back";
     }
 }
 
@@ -65,14 +63,12 @@ TEST(AppRouting, ReleaseOutsideAPressedButtonCancelsTheClickButRedraws) {
         Screen& s = app.screen();
         std::string win = std::to_string(app.window());
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "300", "562", "mousedown", "1"})) << b.name;
-        pause_s(0.4);
-        EXPECT_EQ(s.pixel(app.window(), 300, 562), kPressedFace) << b.name << ": Stop looks pressed";
+        EXPECT_EQ(s.wait_pixel(app.window(), 300, 562, kPressedFace), kPressedFace) << b.name << ": Stop looks pressed";
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "700", "650"})) << b.name;
         pause_s(0.3);
         EXPECT_EQ(s.pixel(app.window(), 300, 562), kPressedFace) << b.name << ": still pressed outside";
         ASSERT_TRUE(xdotool({"mouseup", "1"})) << b.name;
-        pause_s(0.4);
-        EXPECT_EQ(s.pixel(app.window(), 300, 562), kFace) << b.name << ": the release redrew it";
+        EXPECT_EQ(s.wait_pixel(app.window(), 300, 562, kFace), kFace) << b.name << ": the release redrew it";
         int frames = app.frames();
         EXPECT_TRUE(app.wait_frames(frames + 1, 3)) << b.name << ": tracking goes on";
         EXPECT_EQ(app.out().find("stopped"), std::string::npos) << b.name;
@@ -95,7 +91,6 @@ TEST(AppRouting, KeysWithNoFocusedWidgetRedrawNothing) {
         pause_s(0.3);
         EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(6)), 0xFF0000u) << b.name << ": no redraw for untaken keys";
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "701", "650"})) << b.name;
-        pause_s(0.3);
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(6)), kListFill) << b.name << ": a motion redraws";
+        EXPECT_EQ(s.wait_pixel(app.window(), kRowX, row_y(6), kListFill), kListFill) << b.name << ": a motion redraws";
     }
 }

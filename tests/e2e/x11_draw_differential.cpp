@@ -31,8 +31,9 @@ using Script = std::map<std::string, Cell>;
 
 // How far the two may differ, for the kinds where the rasterisers differ:
 // at most `pixels` differing pixels per cell, each within `reach` pixels of
-// ink in the other image. Measured on this script: arcs 45 (GDI fills and
-// strokes the box one pixel larger than X's fill), polygons 39 (GDI includes
+// ink in the other image. Measured on this script: arc outlines 5 (GDI
+// leaves out an arc's last pixel), filled arcs 45 (GDI fills and strokes the
+// box one pixel larger than X's fill), polygons 39 (GDI includes
 // the outline, X leaves out the right and bottom edges), dashes 20 (GDI's
 // dash is 3 on 1 off, X's 4 on 4 off), text 109 (X's "fixed" is a
 // misc-fixed bitmap font, ours Consolas).
@@ -40,7 +41,9 @@ const struct Bound {
     const char* kind;
     int pixels;
     int reach;
-} kBounds[] = {{"arc", 48, 1}, {"polygon", 42, 1}, {"dash", 24, 3}, {"text", 130, 4}};
+} kBounds[] = {
+    {"arc", 8, 1}, {"filled_arc", 48, 1}, {"polygon", 42, 1}, {"dash", 24, 3}, {"text", 130, 4},
+};
 
 Build helper(const Build& b) {
     Build h = build_program(b, "helper_draw_script");

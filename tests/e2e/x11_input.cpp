@@ -7,15 +7,20 @@
 // are stated per build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "common_e2e.h"
+#include "own_wineserver.h"
+#include "private_display.h"
 #include "program.h"
 
 using namespace testsupport;
@@ -78,21 +83,31 @@ const Build kXdotool{"xdotool", {"/usr/bin/xdotool"}, false};
 
 class X11Input : public ::testing::TestWithParam<Build> {
 protected:
+    static void SetUpTestSuite() { wine_ = new OwnWineServer(private_display()); }
+    static void TearDownTestSuite() {
+        delete wine_;
+        wine_ = nullptr;
+    }
     void SetUp() override {
         env_ = private_display_env();
         if (env_[0] == "DISPLAY=") GTEST_SKIP() << "no private X server";
+        for (const std::string& e : wine_->env()) env_.push_back(e);
         title_ = "x11_input " + GetParam().name + " " +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        // The window registers an atom of its own for the close protocol.
-        proc_ = std::make_unique<Process>(helper(GetParam()),
-                                          std::vector<std::string>{title_, "X11_INPUT_CLOSE"}, env_);
+        launch({});
+    }
+    // The window registers an atom of its own for the close protocol.
+    void launch(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{title_, "X11_INPUT_CLOSE"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        proc_ = std::make_unique<Process>(helper(GetParam()), args, env_);
+        mark_ = 0;
         ASSERT_TRUE(proc_->wait_stdout("ready", 60)) << proc_->err();
         ready_ = parse_events(proc_->out()).at(0);
         xwin_ = wait_for_window(title_, 30);
         ASSERT_NE(xwin_, 0u) << "no window titled " << title_;
         window_origin();
-        xdotool({"mousemove", "--window", std::to_string(xwin_), "5", "5"});
-        settle();
+        move_to(5, 5);
     }
     bool windows() const { return GetParam().windows; }
 
@@ -110,6 +125,28 @@ protected:
         size_t at = r.out.find("Position: ");
         ASSERT_NE(at, std::string::npos) << r.out;
         std::sscanf(r.out.c_str() + at, "Position: %d,%d", &origin_x_, &origin_y_);
+    }
+    // Moves the pointer and starts a new batch once the window has seen it
+    // there, however long a loaded machine takes.
+    void move_to(int x, int y) {
+        move(x, y);
+        events_until([&](const std::vector<Ev>& evs) {
+            for (const Ev& e : evs)
+                if (e.type == "MotionNotify" && e.num("x") == x && e.num("y") == y) return true;
+            return false;
+        });
+        settle();
+    }
+    // Gives the window the keyboard focus and waits until its keys arrive:
+    // Wine takes the focus over from X a little later.
+    void focus_keyboard() {
+        xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+        for (double end = now_seconds() + 30; now_seconds() < end;) {
+            xdotool({"key", "shift"});
+            proc_->wait_stdout("\n(never)", 0.3);
+            if (!only(batch(), {"KeyRelease"}).empty()) break;
+        }
+        settle();
     }
     // Lets what was sent so far arrive, then starts a new batch of events.
     void settle() {
@@ -148,6 +185,7 @@ protected:
         EXPECT_EQ(e.num("y_root") - e.num("y"), origin_y_) << e.type;
     }
 
+    static OwnWineServer* wine_;
     Env env_;
     std::string title_;
     std::unique_ptr<Process> proc_;
@@ -157,9 +195,10 @@ protected:
     size_t mark_ = 0;
 };
 
+OwnWineServer* X11Input::wine_ = nullptr;
+
 TEST_P(X11Input, PressMoveAndReleaseCarryCoordinatesButtonAndState) {
-    move(40, 30);
-    settle();
+    move_to(40, 30);
     xdotool({"mousedown", "3"});
     move(70, 65);
     xdotool({"mouseup", "3"});
@@ -193,8 +232,7 @@ TEST_P(X11Input, PressMoveAndReleaseCarryCoordinatesButtonAndState) {
 }
 
 TEST_P(X11Input, DoubleClickLosesTheSecondPressOnTheLayer) {
-    move(20, 25);
-    settle();
+    move_to(20, 25);
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     std::vector<Ev> events = only(until_count("ButtonRelease", 2), {"ButtonPress", "ButtonRelease"});
     std::vector<std::string> expected =
@@ -213,8 +251,7 @@ TEST_P(X11Input, DoubleClickLosesTheSecondPressOnTheLayer) {
 }
 
 TEST_P(X11Input, EachWheelNotchIsOnePressAndRelease) {
-    move(33, 44);
-    settle();
+    move_to(33, 44);
     xdotool({"click", "4", "click", "4", "click", "4", "click", "5"});
     std::vector<Ev> events = only(until_count("ButtonRelease", 4), {"ButtonPress", "ButtonRelease"});
     ASSERT_EQ(events.size(), 8u);
@@ -269,7 +306,7 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
         {{"BackSpace"}, 1, 0xff08, 0, "08", 0, 0x08},
         {{"F5"}, 1, 0xffc2, 0, "-", 0, 0x74},
     };
-    xdotool({"windowfocus", "--sync", std::to_string(xwin_)});
+    focus_keyboard();
     for (const KeyCase& c : cases) {
         settle();
         std::vector<std::string> args{"key", "--delay", "30"};
@@ -286,10 +323,41 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
         EXPECT_EQ(p.num("keysym"), keysym) << what;
         EXPECT_EQ(p.text("text"), c.text) << what;
         EXPECT_EQ(p.num("state") & (kShift | kLock), long(c.state)) << what;
+        EXPECT_EQ(p.num("x"), 5) << "where the pointer is";
+        EXPECT_EQ(p.num("y"), 5);
         if (!windows()) continue;
         EXPECT_EQ(p.num("keycode"), c.vk) << what;
         for (const Ev& release : only(events, {"KeyRelease"}))
             EXPECT_EQ(release.text("text"), "-") << "a release types nothing";
+    }
+}
+
+// The layer consumes the system keys it maps, so the system's shortcut does
+// nothing; without a window manager X has no shortcut either.
+TEST_P(X11Input, AltF4IsJustTwoKeys) {
+    focus_keyboard();
+    xdotool({"key", "alt+F4"});
+    std::vector<Ev> events = until_count("KeyRelease", 2);
+    settle();
+    for (const Ev& e : batch()) events.push_back(e);
+    std::vector<long> pressed;
+    for (const Ev& e : only(events, {"KeyPress"})) pressed.push_back(e.num("keysym"));
+    EXPECT_EQ(pressed, (std::vector<long>{0xffe9, 0xffc1}));  // Alt_L, F4
+    EXPECT_TRUE(only(events, {"ClientMessage"}).empty()) << "no close request";
+}
+
+TEST_P(X11Input, MappingExposesTheWholeWindow) {
+    std::vector<Ev> exposes = only(parse_events(proc_->out()), {"Expose"});
+    ASSERT_FALSE(exposes.empty());
+    long width = 0, height = 0;
+    for (const Ev& e : exposes) {
+        width = std::max(width, e.num("x") + e.num("width"));
+        height = std::max(height, e.num("y") + e.num("height"));
+    }
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    if (windows()) {
+        EXPECT_EQ(exposes[0].num("serial"), 1) << "the first event of the process";
     }
 }
 
@@ -325,6 +393,52 @@ TEST_P(X11Input, WindowManagerCloseBecomesTheRegisteredClientMessage) {
     EXPECT_EQ(m.num("l0"), ready_.num(windows() ? "close" : "delete"));
     Result r = proc_->finish(30);
     EXPECT_EQ(r.status, 0) << "the helper ends on the close request";
+}
+
+// Processor seconds a process has used so far, from /proc; -1 when unknown.
+double cpu_seconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) fields >> field;  // state .. cmajflt
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The helper waits as the program's event loop does: the layer's input wait
+// on Windows, select() on the connection on Linux.
+TEST_P(X11Input, WaitSleepsWhileIdleAndWakesOnInput) {
+    proc_.reset();
+    title_ += " waiting";
+    ASSERT_NO_FATAL_FAILURE(launch({"wait"}));
+    double cpu_before = cpu_seconds(proc_->pid());
+    double start = now_seconds();
+    proc_->wait_stdout("\n(never)", 4.5);
+    double cpu = cpu_seconds(proc_->pid()) - cpu_before, wall = now_seconds() - start;
+    std::printf("%s: %.1f s of waiting cost %.3f s of processor time\n", GetParam().name.c_str(),
+                wall, cpu);
+    if (cpu_before >= 0) {
+        EXPECT_LT(cpu, wall / 4) << "the wait spins";
+    }
+    bool timed_out = false;
+    for (const Ev& e : only(batch(), {"Waited"}))
+        timed_out |= e.num("result") == 0 && e.num("ms") >= 2900;
+    EXPECT_TRUE(timed_out) << "a wait without input lasts its time\n" << proc_->out();
+    settle();
+    move(50, 50);
+    std::vector<Ev> events = events_until([](const std::vector<Ev>& evs) {
+        return !only(evs, {"MotionNotify"}).empty();
+    });
+    const Ev* last_wait = nullptr;
+    for (const Ev& e : events) {
+        if (e.type == "MotionNotify") break;
+        if (e.type == "Waited") last_wait = &e;
+    }
+    ASSERT_TRUE(last_wait) << proc_->out();
+    EXPECT_EQ(last_wait->num("result"), 1) << "the wait ended on the input, not its time";
 }
 
 INSTANTIATE_TEST_SUITE_P(, X11Input, ::testing::ValuesIn(procslice_builds()),

@@ -2,7 +2,8 @@
 // cell of a pixmap, and the cell is printed as hex pixels, so that a native
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
 // pixel. The kind says how the two must agree: "exact", or one of "arc",
-// "polygon", "text", "dash", "bitmap" where X and GDI rasterise differently.
+// "filled_arc", "polygon", "text", "dash", "bitmap" where X and GDI
+// rasterise differently.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,7 @@ void arcs(Canvas& c) {
     XDrawArc(c.dpy, c.pixmap, c.gc, 12, 1, 10, 10, 90 * 64, 90 * 64);
     XDrawArc(c.dpy, c.pixmap, c.gc, 1, 13, 20, 8, 45 * 64, 200 * 64);
     XDrawArc(c.dpy, c.pixmap, c.gc, 17, 17, 4, 4, 0, 1);
+    XDrawArc(c.dpy, c.pixmap, c.gc, 13, 11, 6, 4, 90 * 64, 0);
 }
 
 void filled_arcs(Canvas& c) {
@@ -188,6 +190,7 @@ void filled_arcs(Canvas& c) {
     XChangeGC(c.dpy, c.gc, GCArcMode, &chord);
     XFillArc(c.dpy, c.pixmap, c.gc, 1, 12, 10, 10, 30 * 64, 120 * 64);
     XFillArc(c.dpy, c.pixmap, c.gc, 12, 12, 10, 10, -45 * 64, -180 * 64);
+    XFillArc(c.dpy, c.pixmap, c.gc, 2, 2, 8, 8, 0, 1);
 }
 
 void polygons(Canvas& c) {
@@ -225,7 +228,7 @@ const struct Case {
     {"put_image", "exact", put_image},
     {"put_bitmap_image", "bitmap", put_bitmap_image},
     {"arcs", "arc", arcs},
-    {"filled_arcs", "arc", filled_arcs},
+    {"filled_arcs", "filled_arc", filled_arcs},
     {"polygons", "polygon", polygons},
     {"text", "text", text},
 };

@@ -4,10 +4,18 @@
 // of "name key=value ..." on stdout until a ClientMessage arrives. The same
 // source runs on the Windows build (the window layer under Wine) and on the
 // Linux build (libX11), so a test can drive either window from outside.
+// With "wait" as the third argument it waits for input as an event loop
+// does, up to 3 s at a time, and prints each wait's outcome too.
 #include "kelp/kpx.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#ifndef _WIN32
+#include <sys/select.h>
+#endif
 
 namespace {
 
@@ -71,11 +79,38 @@ bool print_event(XEvent& e) {
     return true;
 }
 
+// The wait of an event loop: the layer's input wait on Windows, select() on
+// the connection elsewhere. 1 when input came, 0 after the time.
+int wait_for_input(Display* d, unsigned timeout_ms) {
+#ifdef _WIN32
+    (void)d;
+    return kp_win32_wait_input(timeout_ms);
+#else
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(ConnectionNumber(d), &readable);
+    timeval limit{long(timeout_ms / 1000), long(timeout_ms % 1000) * 1000};
+    return select(ConnectionNumber(d) + 1, &readable, nullptr, nullptr, &limit) > 0;
+#endif
+}
+
+void wait_while_idle(Display* d) {
+    while (XPending(d) == 0) {
+        auto start = std::chrono::steady_clock::now();
+        int woke = wait_for_input(d, 3000);
+        auto took = std::chrono::steady_clock::now() - start;
+        std::printf("Waited result=%d ms=%lld\n", woke,
+                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(took).count());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* title = argc > 1 ? argv[1] : "x11_events";
     const char* close_name = argc > 2 ? argv[2] : "WM_DELETE_WINDOW";
+    bool waits = argc > 3 && std::strcmp(argv[3], "wait") == 0;
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "x11_events: cannot open the display\n");
@@ -95,6 +130,7 @@ int main(int argc, char** argv) {
                 delete_atom, close_atom);
     std::fflush(stdout);
     for (bool more = true; more;) {
+        if (waits) wait_while_idle(d);
         XEvent e;
         XNextEvent(d, &e);
         more = print_event(e);

@@ -17,7 +17,7 @@ struct Build {
 // The Linux build always; the Windows build when its .exe is found
 // (env PROCSLICE_WIN_EXE, else the path given at configure time).
 std::vector<Build> procslice_builds();
-// A program of the same build directory, e.g. "helper_exitcode".
+// A helper program (tests/helpers/<name>.cpp) of the same build, e.g. "helper_exitcode".
 Build build_program(const Build& b, const std::string& name);
 
 struct Result {

@@ -49,8 +49,9 @@ std::vector<Build> procslice_builds() {
 
 Build build_program(const Build& b, const std::string& name) {
     Build r = b;
+    // Helpers are built in the tests directory beside the program.
     std::string dir = dir_of(b.prefix.back());
-    r.prefix.back() = dir + "/" + name + (b.windows ? ".exe" : "");
+    r.prefix.back() = dir + "/tests/" + name + (b.windows ? ".exe" : "");
     return r;
 }
 

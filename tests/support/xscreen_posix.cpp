@@ -55,10 +55,13 @@ bool has_title(Display* d, Window w, const std::string& title) {
 
 }  // namespace
 
+// One connection stays open for the whole test program: an X server resets
+// when its last client leaves, and a connection made during the reset fails.
 const std::string& test_display() {
     static const std::string name = [] {
         std::string n = private_display();
         if (!n.empty()) setenv("DISPLAY", n.c_str(), 1);
+        XOpenDisplay(n.c_str());
         return n;
     }();
     return name;
@@ -82,8 +85,7 @@ unsigned long Screen::find_window(const std::string& title, double timeout_s, in
             XWindowAttributes a;
             if (found || !has_title(d, w, title) || !XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable)
                 return;
-            long owner = pid > 0 ? wm_pid(d, w) : -1;
-            if (owner < 0 || owner == pid) found = w;
+            if (pid <= 0 || wm_pid(d, w) == pid) found = w;
         });
         if (found) return found;
         usleep(50000);
@@ -126,12 +128,37 @@ uint32_t Screen::pixel(unsigned long window, int x, int y) {
     return p.empty() ? 0xff000000u : p[0];
 }
 
+uint32_t Screen::wait_pixel(unsigned long window, int x, int y, uint32_t rgb, double timeout_s) {
+    double end = now_seconds() + timeout_s;
+    uint32_t got = pixel(window, x, y);
+    while (got != rgb && now_seconds() < end) {
+        usleep(50000);
+        got = pixel(window, x, y);
+    }
+    return got;
+}
+
 void Screen::paint_mark(unsigned long window, int x, int y, int w, int h, uint32_t rgb) {
     Display* d = dpy(display_);
     GC gc = XCreateGC(d, window, 0, nullptr);
     XSetForeground(d, gc, rgb);
     XFillRectangle(d, window, gc, x, y, unsigned(w), unsigned(h));
     XFreeGC(d, gc);
+    XSync(d, False);
+}
+
+void Screen::expose_area(unsigned long window, int x, int y, int w, int h) {
+    Display* d = dpy(display_);
+    WindowGeometry g = geometry(window);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0x00FF00;
+    Window cover = XCreateWindow(d, DefaultRootWindow(d), g.x + x, g.y + y, unsigned(w), unsigned(h), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    usleep(200000);
+    XDestroyWindow(d, cover);
     XSync(d, False);
 }
 

@@ -86,12 +86,19 @@ TEST_F(DisplayTest, NewWindowBufferHoldsTheBackground) {
 }
 
 TEST_F(DisplayTest, AttributesFollowMappingAndInputMask) {
-    Window w = XCreateSimpleWindow(dpy, 1, 40, 50, 120, 80, 0, 0, kBg);
+    Window w = XCreateSimpleWindow(dpy, 1, 40, 50, 200, 150, 0, 0, kBg);
     XSelectInput(dpy, w, ExposureMask | KeyPressMask);
     XMapWindow(dpy, w);
     XWindowAttributes a{};
     ASSERT_EQ(XGetWindowAttributes(dpy, w, &a), 1);
     EXPECT_EQ(a.map_state, IsViewable);
+    EXPECT_EQ(a.x, 40) << "the outer window's top-left";
+    EXPECT_EQ(a.y, 50);
+    EXPECT_EQ(XMoveWindow(dpy, w, 70, 90), 1);
+    XGetWindowAttributes(dpy, w, &a);
+    EXPECT_EQ(a.x, 70);
+    EXPECT_EQ(a.y, 90);
+    EXPECT_EQ(a.width, 200) << "the client size, not the outer one";
     EXPECT_EQ(a.your_event_mask, ExposureMask | KeyPressMask);
     EXPECT_EQ(a.all_event_masks, ExposureMask | KeyPressMask);
     EXPECT_EQ(a.border_width, 0);
@@ -266,6 +273,22 @@ TEST_F(DisplayTest, LockDisplayKeepsOtherThreadsOut) {
     XUnlockDisplay(dpy);
     other.join();
     EXPECT_TRUE(drew.load());
+}
+
+// Windows belong to the thread that made them, but any thread may draw into
+// their back buffers and present them.
+TEST_F(DisplayTest, AnotherThreadDrawsAndPresents) {
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, kBg);
+    XMapWindow(dpy, w);
+    std::thread other([&] {
+        XLockDisplay(dpy);
+        fill(w, 10, 10, 5, 5);
+        XFlush(dpy);
+        XUnlockDisplay(dpy);
+    });
+    other.join();
+    XPending(dpy);
+    EXPECT_EQ(pixels(w, 20, 20)[12 * 20 + 12], kInk);
 }
 
 }  // namespace

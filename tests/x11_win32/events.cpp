@@ -331,6 +331,13 @@ TEST(EventQueue, NullPointersAndAClosedDisplayAreHarmless) {
     EXPECT_FALSE(XCheckMaskEvent(nullptr, ~0L, &e));
     EXPECT_EQ(XSync(d, True), 0);
     EXPECT_EQ(XSync(nullptr, False), 0);
+    serial = x11w::g_serial;
+    d = XOpenDisplay(nullptr);
+    w = XCreateSimpleWindow(d, 1, 0, 0, 30, 30, 0, 0, 0);
+    PostMessageW(x11w::lookup(w)->hwnd, WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(XCheckTypedEvent(d, MotionNotify, &e));
+    EXPECT_EQ(e.xany.serial, serial + 1) << "serials go on across displays";
+    XCloseDisplay(d);
 }
 
 // A window of the class whose user data names no drawable: 0 while it is

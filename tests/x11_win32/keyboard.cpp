@@ -137,8 +137,11 @@ TEST(Keyboard, KeysymToStringNamesPrintablesNamedKeysAndFunctionKeys) {
     };
     for (const Case& c : cases) {
         const char* got = XKeysymToString(c.sym);
-        if (!c.name) EXPECT_EQ(got, nullptr) << std::hex << c.sym;
-        else EXPECT_STREQ(got, c.name) << std::hex << c.sym;
+        if (!c.name) {
+            EXPECT_EQ(got, nullptr) << std::hex << c.sym;
+        } else {
+            EXPECT_STREQ(got, c.name) << std::hex << c.sym;
+        }
     }
 }
 

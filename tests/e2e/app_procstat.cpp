@@ -1,0 +1,185 @@
+// /proc/stat unreadable at start, lost while tracking, and counters that go
+// backwards, without touching the machine's own /proc/stat: the program runs
+// in a private mount namespace (unshare -m, as root) with a file of ours bound
+// over /proc/stat, which the test rewrites while the program runs. Wine opens
+// files in its server process, so a Windows run gets a Wine prefix of its own
+// whose server starts inside the same namespace.
+#include "app_harness.h"
+#include "example_output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace apptest;
+
+namespace {
+
+const char* const kBindScript = "mount --bind \"$0\" /proc/stat && exec \"$@\"";
+
+std::string stat_line(const std::vector<unsigned long long>& c) {
+    std::ostringstream s;
+    s << "cpu ";
+    for (unsigned long long v : c) s << ' ' << v;
+    s << "\ncpu0";
+    for (unsigned long long v : c) s << ' ' << v;
+    s << "\nintr 0\nctxt 0\nbtime 1700000000\n";
+    return s.str();
+}
+const char* const kNoCpuLine = "intr 0\nctxt 0\nbtime 1700000000\n";
+
+// Rewritten in place, so that the bind mount (which holds the inode) sees it.
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::trunc) << text;
+}
+
+std::string wine_prefix() { return std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-procstat"; }
+
+void wineserver_kill() {
+    run(Build{"wineserver", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineserver", "-k"}, false}, {}, {}, 30);
+    run(Build{"wineserver", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineserver", "-w"}, false}, {}, {}, 30);
+}
+
+// The prefix is made once (outside any namespace); its server is stopped
+// before each run so that the run starts its own inside the namespace.
+bool prepare_wine_prefix() {
+    std::ifstream reg(wine_prefix() + "/system.reg");
+    if (!reg) run(Build{"wineboot", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineboot", "-i"}, false}, {}, {}, 240);
+    wineserver_kill();
+    return bool(std::ifstream(wine_prefix() + "/system.reg"));
+}
+
+Build in_namespace(const Build& b, const std::string& stat_file) {
+    Build r = b;
+    r.prefix = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", kBindScript, stat_file};
+    if (b.windows) r.prefix.insert(r.prefix.end(), {"/usr/bin/env", "WINEPREFIX=" + wine_prefix()});
+    r.prefix.insert(r.prefix.end(), b.prefix.begin(), b.prefix.end());
+    return r;
+}
+
+// A temporary stat file, removed at the end.
+struct StatFile {
+    std::string dir, path;
+    explicit StatFile(const std::string& text) {
+        char tmpl[] = "/tmp/procslice-stat-XXXXXX";
+        dir = mkdtemp(tmpl);
+        path = dir + "/stat";
+        write_file(path, text);
+    }
+    ~StatFile() {
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+// One run of a build in its namespace; a Windows run's server is stopped after.
+struct NamespacedApp {
+    const Build build;
+    StatFile file;
+    std::unique_ptr<App> app;
+    NamespacedApp(const Build& b, const std::string& text) : build(b), file(text) {
+        if (b.windows && !prepare_wine_prefix()) return;
+        app = std::make_unique<App>(in_namespace(b, file.path));
+    }
+    ~NamespacedApp() {
+        app.reset();
+        if (build.windows) wineserver_kill();
+    }
+};
+
+// The k-th frame (0-based) of the example output: a bar, nine shares and
+// perhaps the steal note.
+std::string example_frame(int k) {
+    std::string all = testsupport::kExampleOutput;
+    size_t at = 0;
+    for (int i = 0; i <= k; ++i) at = all.find("\n[", at) + 1;
+    size_t end = all.find("\n[", at);
+    if (end == std::string::npos) end = all.find("\nexample: ok");
+    return all.substr(at, end + 1 - at);
+}
+
+bool have_namespaces() { return getuid() == 0 && run(Build{"unshare", {"/usr/bin/unshare", "-m", "true"}, false}, {}).status == 0; }
+
+}  // namespace
+
+TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    FOR_EACH_BUILD(b) {
+        NamespacedApp run(b, kNoCpuLine);
+        ASSERT_TRUE(run.app && run.app->window()) << b.name;
+        App& app = *run.app;
+        ASSERT_TRUE(app.wait_count("unreadable", 1, 10)) << b.name;
+        pause_s(1.5);
+        EXPECT_EQ(app.out(), "procslice: /proc/stat unreadable; nothing to graph\n") << b.name;
+        std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
+        ASSERT_TRUE(app.click(kSelftest)) << b.name;
+        ASSERT_TRUE(app.proc().wait_stderr("procslice: cannot read /proc/stat\n", 5)) << b.name;
+        std::vector<uint32_t> failed = status_pixels(app.screen(), app.window());
+        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
+        pause_s(0.5);
+        EXPECT_EQ(after(app.out(), "example:"), testsupport::kExampleOutput) << b.name;
+        std::vector<uint32_t> mock = status_pixels(app.screen(), app.window());
+        EXPECT_EQ(status, status_reference(b, "/proc/stat not available")) << b.name;
+        EXPECT_EQ(failed, status_reference(b, "selftest: FAIL (see stdout)")) << b.name;
+        EXPECT_EQ(mock, status_reference(b, "mock data (3 frames, steal peak 15.0%)")) << b.name;
+    }
+}
+
+// Deterministic counters give exactly predictable frames: the first two
+// deltas are rows of the example data, the third has user going backwards
+// (it counts as no time), then the aggregate line goes away.
+TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    const std::vector<unsigned long long> a = {1000, 0, 500, 8500, 0, 0, 0, 0, 0, 0};
+    const std::vector<unsigned long long> b1 = {1100, 0, 550, 9350, 0, 0, 0, 0, 0, 0};    // + example row 1
+    const std::vector<unsigned long long> c = {1500, 0, 650, 9650, 20, 0, 30, 150, 0, 0};  // + example row 3
+    const std::vector<unsigned long long> d = {1000, 0, 850, 10450, 20, 0, 30, 150, 0, 0};  // user back by 500
+    const std::string backwards_frame =
+        "[==========........................................]\n"
+        "  user      0.0%\n  nice      0.0%\n  system   20.0%\n  iowait    0.0%\n  irq       0.0%\n"
+        "  softirq   0.0%\n  steal     0.0%\n  guest     0.0%\n  idle     80.0%\n";
+    FOR_EACH_BUILD(b) {
+        NamespacedApp run(b, stat_line(a));
+        ASSERT_TRUE(run.app && run.app->window()) << b.name;
+        App& app = *run.app;
+        pause_s(0.3);  // the baseline is read right after the window is mapped
+        write_file(run.file.path, stat_line(b1));
+        ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
+        write_file(run.file.path, stat_line(c));
+        ASSERT_TRUE(app.wait_frames(2, 5)) << b.name;
+        write_file(run.file.path, stat_line(d));
+        ASSERT_TRUE(app.wait_frames(3, 5)) << b.name;
+        write_file(run.file.path, kNoCpuLine);
+        ASSERT_TRUE(app.wait_count("lost", 1, 5)) << b.name;
+        pause_s(1.5);
+        std::string expected = example_frame(0) + example_frame(2) + backwards_frame +
+                               "procslice: lost /proc/stat; stopping\n";
+        EXPECT_EQ(app.out(), expected) << b.name;
+        std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
+        ASSERT_TRUE(app.click(kStop)) << b.name;
+        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
+        pause_s(0.5);
+        EXPECT_EQ(app.out(), expected + testsupport::kExampleOutput) << b.name << ": Stop printed nothing";
+        EXPECT_EQ(status, status_reference(b, "/proc/stat went away")) << b.name;
+    }
+}
+
+TEST(AppProcStat, StatusWhileWatchingLive) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    FOR_EACH_BUILD(b) {
+        NamespacedApp run(b, stat_line({1000, 0, 500, 8500, 0, 0, 0, 0, 0, 0}));
+        ASSERT_TRUE(run.app && run.app->window()) << b.name;
+        App& app = *run.app;
+        ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
+        std::vector<uint32_t> watching = status_pixels(app.screen(), app.window());
+        ASSERT_TRUE(app.click(kStop)) << b.name;
+        ASSERT_TRUE(app.wait_count("frames; user 0.0%, system 0.0%, idle 0.0% (latest)", 1, 5)) << b.name;
+        std::vector<uint32_t> stopped = status_pixels(app.screen(), app.window());
+        EXPECT_EQ(watching, status_reference(b, "watching live...")) << b.name;
+        EXPECT_EQ(stopped, status_reference(b, "stopped")) << b.name;
+    }
+}

@@ -1,0 +1,96 @@
+// The packages as a user gets them: `cmake --install` into a fresh prefix on
+// Linux, the zip on Windows; each checked with the tools a distribution uses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "program.h"
+
+using namespace testsupport;
+
+namespace {
+
+// Runs a shell command, returns its exit status and puts stdout+stderr in `out`.
+int shell(const std::string& cmd, std::string* out) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    out->clear();
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+class Packaging : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/procslice-pkg-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        std::string out;
+        shell("rm -rf '" + dir_ + "'", &out);
+    }
+    std::string dir_;
+};
+
+TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
+    std::string out;
+    ASSERT_EQ(shell("cmake --install '" PROCSLICE_BINARY_DIR "' --prefix '" + dir_ + "'", &out), 0) << out;
+    const std::string man = dir_ + "/share/man/man1/procslice.1";
+    const std::string desktop = dir_ + "/share/applications/procslice.desktop";
+    ASSERT_TRUE(exists(dir_ + "/bin/procslice"));
+    ASSERT_TRUE(exists(man));
+    ASSERT_TRUE(exists(desktop));
+
+    // groff reports what it cannot typeset on stderr; the page must have none.
+    EXPECT_EQ(shell("MANWIDTH=80 man --warnings -l '" + man + "' >/dev/null", &out), 0);
+    EXPECT_EQ(out, "");
+    ASSERT_EQ(shell("MANWIDTH=80 man -l '" + man + "' | col -b", &out), 0);
+    for (const char* needle : {"--screenshot FILE.png", "--logging FILE.csv", "KELP_THEME", "KELP_RENDER_MODE",
+                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies"})
+        EXPECT_NE(out.find(needle), std::string::npos) << needle;
+
+    EXPECT_EQ(shell("desktop-file-validate '" + desktop + "'", &out), 0) << out;
+    EXPECT_EQ(out, "");
+
+    Build installed{"linux", {dir_ + "/bin/procslice"}, false};
+    Result r = run(installed, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+}
+
+TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
+    Build win;
+    for (const Build& b : procslice_builds())
+        if (b.windows) win = b;
+    if (!win.windows) GTEST_SKIP() << "no Windows build found";
+    std::string exe = win.prefix.back();
+    std::string zip = exe.substr(0, exe.rfind('/')) + "/procslice-1.0.0-win64.zip";
+    std::string out;
+    ASSERT_EQ(shell("cd '" + dir_ + "' && unzip -q '" + zip + "'", &out), 0) << out;
+    ASSERT_TRUE(exists(dir_ + "/procslice.txt"));
+    ASSERT_EQ(shell("grep -c 'KELP_NO_CACHE' '" + dir_ + "/procslice.txt'", &out), 0);
+
+    // Static: the only DLLs it imports are the system's own.
+    ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -p '" + dir_ + "/procslice.exe' | grep 'DLL Name'", &out), 0);
+    for (const char* dll : {"libstdc++", "libgcc", "libwinpthread"})
+        EXPECT_EQ(out.find(dll), std::string::npos) << out;
+
+    Build unpacked{"windows", {win.prefix.front(), dir_ + "/procslice.exe"}, true};
+    Result r = run(unpacked, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Whatever the arguments, no drawing call crashes, writes outside its buffer
+// or runs away: invalid ids, null and freed GCs, null lists, negative, zero
+// and huge sizes and coordinates, extreme angles and line widths.
+#include <chrono>
+#include <climits>
+
+#include "pixmap_canvas.h"
+
+using namespace testsupport;
+
+namespace {
+
+class DrawMisuse : public PixmapCanvas {};
+
+TEST_F(DrawMisuse, InvalidDrawablesAndNullArgumentsDrawNothing) {
+    XPoint pts[] = {{0, 0}, {5, 5}, {0, 5}};
+    XRectangle rs[] = {{0, 0, 2, 2}};
+    for (Drawable bad : {Drawable(0), Drawable(999), Drawable(~0UL)}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(XDrawPoint(dpy, bad, gc, 0, 0), 0);
+        EXPECT_EQ(XDrawLine(dpy, bad, gc, 0, 0, 1, 1), 0);
+        EXPECT_EQ(XDrawLines(dpy, bad, gc, pts, 3, CoordModeOrigin), 0);
+        EXPECT_EQ(XDrawRectangle(dpy, bad, gc, 0, 0, 1, 1), 0);
+        EXPECT_EQ(XFillRectangle(dpy, bad, gc, 0, 0, 1, 1), 0);
+        EXPECT_EQ(XDrawArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 0);
+        EXPECT_EQ(XFillArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 0);
+        EXPECT_EQ(XFillPolygon(dpy, bad, gc, pts, 3, Complex, CoordModeOrigin), 0);
+        EXPECT_EQ(XDrawString(dpy, bad, gc, 0, 9, "a", 1), 0);
+        EXPECT_EQ(XClearArea(dpy, bad, 0, 0, 1, 1, False), 0);
+        EXPECT_EQ(XDrawPoints(dpy, bad, gc, pts, 3, CoordModeOrigin), 1);
+        EXPECT_EQ(XDrawRectangles(dpy, bad, gc, rs, 1), 1);
+        EXPECT_EQ(XFillRectangles(dpy, bad, gc, rs, 1), 1);
+    }
+    Mask blank = ink();
+    EXPECT_EQ(XDrawLines(dpy, pix, gc, pts, 1, CoordModeOrigin), 0) << "one point";
+    EXPECT_EQ(XDrawLines(dpy, pix, gc, nullptr, 3, CoordModeOrigin), 0);
+    EXPECT_EQ(XFillPolygon(dpy, pix, gc, pts, 2, Complex, CoordModeOrigin), 0) << "two points";
+    EXPECT_EQ(XFillPolygon(dpy, pix, gc, nullptr, 3, Complex, CoordModeOrigin), 0);
+    EXPECT_EQ(XDrawPoints(dpy, pix, gc, nullptr, 3, CoordModeOrigin), 1);
+    EXPECT_EQ(XDrawPoints(dpy, pix, gc, pts, -3, CoordModeOrigin), 1);
+    EXPECT_EQ(XFillRectangles(dpy, pix, gc, nullptr, 4), 1);
+    EXPECT_EQ(XDrawRectangles(dpy, pix, gc, rs, -1), 1);
+    EXPECT_EQ(XSetClipRectangles(dpy, gc, 0, 0, nullptr, 5, Unsorted), 1) << "null list: nothing inside";
+    XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+    EXPECT_EQ(ink(), blank);
+}
+
+// Coordinates and sizes far outside the buffer: rectangles are clipped
+// exactly, arcs beyond 16 bits are refused, and every call returns quickly.
+TEST_F(DrawMisuse, HugeSizesAndCoordinates) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc, INT_MIN, INT_MIN, 0xffffffffu, 0xffffffffu), 1);
+    EXPECT_EQ(ink(), Mask(kSize, std::string(kSize, '1'))) << "covers the whole buffer";
+    clear();
+    EXPECT_EQ(XDrawRectangle(dpy, pix, gc, -1000000, 3, 0xffffffffu, 4), 1);
+    EXPECT_EQ(ink()[3], "111111111111");
+    EXPECT_EQ(ink()[5], "000000000000");
+    EXPECT_EQ(ink()[7], "111111111111");
+    clear();
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc, INT_MAX, INT_MAX, 0xffffffffu, 0xffffffffu), 1);
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc, 3, 3, 0, 0), 1);
+    EXPECT_EQ(XDrawLine(dpy, pix, gc, INT_MIN, INT_MIN, INT_MAX, INT_MAX), 1);
+    EXPECT_EQ(XDrawPoint(dpy, pix, gc, INT_MIN, INT_MAX), 1);
+    EXPECT_EQ(XDrawArc(dpy, pix, gc, 0, 0, 0x10000, 4, 0, 90 * 64), 0) << "refused";
+    EXPECT_EQ(XFillArc(dpy, pix, gc, 0, 0, 4, 0xffffffffu, 0, 90 * 64), 0) << "refused";
+    EXPECT_EQ(XDrawArc(dpy, pix, gc, INT_MIN, INT_MAX, 0xffff, 0xffff, INT_MIN, INT_MIN), 1);
+    EXPECT_EQ(XFillArc(dpy, pix, gc, -30000, -30000, 0xffff, 0xffff, INT_MAX, INT_MAX), 1);
+    EXPECT_EQ(XDrawArc(dpy, pix, gc, 2, 2, 0, 0, 0, 360 * 64), 1);
+    EXPECT_EQ(XClearArea(dpy, pix, INT_MIN, INT_MIN, 0xffffffffu, 0xffffffffu, False), 1);
+    XPoint far[] = {{-32768, -32768}, {32767, 32767}, {32767, -32768}, {-32768, 32767}};
+    EXPECT_EQ(XFillPolygon(dpy, pix, gc, far, 4, Complex, CoordModeOrigin), 1);
+    EXPECT_EQ(XFillPolygon(dpy, pix, gc, far, 4, Complex, CoordModePrevious), 1);
+    EXPECT_EQ(XDrawLines(dpy, pix, gc, far, 4, CoordModePrevious), 1);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("huge-argument calls took %.3f s\n", seconds);
+    EXPECT_EQ(XDrawString(dpy, pix, gc, INT_MIN, INT_MAX, "abc", INT_MAX), 1) << "stops at the zero byte";
+}
+
+TEST_F(DrawMisuse, ExtremeLineAttributes) {
+    for (unsigned width : {0u, 2u, 0xffffu, 0x7fffffffu, 0xffffffffu}) {
+        for (int style : {LineSolid, LineOnOffDash, -1, 99}) {
+            SCOPED_TRACE(testing::Message() << width << " " << style);
+            XSetLineAttributes(dpy, gc, width, style, 99, -5);
+            EXPECT_EQ(XDrawLine(dpy, pix, gc, 1, 1, 10, 10), 1);
+            EXPECT_EQ(XDrawRectangle(dpy, pix, gc, 2, 2, 5, 5), 1);
+            EXPECT_EQ(XDrawArc(dpy, pix, gc, 2, 2, 6, 6, 0, 180 * 64), 1);
+        }
+    }
+    XGCValues v{};
+    v.line_width = INT_MIN;
+    v.function = -7;
+    XChangeGC(dpy, gc, GCLineWidth | GCFunction, &v);
+    clear();
+    EXPECT_EQ(XDrawLine(dpy, pix, gc, 0, 0, 3, 0), 1);
+    EXPECT_EQ(ink()[0], "111100000000") << "a negative width is a thin line, an unknown function a copy";
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// GC records: which XChangeGC bits are taken, freeing GCs (the default GC
+// too), and clipping by rectangles (n = 0 included) and by bitmap masks
+// shifted by the clip origin.
+#include <gtest/gtest.h>  // before the layer's None
+
+#include "internal.h"  // Windows headers before the layer's header
+#include "pixmap_canvas.h"
+
+using namespace testsupport;
+
+namespace {
+
+class GcClip : public PixmapCanvas {};
+
+TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
+    XGCValues v{};
+    v.function = GXxor;
+    v.foreground = 0x010203;
+    v.background = 0x040506;
+    v.line_width = 7;
+    v.line_style = LineOnOffDash;
+    v.cap_style = CapRound;
+    v.join_style = JoinBevel;
+    v.font = 42;
+    v.clip_mask = 5;
+    v.clip_x_origin = -3;
+    v.clip_y_origin = 9;
+    v.arc_mode = ArcChord;
+    v.fill_style = FillTiled;
+    v.plane_mask = 1;
+    struct Case {
+        unsigned long bit;
+        bool (*changed)(const _XGC&);
+    } cases[] = {
+        {GCFunction, [](const _XGC& g) { return g.function == GXxor; }},
+        {GCForeground, [](const _XGC& g) { return g.foreground == 0x010203; }},
+        {GCBackground, [](const _XGC& g) { return g.background == 0x040506; }},
+        {GCLineWidth, [](const _XGC& g) { return g.line_width == 7; }},
+        {GCLineStyle, [](const _XGC& g) { return g.line_style == LineOnOffDash; }},
+        {GCCapStyle, [](const _XGC& g) { return g.cap_style == CapRound; }},
+        {GCJoinStyle, [](const _XGC& g) { return g.join_style == JoinBevel; }},
+        {GCFont, [](const _XGC& g) { return g.font == 42; }},
+        {GCClipMask, [](const _XGC& g) { return g.clip_mask == 5 && !g.has_clip_rects; }},
+        {GCClipXOrigin, [](const _XGC& g) { return g.clip_x_origin == -3; }},
+        {GCClipYOrigin, [](const _XGC& g) { return g.clip_y_origin == 9; }},
+        {GCArcMode, [](const _XGC& g) { return g.arc_mode == ArcChord; }},
+    };
+    const _XGC defaults;
+    for (const Case& c : cases) {
+        GC fresh = XCreateGC(dpy, pix, c.bit, &v);
+        EXPECT_TRUE(c.changed(*fresh)) << std::hex << c.bit;
+        for (const Case& other : cases) {
+            if (other.bit == c.bit) continue;
+            EXPECT_FALSE(other.changed(*fresh)) << std::hex << c.bit << " also set " << other.bit;
+        }
+        XFreeGC(dpy, fresh);
+    }
+    GC untouched = XCreateGC(dpy, pix, GCFillStyle | GCPlaneMask | GCTile, &v);
+    EXPECT_EQ(untouched->foreground, defaults.foreground);
+    EXPECT_EQ(untouched->background, 0xffffffu);
+    EXPECT_EQ(untouched->function, GXcopy);
+    EXPECT_EQ(untouched->line_width, 1);
+    EXPECT_EQ(untouched->cap_style, CapButt);
+    EXPECT_EQ(untouched->arc_mode, ArcPieSlice);
+    EXPECT_EQ(XChangeGC(dpy, untouched, GCForeground, nullptr), 0);
+    EXPECT_EQ(XChangeGC(dpy, nullptr, GCForeground, &v), 0);
+}
+
+TEST_F(GcClip, FreeingGcsAndTheDefaultGc) {
+    GC gc2 = XCreateGC(dpy, pix, 0, nullptr);
+    EXPECT_EQ(XFreeGC(dpy, gc2), 1);
+    EXPECT_EQ(XFreeGC(dpy, gc2), 0) << "freed twice";
+    EXPECT_EQ(XFreeGC(dpy, nullptr), 0);
+    EXPECT_EQ(XSetForeground(dpy, gc2, 0), 1) << "a freed GC is ignored";
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc2, 0, 0, 3, 3), 0);
+    ASSERT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 1, 1), 1) << "null GC: the default GC";
+    EXPECT_EQ(at(0, 0), 0u) << "drawn in the default black";
+    GC def = KPXDefaultGC(dpy, 0);
+    EXPECT_EQ(XFreeGC(dpy, def), 1);
+    EXPECT_EQ(KPXDefaultGC(dpy, 0), nullptr);
+    clear();
+    Mask blank = ink(0);
+    EXPECT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 5, 5), 0);
+    EXPECT_EQ(XDrawLine(dpy, pix, nullptr, 0, 0, 5, 5), 0);
+    EXPECT_EQ(XDrawString(dpy, pix, nullptr, 0, 9, "abc", 3), 0);
+    EXPECT_EQ(XCopyArea(dpy, pix, pix, nullptr, 0, 0, 2, 2, 4, 4), 0);
+    EXPECT_EQ(XDrawPoints(dpy, pix, nullptr, nullptr, 0, CoordModeOrigin), 1) << "list calls return 1";
+    EXPECT_EQ(ink(0), blank) << "nothing drawn without a GC";
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc, 0, 0, 1, 1), 1) << "other GCs still draw";
+}
+
+TEST_F(GcClip, ClipRectanglesShiftedByTheOrigin) {
+    XRectangle rs[] = {{1, 1, 3, 2}, {6, 0, 2, 2}, {2, 2, 1, 3}};
+    EXPECT_EQ(XSetClipRectangles(dpy, gc, 1, 2, rs, 3, Unsorted), 1);
+    XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+    XDrawLine(dpy, pix, gc, 0, 9, 11, 9);
+    EXPECT_TRUE(masks_equal({"000000000000",
+                             "000000000000",
+                             "000000011000",
+                             "001110011000",
+                             "001110000000",
+                             "000100000000",
+                             "000100000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000000"},
+                            ink()));
+    XSetClipMask(dpy, gc, None);
+    XDrawLine(dpy, pix, gc, 0, 11, 11, 11);
+    EXPECT_EQ(ink()[11], "111111111111") << "XSetClipMask(None) ends the clipping";
+}
+
+TEST_F(GcClip, NoClipRectanglesClipEverythingUntilCleared) {
+    XSetClipRectangles(dpy, gc, 0, 0, nullptr, 0, Unsorted);
+    Mask blank = ink();
+    XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+    XDrawLine(dpy, pix, gc, 0, 0, 11, 11);
+    XDrawArc(dpy, pix, gc, 1, 1, 8, 8, 0, 360 * 64);
+    XDrawPoint(dpy, pix, gc, 3, 3);
+    EXPECT_EQ(ink(), blank);
+    XGCValues v{};
+    v.clip_mask = None;
+    XChangeGC(dpy, gc, GCClipMask, &v);
+    XDrawPoint(dpy, pix, gc, 3, 3);
+    EXPECT_EQ(at(3, 3), kInk) << "a GCClipMask change ends it";
+}
+
+TEST_F(GcClip, BitmapClipMaskShiftedByTheOrigin) {
+    // 10 x 3 bits, rows padded to two bytes, least significant bit first.
+    const char bits[] = {0x55, 0x02, (char)0xaa, 0x01, 0x0f, 0x00};
+    Pixmap mask = XCreateBitmapFromData(dpy, pix, bits, 10, 3);
+    ASSERT_NE(mask, 0u);
+    XSetClipMask(dpy, gc, mask);
+    XSetClipOrigin(dpy, gc, 1, 2);
+    XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+    XSetClipOrigin(dpy, gc, -4, 8);
+    XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+    EXPECT_TRUE(masks_equal({"000000000000",
+                             "000000000000",
+                             "010101010010",
+                             "001010101100",
+                             "011110000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000000",
+                             "101001000000",
+                             "010110000000",
+                             "000000000000",
+                             "000000000000"},
+                            ink()));
+    XRectangle r = {0, 0, 1, 1};
+    XSetClipRectangles(dpy, gc, 0, 0, &r, 1, Unsorted);
+    EXPECT_EQ(gc->clip_mask, 0u) << "rectangles replace the mask";
+    XSetClipMask(dpy, gc, mask);
+    EXPECT_FALSE(gc->has_clip_rects) << "a mask replaces the rectangles";
+}
+
+TEST_F(GcClip, UnusableClipMasksDoNotClip) {
+    Pixmap freed = XCreatePixmap(dpy, pix, 2, 2, 1);
+    XFreePixmap(dpy, freed);
+    for (Pixmap mask : {freed, Pixmap(999)}) {
+        clear();
+        XSetClipMask(dpy, gc, mask);
+        XFillRectangle(dpy, pix, gc, 0, 0, 2, 1);
+        EXPECT_EQ(ink()[0], "110000000000") << mask;
+    }
+}
+
+}  // namespace

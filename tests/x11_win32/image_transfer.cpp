@@ -1,0 +1,201 @@
+// Pixmaps, bitmaps and images: bit order of bitmap data, XFreePixmap on
+// windows, the root and twice, XCopyArea, both image layouts, XPutImage
+// with and without clipping, and reads and writes out of range.
+#include <cstdlib>
+#include <cstring>
+
+#include "pixmap_canvas.h"
+
+using namespace testsupport;
+
+namespace {
+
+class ImageTransfer : public PixmapCanvas {
+protected:
+    // A depth-32 image over malloc'ed data, pixel (x, y) = base + 0x10 * y + x.
+    XImage* pattern(int w, int h, unsigned long base) {
+        char* data = static_cast<char*>(std::malloc(size_t(w) * h * 4));
+        XImage* im = XCreateImage(dpy, KPXDefaultVisual(dpy, 0), 32, ZPixmap, 0, data, unsigned(w),
+                                  unsigned(h), 32, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) XPutPixel(im, x, y, base + 0x10 * y + x);
+        return im;
+    }
+};
+
+TEST_F(ImageTransfer, BitmapDataIsLeastSignificantBitFirstInWholeBytes) {
+    const char bits[] = {0x03, 0x02, (char)0x80, 0x01};  // 10 x 2: two bytes per row
+    Pixmap bm = XCreateBitmapFromData(dpy, pix, bits, 10, 2);
+    ASSERT_NE(bm, 0u);
+    std::vector<uint32_t> px = read_back(dpy, bm, 0, 0, 10, 2);
+    EXPECT_EQ(px, std::vector<uint32_t>({1, 1, 0, 0, 0, 0, 0, 0, 0, 1,  //
+                                         0, 0, 0, 0, 0, 0, 0, 1, 1, 0}));
+    unsigned depth = 0;
+    XGetGeometry(dpy, bm, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &depth);
+    EXPECT_EQ(depth, 1u);
+    EXPECT_EQ(XCreateBitmapFromData(dpy, pix, nullptr, 10, 2), 0u);
+}
+
+TEST_F(ImageTransfer, FreePixmapOnlyFreesPixmaps) {
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 6, 6, 0, 0, 0x123456);
+    Pixmap p = XCreatePixmap(dpy, 1, 4, 4, 32);
+    EXPECT_EQ(XFreePixmap(dpy, w), 0);
+    EXPECT_EQ(read_back(dpy, w, 0, 0, 1, 1).at(0), 0x123456u) << "the window is intact";
+    EXPECT_EQ(XFreePixmap(dpy, 1), 0) << "the root";
+    EXPECT_EQ(XFreePixmap(dpy, 0), 0);
+    EXPECT_EQ(XFreePixmap(dpy, 777), 0);
+    EXPECT_EQ(XFreePixmap(dpy, p), 1);
+    EXPECT_EQ(XFreePixmap(dpy, p), 1) << "twice";
+    EXPECT_EQ(XFillRectangle(dpy, p, gc, 0, 0, 2, 2), 0) << "nothing to draw on";
+    EXPECT_EQ(XGetImage(dpy, p, 0, 0, 1, 1, AllPlanes, ZPixmap), nullptr);
+    EXPECT_EQ(XCreatePixmap(dpy, 1, 4, 4, 32), p + 1) << "the id is not reused";
+}
+
+TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
+    Pixmap src = XCreatePixmap(dpy, 1, 4, 3, 32);
+    XFillRectangle(dpy, src, gc, 0, 0, 4, 3);
+    XSetFunction(dpy, gc, GXxor);  // plays no part in a copy
+    EXPECT_EQ(XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0), 1);
+    EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 10, 10), 1);
+    XRectangle clip = {6, 0, 1, 12};
+    XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
+    EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 5, 5), 1);
+    EXPECT_TRUE(masks_equal({"001111000000",
+                             "001111000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000000",
+                             "000000100000",
+                             "000000100000",
+                             "000000100000",
+                             "000000000000",
+                             "000000000000",
+                             "000000000011",
+                             "000000000011"},
+                            ink()));
+    EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 0xffffffffu, 0xffffffffu, INT_MIN, INT_MIN), 1);
+    EXPECT_EQ(XCopyArea(dpy, 0, pix, gc, 0, 0, 1, 1, 0, 0), 0);
+    EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 0);
+}
+
+TEST_F(ImageTransfer, CopyAreaToAWindowIsPresented) {
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, kWhite);
+    XMapWindow(dpy, w);
+    Pixmap src = XCreatePixmap(dpy, 1, 5, 5, 32);
+    XFillRectangle(dpy, src, gc, 0, 0, 5, 5);
+    EXPECT_EQ(XCopyArea(dpy, src, w, gc, 0, 0, 5, 5, 3, 4), 1);
+    EXPECT_EQ(XFlush(dpy), 0);
+    EXPECT_EQ(read_back(dpy, w, 3, 4, 1, 1).at(0), kInk);
+    EXPECT_EQ(read_back(dpy, w, 8, 4, 1, 1).at(0), kWhite);
+}
+
+TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
+    XFillRectangle(dpy, pix, gc, 0, 0, 2, 2);
+    XImage* im = XGetImage(dpy, pix, -2, -2, 4, 4, AllPlanes, ZPixmap);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->width, 4);
+    EXPECT_EQ(im->bytes_per_line, 16);
+    EXPECT_EQ(im->bits_per_pixel, 32);
+    EXPECT_EQ(im->depth, 32);
+    EXPECT_EQ(im->format, ZPixmap);
+    EXPECT_EQ(im->red_mask, 0xff0000u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : 0u) << x << "," << y;
+    // The stored word is unmasked; XGetPixel masks it to 24 bits.
+    uint32_t word = 0xab000000u | 0x123456u;
+    std::memcpy(im->data, &word, 4);
+    EXPECT_EQ(XGetPixel(im, 0, 0), 0x123456u);
+    for (auto xy : {std::make_pair(-1, 0), std::make_pair(0, -1), std::make_pair(4, 0), std::make_pair(0, 4)}) {
+        EXPECT_EQ(XGetPixel(im, xy.first, xy.second), 0u);
+        EXPECT_EQ(XPutPixel(im, xy.first, xy.second, 1), 0);
+    }
+    XDestroyImage(im);
+    EXPECT_EQ(XGetImage(dpy, 99, 0, 0, 1, 1, AllPlanes, ZPixmap), nullptr);
+    EXPECT_EQ(XGetImage(dpy, pix, 0, 0, 0, 1, AllPlanes, ZPixmap), nullptr);
+    EXPECT_EQ(XGetImage(dpy, pix, 0, 0, 0x40000000u, 0x40000000u, AllPlanes, ZPixmap), nullptr)
+        << "a size that cannot be allocated is refused";
+}
+
+TEST_F(ImageTransfer, PutImageRoundTripKeepsColours) {
+    for (int i = 0; i < kSize; ++i) {
+        XSetForeground(dpy, gc, 0x0a0b0c * (i + 1) & 0xffffff);
+        XDrawLine(dpy, pix, gc, i, 0, i, kSize - 1);
+    }
+    std::vector<uint32_t> before = read_back(dpy, pix, 0, 0, kSize, kSize);
+    XImage* im = XGetImage(dpy, pix, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, 0, 0, kSize, kSize), 1);
+    XDestroyImage(im);
+    EXPECT_EQ(read_back(dpy, pix, 0, 0, kSize, kSize), before);
+}
+
+TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
+    XImage* im = pattern(4, 3, 0x100000);
+    EXPECT_EQ(XPutImage(dpy, pix, gc, im, 1, 1, -1, 0, 5, 3), 1);
+    std::vector<uint32_t> row0 = read_back(dpy, pix, 0, 0, 5, 1);
+    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, 0, 0, kWhite}))
+        << "outside the image: 0; outside the buffer: skipped";
+    XRectangle clip = {2, 6, 2, 6};
+    XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
+    EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, 0, 6, 4, 3), 1);
+    EXPECT_EQ(read_back(dpy, pix, 0, 6, 4, 1),
+              std::vector<uint32_t>({kWhite, kWhite, 0x100002, 0x100003}));
+    EXPECT_EQ(read_back(dpy, pix, 0, 8, 4, 1),
+              std::vector<uint32_t>({kWhite, kWhite, 0x100022, 0x100023}));
+    EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, -100000, INT_MAX, 0xffffffffu, 0xffffffffu), 1);
+    EXPECT_EQ(XPutImage(dpy, pix, gc, nullptr, 0, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 0);
+    XDestroyImage(im);
+}
+
+TEST_F(ImageTransfer, OneBitImagesAreWrittenAsPixelValues) {
+    char* data = static_cast<char*>(std::calloc(2, 3));
+    XImage* im = XCreateImage(dpy, nullptr, 1, XYBitmap, 0, data, 9, 3, 8, 0);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->bits_per_pixel, 1);
+    EXPECT_EQ(im->bytes_per_line, 2);
+    EXPECT_EQ(im->bitmap_bit_order, LSBFirst);
+    EXPECT_EQ(XPutPixel(im, 8, 0, 0xff0000), 1);
+    EXPECT_EQ(XPutPixel(im, 0, 2, 7), 1);
+    EXPECT_EQ(XPutPixel(im, 0, 2, 0), 1);
+    EXPECT_EQ(XPutPixel(im, 1, 2, 1), 1);
+    EXPECT_EQ(static_cast<unsigned char>(data[1]), 0x01) << "bit 0 of byte 1 is x = 8";
+    EXPECT_EQ(static_cast<unsigned char>(data[4]), 0x02);
+    EXPECT_EQ(XGetPixel(im, 8, 0), 1u);
+    EXPECT_EQ(XGetPixel(im, 1, 2), 1u);
+    EXPECT_EQ(XGetPixel(im, 0, 2), 0u);
+    XSetForeground(dpy, gc, 0xff0000);  // plays no part
+    XPutImage(dpy, pix, gc, im, 0, 0, 0, 0, 9, 3);
+    EXPECT_EQ(read_back(dpy, pix, 7, 0, 3, 1), std::vector<uint32_t>({0, 1, kWhite}));
+    EXPECT_EQ(read_back(dpy, pix, 0, 2, 2, 1), std::vector<uint32_t>({0, 1}));
+    XDestroyImage(im);
+}
+
+TEST_F(ImageTransfer, CreateImageMembersAndRefusals) {
+    XImage* im = XCreateImage(dpy, nullptr, 24, ZPixmap, 3, nullptr, 5, 2, 0, 0);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->bits_per_pixel, 32);
+    EXPECT_EQ(im->bytes_per_line, 20);
+    EXPECT_EQ(im->bitmap_pad, 32);
+    EXPECT_EQ(im->bitmap_unit, 32);
+    EXPECT_EQ(im->xoffset, 3);
+    EXPECT_EQ(im->depth, 24);
+    EXPECT_EQ(im->byte_order, LSBFirst);
+    EXPECT_EQ(im->blue_mask, 0xffu);
+    EXPECT_EQ(im->f.get_pixel, nullptr);
+    EXPECT_EQ(XGetPixel(im, 0, 0), 0u) << "no data";
+    EXPECT_EQ(XPutPixel(im, 0, 0, 1), 0);
+    EXPECT_EQ(XDestroyImage(im), 1);
+    EXPECT_EQ(XDestroyImage(nullptr), 0);
+    // Rows shorter than the width needs are not read or written.
+    char* data = static_cast<char*>(std::calloc(1, 8));
+    XImage* narrow = XCreateImage(dpy, nullptr, 32, ZPixmap, 0, data, 4, 2, 32, 4);
+    EXPECT_EQ(XPutPixel(narrow, 3, 1, 1), 0);
+    EXPECT_EQ(XPutImage(dpy, pix, gc, narrow, 0, 0, 0, 0, 4, 2), 0);
+    XDestroyImage(narrow);
+    EXPECT_EQ(XCreateImage(dpy, nullptr, 32, ZPixmap, 0, nullptr, 0x40000000u, 1, 32, 0), nullptr)
+        << "a row too long for bytes_per_line";
+}
+
+}  // namespace
