@@ -83,7 +83,14 @@ protected:
         move(x, y);
         xdotool({"click", std::to_string(button)});
     }
-    void key(const std::string& name) { xdotool({"key", "--window", std::to_string(xwin_), name}); }
+    // Keys go to the focused window as real input (XTEST), not as sent events.
+    // The focus is asked for before every key: under Wine the programs of all
+    // displays share one desktop, whose foreground another test may take.
+    void focus() { xdotool({"windowfocus", "--sync", std::to_string(xwin_)}); }
+    void key(const std::string& name) {
+        focus();
+        xdotool({"key", name});
+    }
     // The state once `key` reads `value`, or the last state after 20 s.
     State wait_for(const std::string& key, const std::string& value) {
         double end = now_seconds() + 20;
@@ -105,7 +112,8 @@ TEST_P(WidgetsInput, EntryEditsByPointerAndKeys) {
     State s = wait_for("cursor", "11");
     EXPECT_EQ(s["anchor"], "11");
     EXPECT_EQ(s["text"], "Sample text");
-    xdotool({"type", "--window", std::to_string(xwin_), "a b"});
+    focus();
+    xdotool({"type", "a b"});
     s = wait_for("text", "Sample texta b");
     EXPECT_EQ(s["text"], "Sample texta b");
     EXPECT_EQ(s["changes"], "3");
