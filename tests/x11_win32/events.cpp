@@ -1,36 +1,15 @@
 // Window messages turned into X events, and the queue calls that serve them.
 // Messages are posted to a real window of the layer; real input from outside
 // is the end-to-end test's business.
-// gtest first: the Xlib macro None would clash with its internal::None.
-#include <gtest/gtest.h>
-
-#include "internal.h"
+#include "posted_window.h"
 
 #include <thread>
 #include <vector>
 
 namespace {
 
-class Events : public ::testing::Test {
+class Events : public PostedWindow {
 protected:
-    void SetUp() override {
-        d_ = XOpenDisplay(nullptr);
-        w_ = XCreateSimpleWindow(d_, 1, 10, 10, 120, 80, 0, 0, 0x123456);
-        ASSERT_NE(w_, 0u);
-        hwnd_ = x11w::lookup(w_)->hwnd;
-        hold({});
-        XSync(d_, True);
-    }
-    void TearDown() override {
-        hold({});
-        XCloseDisplay(d_);
-    }
-    // This thread's keyboard state: the keys and buttons held (Caps Lock: toggled).
-    static void hold(std::initializer_list<int> keys) {
-        BYTE state[256] = {};
-        for (int vk : keys) state[vk] = vk == VK_CAPITAL ? 0x01 : 0x80;
-        SetKeyboardState(state);
-    }
     void post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
         PostMessageW(hwnd_, message, wparam, lparam);
     }
@@ -49,9 +28,6 @@ protected:
         ClientToScreen(hwnd_, &p);
         return p;
     }
-    Display* d_ = nullptr;
-    Window w_ = 0;
-    HWND hwnd_ = nullptr;
 };
 
 LPARAM at(int x, int y) { return MAKELPARAM(x & 0xffff, y & 0xffff); }

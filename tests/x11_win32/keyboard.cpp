@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "internal.h"
+#include "posted_window.h"
 
 #include <cstring>
 #include <string>
@@ -176,26 +177,8 @@ TEST(Keyboard, KeysymToStringBufferIsPerThread) {
 
 // Key events made by the window procedure from posted key messages, with the
 // thread's keyboard state set as a user's fingers would have it.
-class KeyEvents : public ::testing::Test {
+class KeyEvents : public PostedWindow {
 protected:
-    void SetUp() override {
-        d_ = XOpenDisplay(nullptr);
-        w_ = XCreateSimpleWindow(d_, 1, 0, 0, 60, 40, 0, 0, 0);
-        ASSERT_NE(w_, 0u);
-        hwnd_ = x11w::lookup(w_)->hwnd;
-        XSync(d_, True);
-        set_keys({});
-    }
-    void TearDown() override {
-        set_keys({});
-        XCloseDisplay(d_);
-    }
-    // Holds the given keys down (VK_CAPITAL: toggled on) in this thread's state.
-    static void set_keys(std::initializer_list<int> keys) {
-        BYTE state[256] = {};
-        for (int vk : keys) state[vk] = vk == VK_CAPITAL ? 0x01 : 0x80;
-        SetKeyboardState(state);
-    }
     // The event of one key message, taken from the queue.
     XEvent key(UINT message, unsigned vk, bool extended = false) {
         UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
@@ -212,9 +195,6 @@ protected:
         int n = XLookupString(&e.xkey, buf, sizeof buf, sym, nullptr);
         return std::string(buf, size_t(n));
     }
-    Display* d_ = nullptr;
-    Window w_ = 0;
-    HWND hwnd_ = nullptr;
 };
 
 TEST_F(KeyEvents, PressCarriesKeycodeKeysymAndText) {
@@ -238,7 +218,7 @@ TEST_F(KeyEvents, PressCarriesKeycodeKeysymAndText) {
         {{}, VK_F5, false, XK_F5, ""},
     };
     for (const Case& c : cases) {
-        set_keys(c.held);
+        hold(c.held);
         XEvent e = key(WM_KEYDOWN, c.vk, c.extended);
         KeySym sym = 0;
         EXPECT_EQ(e.type, KeyPress);
@@ -261,7 +241,7 @@ TEST_F(KeyEvents, ReleaseHasAKeysymButNoText) {
 }
 
 TEST_F(KeyEvents, SystemKeysOfTheMapAreEventsToo) {
-    set_keys({VK_MENU});
+    hold({VK_MENU});
     XEvent press = key(WM_SYSKEYDOWN, VK_F4);
     XEvent release = key(WM_SYSKEYUP, VK_F4);
     EXPECT_EQ(press.type, KeyPress);
