@@ -21,18 +21,6 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
                         StructureNotifyMask;
 
-unsigned long background_pixel(int screen) {
-    if (g_theme) {
-        XColor c{};
-        c.red = (unsigned short)(g_theme->bg.r * 257);
-        c.green = (unsigned short)(g_theme->bg.g * 257);
-        c.blue = (unsigned short)(g_theme->bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
-    }
-    return KPXWhitePixel(g_display, screen);
-}
-
 Window create_main_window(int screen) {
     int x = 20, y = 20;
     unsigned width = g_opts.width ? g_opts.width : 960, height = g_opts.height ? g_opts.height : 680;
@@ -42,7 +30,18 @@ Window create_main_window(int screen) {
         height = KPXDisplayHeight(g_display, screen) - 2;
     }
     return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), x, y, width, height, 1,
-                               KPXBlackPixel(g_display, screen), background_pixel(screen));
+                               KPXBlackPixel(g_display, screen), window_background_pixel());
+}
+
+// Only where the pointer is now matters: motion events queued right behind
+// this one replace it.
+void take_latest_motion(XEvent& ev) {
+    XEvent next;
+    while (XPending(g_display)) {
+        XPeekEvent(g_display, &next);
+        if (next.type != MotionNotify) return;
+        XNextEvent(g_display, &ev);
+    }
 }
 
 // Handles one queued event; false when it is the close request.
@@ -51,11 +50,17 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     case KeyPress:
     case ButtonPress:
     case ButtonRelease:
+        if (route_input(ev)) draw_all();
+        return true;
     case MotionNotify:
+        take_latest_motion(ev);
         if (route_input(ev)) draw_all();
         return true;
     case Expose:
         repaint_exposed(ev.xexpose);
+        return true;
+    case ConfigureNotify:
+        note_window_size(ev.xconfigure.width, ev.xconfigure.height);
         return true;
     case ClientMessage:
         return Atom(ev.xclient.data.l[0]) != wm_delete;

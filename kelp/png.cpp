@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kelp/csv_logger.h"
+#include "kelp/scene.h"
 
 namespace {
 
@@ -96,10 +97,11 @@ Bytes png_file(int width, int height, const Bytes& rgb) {
     return png;
 }
 
-// The window as RGB bytes; false when XGetImage gives nothing. `lit` tells
-// whether any byte is not zero.
+// The window as RGB bytes, taken from what was drawn for it; false when
+// XGetImage gives nothing. `lit` tells whether any byte is not zero.
 bool capture_rgb(Display* display, Window window, int width, int height, Bytes& rgb, bool& lit) {
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), ~0UL, ZPixmap);
+    Drawable drawn = xf::drawn_pixels(window);
+    XImage* image = XGetImage(display, drawn, 0, 0, unsigned(width), unsigned(height), ~0UL, ZPixmap);
     if (!image) return false;
     rgb.assign(size_t(width) * size_t(height) * 3, 0);
     lit = false;
