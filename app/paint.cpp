@@ -22,30 +22,55 @@ namespace {
 struct Rect {
     int x1, y1, x2, y2;  // right and bottom exclusive
     bool empty() const { return x1 >= x2 || y1 >= y2; }
-    bool meets(const Rect& o) const { return x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2; }
 };
 
 Rect meet(const Rect& a, const Rect& b) {
     return Rect{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-Rect around(const Rect& a, const Rect& b) {
-    return Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+// The parts of r outside b.
+void subtract(const Rect& r, const Rect& b, std::vector<Rect>& out) {
+    Rect in = meet(r, b);
+    if (in.empty()) {
+        out.push_back(r);
+        return;
+    }
+    const Rect parts[4] = {{r.x1, r.y1, r.x2, in.y1},
+                           {r.x1, in.y2, r.x2, r.y2},
+                           {r.x1, in.y1, in.x1, in.y2},
+                           {in.x2, in.y1, r.x2, in.y2}};
+    for (const Rect& p : parts)
+        if (!p.empty()) out.push_back(p);
 }
 
-// Overlapping rectangles become their bounding box, so that the clip
-// rectangles given to X never intersect.
-void merge_overlaps(std::vector<Rect>& rects) {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < rects.size() && !merged; ++i)
-            for (size_t j = i + 1; j < rects.size() && !merged; ++j)
-                if (rects[i].meets(rects[j])) {
-                    rects[i] = around(rects[i], rects[j]);
-                    rects.erase(rects.begin() + long(j));
-                    merged = true;
-                }
+// The same area in rectangles that do not overlap, as X wants its clip
+// rectangles.
+std::vector<Rect> disjoint(const std::vector<Rect>& rects) {
+    std::vector<Rect> out;
+    for (const Rect& r : rects) {
+        std::vector<Rect> pieces{r}, rest;
+        for (const Rect& o : out) {
+            rest.clear();
+            for (const Rect& p : pieces) subtract(p, o, rest);
+            pieces.swap(rest);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
     }
+    return out;
+}
+
+// Widgets draw their borders on the box's last pixels and a focus frame
+// around them; a card's shadow and edge reach further.
+constexpr int kEdge = 2;
+
+int reach_margin() {
+    if (!xf::rounded_enabled()) return kEdge;
+    const xf::Design& d = xf::design_ref();
+    return std::max(kEdge, std::abs(d.shadow_dy) + d.shadow_blur + 2);
+}
+
+Rect box_of(const KpWidget& w, int margin) {
+    return Rect{w.x1 - margin, w.y1 - margin, w.x2 + margin, w.y2 + margin};
 }
 
 // One widget of the layout as the frame sees it.
@@ -54,6 +79,8 @@ struct Slot {
     WidgetKeys keys;
     void (*draw)(KpWidget*) = nullptr;
     const TListView* list = nullptr;
+    bool fills_box = false;  // its drawing starts by filling its whole box
+    int reach = 0;           // how far beyond its box it draws
 };
 
 struct SlotOf {
@@ -65,6 +92,9 @@ struct SlotOf {
         s.keys = keys_of(**slot);
         s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
+        // A graph drawn as a card leaves its rounded corners to what is under it.
+        s.fills_box = (*slot)->visible && (s.list || (std::is_same_v<W, XGraph> && !xf::rounded_enabled()));
+        s.reach = std::is_same_v<W, GtkLabel> ? kEdge : reach_margin();  // labels draw no cards
         return s;
     }
 };
@@ -116,24 +146,28 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
     return h.value();
 }
 
-// Widgets draw their borders on the box's last pixels and a focus frame
-// around them; a card's shadow and edge reach further.
-constexpr int kEdge = 2;
-
-Rect box_of(const KpWidget& w, int margin) {
-    return Rect{w.x1 - margin, w.y1 - margin, w.x2 + margin, w.y2 + margin};
+// The crosshair's lines through (x, y) and the tooltip's band at the top of
+// the graph, each with a pixel to spare.
+void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Rect>& damage) {
+    damage.push_back(Rect{x - 1, graph.y1, x + 2, graph.y2 + 1});
+    damage.push_back(Rect{graph.x1, y - 1, graph.x2 + 1, y + 2});
+    damage.push_back(Rect{graph.x1, graph.y1 + 10, graph.x2 + 1, graph.y1 + 31});
 }
 
-int reach_margin() {
-    if (!xf::rounded_enabled()) return kEdge;
-    const xf::Design& d = xf::design_ref();
-    return std::max(kEdge, std::abs(d.shadow_dy) + d.shadow_blur + 2);
+bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
+    if (now.pointer_over != before.pointer_over) return true;
+    return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
 // The widget's box when its content changed; a list whose row count stayed
-// gives only the boxes of the rows that changed.
+// gives only the boxes of the rows that changed, a graph whose pointer moved
+// only the places of its crosshair before and after.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Rect>& damage) {
     if (!now.widget) return;
+    if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
+        if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
+        if (now.keys.pointer_over) add_pointer_marks(*now.widget, now.keys.pointer_x, now.keys.pointer_y, damage);
+    }
     bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
     if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {
         damage.push_back(box_of(*now.widget, kEdge));
@@ -164,8 +198,19 @@ Damage damage_of(const std::vector<Slot>& slots, std::uint64_t setting, Size siz
     std::vector<Rect>& rects = damage.rects;
     for (Rect& r : rects) r = meet(r, window);
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.empty(); }), rects.end());
-    merge_overlaps(rects);
+    rects = disjoint(rects);
     return damage;
+}
+
+// The damage that no widget fills by itself: only that needs the background.
+std::vector<Rect> bare_parts(const std::vector<Slot>& slots, std::vector<Rect> rects) {
+    for (const Slot& s : slots) {
+        if (!s.fills_box) continue;
+        std::vector<Rect> left;
+        for (const Rect& r : rects) subtract(r, box_of(*s.widget, 0), left);
+        rects.swap(left);
+    }
+    return rects;
 }
 
 std::vector<XRectangle> x_rects(const std::vector<Rect>& rects) {
@@ -188,12 +233,11 @@ void reset_gc() {
 // Each widget draws clipped to the damage within its reach, so that what it
 // draws beyond its box is the same in every frame.
 void draw_widgets(const std::vector<Slot>& slots, const std::vector<Rect>& damage, Drawable target) {
-    int margin = reach_margin();
     for (const Slot& s : slots) {
         if (!s.widget) continue;
         std::vector<Rect> clip;
         for (const Rect& r : damage) {
-            Rect part = meet(r, box_of(*s.widget, margin));
+            Rect part = meet(r, box_of(*s.widget, s.reach));
             if (!part.empty()) clip.push_back(part);
         }
         if (clip.empty()) continue;
@@ -225,10 +269,11 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Rect>& damage
     unsigned long bg = window_background_pixel();
     bool cards = whole && xf::rounded_enabled();
     if (cards) xf::open_card_underlay(g_display, target, size.width, size.height, uint32_t(bg));
-    std::vector<XRectangle> xr = x_rects(damage);
+    std::vector<XRectangle> bare = x_rects(bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
-    XFillRectangles(g_display, target, g_gc, xr.data(), int(xr.size()));
+    XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
     draw_widgets(slots, damage, target);
+    std::vector<XRectangle> xr = x_rects(damage);
     if (cards) xf::close_card_underlay();
     if (target == g_window) return;
     for (const XRectangle& r : xr) XCopyArea(g_display, target, g_window, g_gc, r.x, r.y, r.width, r.height, r.x, r.y);

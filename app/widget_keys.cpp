@@ -58,7 +58,6 @@ RowBox list_row_box(const TListView& w, int i) {
     return RowBox{w.x1 + 1, top, (w.x2 - w.x1) - 2, w.row_height + 1};
 }
 
-// The pointer counts only over the graph, where the crosshair follows it.
 WidgetKeys keys_of(const XGraph& w) {
     Hash c;
     for (const XGraph::Series& s : w.series) {
@@ -67,8 +66,9 @@ WidgetKeys keys_of(const XGraph& w) {
     }
     c(w.x_labels)(w.view_start)(w.view_count)(w.auto_y)(w.y_min)(w.y_max)(w.min_left)(w.bottom)(w.grid_color)(
         w.axis_color);
-    bool over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
-    c(over);
-    if (over) c(w.hover_x)(w.hover_y);
-    return WidgetKeys{chrome_of(w)(w.plot_bg).value(), c.value(), {}};
+    WidgetKeys keys{chrome_of(w)(w.plot_bg).value(), c.value(), {}};
+    keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
+    keys.pointer_x = w.hover_x;
+    keys.pointer_y = w.hover_y;
+    return keys;
 }

@@ -46,6 +46,11 @@ struct WidgetKeys {
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    // Where the graph draws its crosshair and tooltip: only there do the
+    // pixels follow the pointer.
+    bool pointer_over = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
 };
 
 WidgetKeys keys_of(const GtkLabel& w);

@@ -56,7 +56,7 @@ struct Mark {
     const char* where;
     int x, y;
 };
-const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 700, 300},
+const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560};
 
 void plant(const Mark& m) {
@@ -192,6 +192,9 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"list selection", [] { g_table->selected = 4; }},
         {"graph zoom", [] { g_graph->view_start = 1; g_graph->view_count = 2; }},
         {"pointer over the graph", [] { move_pointer(650, 250); }},
+        {"pointer along the graph", [] { move_pointer(660, 240); }},
+        {"pointer near the graph's tooltip", [] { move_pointer(900, 125); }},
+        {"pointer on the graph's margin", [] { move_pointer(410, 490); }},
         {"pointer over the table", [] { move_pointer(100, 250); }},
         {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
         {"expose", [] { repaint_exposed(expose(0, 0, 960, 680)); }},
