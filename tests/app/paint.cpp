@@ -78,6 +78,7 @@ protected:
     }
     void use_theme(const char* name) {
         const KpTheme* theme = *name ? kp_find_theme(name) : nullptr;
+        xf::design_ref() = saved_;  // no theme: no cards
         kp_apply_design(theme);
         rebuild(theme);
     }

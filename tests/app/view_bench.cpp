@@ -1,13 +1,17 @@
-// Benchmark, not a test: the time of one drawing with a full history, per
+// Benchmarks, not tests: the time of one drawing with a full history, per
 // render mode, plain and themed: the whole window, a frame after one new
 // sample, a frame for the pointer moving over the graph and a frame in which
-// nothing changed. Prints figures; asserts nothing about them.
+// nothing changed; and, only with PROCSLICE_BENCH=1, the memory after the
+// frames and key presses of a day at 0.1 s (PROCSLICE_BENCH_FRAMES sets
+// their count). Print figures; assert nothing about them.
 #include "layout_fixture.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/routing.h"
+#include "resident.h"
 
 namespace {
 
@@ -23,6 +27,20 @@ void hover(int i) {
     ev.xmotion.x = 500 + i % 300;
     ev.xmotion.y = 200 + i % 100;
     if (route_input(ev)) draw_all();
+}
+
+// A key that no widget takes while nothing has the focus: it goes through
+// the routing and changes nothing.
+void key_press() {
+    if (route_keysym(XK_a, "a")) draw_all();
+}
+
+// `count` frames, each with a key press as ten keys a second would give.
+void frames_and_keys(long from, long count) {
+    for (long i = from; i < from + count; ++i) {
+        sample(int(i % 997));
+        key_press();
+    }
 }
 
 // Milliseconds per call of `step`, the server's work included.
@@ -58,6 +76,26 @@ TEST_F(DrawAllBench, PerRenderModePlainAndThemed) {
                         "unchanged %7.4f ms\n",
                         names[mode], *theme ? theme : "plain", whole, frame, motion, nothing);
         }
+    }
+    std::fflush(stdout);
+}
+
+TEST_F(DrawAllBench, MemoryAfterADayAtATenthOfASecond) {
+    const char* on = std::getenv("PROCSLICE_BENCH");
+    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    const char* count = std::getenv("PROCSLICE_BENCH_FRAMES");
+    long day = count && std::atol(count) > 600 ? std::atol(count) : 864000L;
+    for (const char* theme : {"", "github-dark"}) {
+        const KpTheme* t = *theme ? kp_find_theme(theme) : nullptr;
+        kp_apply_design(t);
+        rebuild(t);
+        xf::render_mode_state() = xf::kRenderRetained;
+        frames_and_keys(0, 600);  // the first minute
+        long minute = testsupport::own_resident_kib();
+        frames_and_keys(600, day - 600);
+        long after = testsupport::own_resident_kib();
+        std::printf("memory %-12s after a minute %ld KiB, after %ld frames and keys %ld KiB (%+ld KiB)\n",
+                    *theme ? theme : "plain", minute, day, after, after - minute);
     }
     std::fflush(stdout);
 }

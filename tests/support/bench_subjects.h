@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "own_wineserver.h"
 #include "program.h"
 
 namespace benchtest {
@@ -31,7 +32,8 @@ private:
     std::string display_;
 };
 
-// One program on its own server; the CPU of both counted from mark().
+// One program on its own server (a Windows build also with a wineserver of
+// its own); the CPU of program and X server counted from mark().
 class Subject {
 public:
     Subject(std::string name, const Build& b, const std::vector<std::string>& args, Env env = {});
@@ -47,6 +49,7 @@ public:
 private:
     std::string name_;
     OwnXvfb x_;
+    std::unique_ptr<testsupport::OwnWineServer> wine_;
     std::unique_ptr<Process> proc_;
     double client0_ = 0, server0_ = 0;
 };

@@ -69,6 +69,11 @@ OwnXvfb::OwnXvfb() {
 Subject::Subject(std::string name, const Build& b, const std::vector<std::string>& args, Env env)
     : name_(std::move(name)) {
     env.push_back("DISPLAY=" + x_.display());
+    if (b.windows) {
+        wine_ = std::make_unique<testsupport::OwnWineServer>(x_.display());
+        Env own = wine_->env();
+        env.insert(env.end(), own.begin(), own.end());
+    }
     proc_ = std::make_unique<Process>(b, args, env);
 }
 
