@@ -90,8 +90,8 @@ void run_event_loop(Atom wm_delete) {
 
 int main(int argc, char** argv) {
     XInitThreads();
-    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0", "app options: none (GUI app; common options above)",
-                                  {}, kLogColumns, g_opts);
+    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION,
+                                  "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
