@@ -23,8 +23,9 @@ for build in linux win; do
   ctest --test-dir "$top/build/$build" -j "$jobs" --output-on-failure "${retry[@]}" "${empty[@]}" "$@" \
     2>&1 | tee "$logs/$build" || status=1
 done
-if [ $# -gt 0 ] && grep -q "No tests were found" "$logs/linux" && grep -q "No tests were found" "$logs/win"; then
-  echo "test.sh: no test matched $*"
+ran() { grep -qE "Test +#[0-9]+: " "$logs/$1"; }
+if ! ran linux && ! ran win; then
+  echo "test.sh: no test ran"
   status=1
 fi
 # ctest's result lines: "Test  #12: app.view ....   Passed" or "...***Failed".
