@@ -116,6 +116,7 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
     if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();
     return e;

@@ -199,7 +199,10 @@ KeySym keysym_for_vk(unsigned vk, KeyModifiers m);
 // Keeps the keysym (and, for a press, the typed text of this moment) under
 // the serial of the key event just queued, for XLookupString.
 void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam);
-extern std::unordered_map<uint32_t, std::string> g_key_text;
+// The same with the text given (null: none, as for a release). Only the
+// last kKeyRingSize key events are kept.
+void remember_key(unsigned long serial, KeySym sym, const std::string* text);
+constexpr unsigned long kKeyRingSize = 256;
 
 // Atoms (atoms.cpp): the atom of a name, made on first use unless
 // only_if_exists; None then. Takes g_mu.
