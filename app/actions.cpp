@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cpu_source.h"
 #include "app/layout.h"
 #include "app/run_state.h"
 #include "app/view.h"
@@ -36,6 +38,12 @@ struct Frame {
     char bar[64];
 };
 
+// Statuses of frames from live counters name their source when it is not /proc/stat.
+std::string with_source(const char* status) {
+    const char* source = cpu_source_name();
+    return source ? std::string(status) + " (" + source + ")" : status;
+}
+
 Frame frame_of(const CpuCounters& delta) {
     Frame f{};
     compute_frame(delta, f.pct, f.bar);
@@ -64,7 +72,7 @@ void do_track() {
     } else {
         g_live = true;
         g_tracking = true;
-        set_label_text(g_status_label, "watching live...");
+        set_label_text(g_status_label, with_source("watching live..."));
     }
     update_view();
 }
@@ -143,7 +151,7 @@ void do_selftest() {
         print_frame(f.pct, f.bar);
         std::printf("selftest: ok (one stacked-bar frame drawn)\n");
         std::fflush(stdout);
-        set_label_text(g_status_label, "selftest: PASS");
+        set_label_text(g_status_label, with_source("selftest: PASS"));
     }
     draw_all();
 }

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "app/cpu_source.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/routing.h"
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/common.h"
+#include "kelp/csv_logger.h"
 #include "kelp/options.h"
 
 namespace {
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     }
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
+    g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
     kp_start_common(g_display, g_window);
     XStoreName(g_display, g_window, "procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);

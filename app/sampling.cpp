@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/cpu_source.h"
+
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
                                         "softirq", "steal", "guest",  "idle"};
 const char SEGCH[kShareCount] = {'#', 'n', '=', 'w', 'i', 's', 'S', 'g', '.'};
@@ -63,7 +65,10 @@ int read_cpu_from(const char* path, std::uint64_t* out) {
 }
 
 int read_cpu(std::uint64_t* out) {
-    return read_cpu_from("/proc/stat", out);
+    if (read_cpu_from("/proc/stat", out) == 0) return 0;
+    // A /proc/stat without a usable line stays a failure; only a system
+    // without the file at all (Windows) reads its own counters instead.
+    return proc_stat_opens() ? -1 : read_system_total(out);
 }
 
 void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {

@@ -1,11 +1,17 @@
 // CPU counter samples from /proc/stat and the share frames made from them.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // The ten counters of the aggregate "cpu" line, in /proc/stat order:
 // user, nice, system, idle, iowait, irq, softirq, steal, guest, guest-nice.
 constexpr int kCpuCounterCount = 10;
 using CpuCounters = std::uint64_t[kCpuCounterCount];
+
+// One sample of the whole machine and of each processor ("cpuN" lines, or
+// the system's own per-processor counters).
+struct CpuLine { int id; CpuCounters counters; };
+struct CpuSample { CpuCounters total; std::vector<CpuLine> cpus; };
 
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
@@ -24,7 +30,8 @@ struct ShareFrame {
 };
 
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
-// Counters the line does not supply keep their values.
+// Counters the line does not supply keep their values. Where /proc/stat
+// cannot be opened at all, the system's own counters stand in (app/cpu_source.h).
 int read_cpu(std::uint64_t* out);
 // The same, from any file.
 int read_cpu_from(const char* path, std::uint64_t* out);
