@@ -18,9 +18,10 @@ GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
 GtkButton* g_mock_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
+GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
 
-const LayoutRow kLayout[13] = {
+const LayoutRow kLayout[14] = {
     {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", false},
     {&g_status_label, 20, 40, 920, 26, "starting live watch...", true},
     {&g_bar_label, 20, 68, 920, 26, "", true},
@@ -33,6 +34,7 @@ const LayoutRow kLayout[13] = {
     {&g_stop_button, 295, 545, 80, 34, "Stop", false},
     {&g_mock_button, 385, 545, 180, 34, "Show example data", false},
     {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false},
+    {&g_percpu_button, 750, 545, 100, 34, "Per CPU", false},
     {&g_summary_label, 20, 600, 920, 28, "", true},
 };
 

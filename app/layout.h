@@ -1,4 +1,4 @@
-// The window's globals and its fixed layout: the styles and the thirteen
+// The window's globals and its fixed layout: the styles and the fourteen
 // widgets at their pixel places. Nothing moves with the window size.
 #pragma once
 #include <memory>
@@ -31,6 +31,7 @@ extern GtkButton* g_refresh_button;
 extern GtkButton* g_stop_button;
 extern GtkButton* g_mock_button;
 extern GtkButton* g_selftest_button;
+extern GtkButton* g_percpu_button;
 extern GtkLabel* g_summary_label;
 
 // One row of the layout: which global the widget is published in, where it
@@ -44,8 +45,8 @@ struct LayoutRow {
     bool clear_first;
 };
 
-// The thirteen widgets in creation order, which is also their drawing order.
-extern const LayoutRow kLayout[13];
+// The fourteen widgets in creation order, which is also their drawing order.
+extern const LayoutRow kLayout[14];
 
 // Registers the styles and creates the widgets for g_display/g_window/g_gc
 // and g_theme. The registry it returns is the one g_styles points at; the
