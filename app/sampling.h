@@ -8,11 +8,6 @@
 constexpr int kCpuCounterCount = 10;
 using CpuCounters = std::uint64_t[kCpuCounterCount];
 
-// One sample of the whole machine and of each processor ("cpuN" lines, or
-// the system's own per-processor counters).
-struct CpuLine { int id; CpuCounters counters; };
-struct CpuSample { CpuCounters total; std::vector<CpuLine> cpus; };
-
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
 constexpr int kShareCount = 9;
@@ -39,7 +34,7 @@ struct CpuLine {
     CpuCounters counters;
 };
 // One reading of the counters: the aggregate line and every CPU line, in the
-// order the kernel lists them.
+// order the kernel lists them (or the system's own per-processor counters).
 struct CpuSample {
     CpuCounters total;
     std::vector<CpuLine> cpus;
@@ -51,8 +46,9 @@ struct CpuSample {
 int read_cpu(std::uint64_t* out);
 // The same, from any file.
 int read_cpu_from(const char* path, std::uint64_t* out);
-// The aggregate and the CPU lines of /proc/stat in one read; 0 on success,
-// -1 when the aggregate line is missing or short. Aggregate counters the line
+// The aggregate and the CPU lines of /proc/stat in one read (the system's
+// counters where it cannot be opened); 0 on success, -1 when the aggregate
+// line is missing or short. Aggregate counters the line
 // does not supply keep their values; `cpus` is replaced.
 int read_cpu_sample(CpuSample& out);
 int read_cpu_sample_from(const char* path, CpuSample& out);
