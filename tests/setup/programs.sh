@@ -37,9 +37,9 @@ import                        e2e.screenshot
 pngcheck                      e2e.screenshot, e2e.screenshot_png
 unzip                         e2e.install
 desktop-file-validate         e2e.install
-unshare                       e2e.app_procstat, e2e.logging
-mount                         e2e.app_procstat, e2e.logging
-env                           e2e.app_procstat
+unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counters
+mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters
+env                           e2e.app_procstat, e2e.windows_counters
 cp                            the Wine tests' own wineserver
 grep                          e2e.install
 "
