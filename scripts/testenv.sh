@@ -18,8 +18,13 @@ testenv_start() {
   [ "${1:-}" = wine ] || return 0
   export WINEPREFIX="${WINEPREFIX:-$top/build/wineprefix}"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # A prefix remembers every font it has seen: one made under other fonts is made anew.
-  if ! cmp -s "$FONTCONFIG_FILE" "$WINEPREFIX/fonts.conf"; then rm -rf "$WINEPREFIX"; fi
+  # A prefix remembers every font it has seen: ours, made under other fonts, is made anew.
+  if ! cmp -s "$FONTCONFIG_FILE" "$WINEPREFIX/fonts.conf"; then
+    case "$WINEPREFIX" in
+      "$top"/build/*) rm -rf "$WINEPREFIX" ;;
+      *) echo "the Wine prefix $WINEPREFIX may know other fonts than the tests expect" ;;
+    esac
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "making the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
