@@ -1,7 +1,9 @@
 // Benchmark, not a test: how the program's memory (resident set) moves
 // under a long stretch of input, both builds side by side. The program
 // tracks at 0.1 s (ten frames a second, each with a new summary line) while
-// keys are typed into the interval entry and taken back (1, BackSpace).
+// keys are typed into the interval entry and taken back (1, BackSpace), in
+// bursts with a pause after each: input restarts the interval, so the
+// frames come in the pauses.
 // After a warm-up the resident set is read, then again after every block of
 // keys. Runs only with PROCSLICE_BENCH=1; PROCSLICE_BENCH_KEYS sets the
 // number of keys (default 36,000: an hour of typing at ten keys a second).
@@ -55,7 +57,10 @@ TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
         const double started = now_seconds();
         std::printf("%-7s settled at %ld KiB\n", b.name.c_str(), settled);
         for (int block = 1, typed = 0; block <= blocks; ++block) {
-            for (; typed < keys * block / blocks; typed += 2 * pairs_per_call) type_pairs(pairs_per_call);
+            for (; typed < keys * block / blocks; typed += 2 * pairs_per_call) {
+                type_pairs(pairs_per_call);
+                pause_s(0.5);
+            }
             std::printf("%-7s after %6d keys, %5d frames: %ld KiB (%+ld KiB)\n", b.name.c_str(), typed,
                         app.frames() - frames_before, rss_kib(pid), rss_kib(pid) - settled);
             std::fflush(stdout);

@@ -98,7 +98,7 @@ TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
 TEST_P(Signals, SignalDuringStartUpLeavesNoLogOrACompleteOne) {
     if (GetParam().is_helper) GTEST_SKIP() << "the program's own start-up is the one that counts";
     const int runs = windows() ? 8 : 30;
-    const double span_s = windows() ? 3.0 : 0.06;  // about how long the start-up takes
+    const double span_s = windows() ? 3.0 : 0.015;  // about how long the start-up takes
     int opened = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
