@@ -5,10 +5,10 @@
 
 namespace {
 
-// Asks the four buttons, always in this order, until one takes the event.
+// Asks the five buttons, always in this order, until one takes the event.
 template <typename Ask>
 bool first_button(Ask ask) {
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button})
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
         if (ask(*b)) return true;
     return false;
 }

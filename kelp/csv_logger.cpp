@@ -6,6 +6,7 @@
 
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
+int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
 
 namespace {
 
@@ -146,6 +147,11 @@ std::vector<std::string> kp_log_values_from(const char* stat_path) {
         if (std::fgets(line, sizeof line, f))
             std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
         std::fclose(f);
+    } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
+        user = c[0];
+        system = c[2];
+        idle = c[3];
+        iowait = c[4];
     }
     return {std::to_string(user), std::to_string(system), std::to_string(idle),
             std::to_string(iowait)};

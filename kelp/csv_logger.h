@@ -2,6 +2,7 @@
 // per sample and a final "shutdown" row. Meant to be appended to across runs,
 // so opening refuses a file that was written with other columns.
 #pragma once
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,3 +57,6 @@ void kp_close_logger();
 std::vector<std::string> kp_log_values();
 // The same from another file: the counter source is a parameter for the tests.
 std::vector<std::string> kp_log_values_from(const char* stat_path);
+// Where that file cannot be opened at all, the application's own reader of
+// the ten counters (0 on success) stands in; null leaves "0" each.
+extern int (*g_kp_log_counters_fallback)(std::uint64_t* counters);

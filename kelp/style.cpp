@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kelp/scale.h"
 #include "kelp/xerror.h"
 
 SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
@@ -40,7 +41,7 @@ void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb b
     s.radius = radius;
     s.line_width = line_width;
     std::vector<std::string> tried;
-    if (!font_name.empty()) tried.push_back(font_name);
+    if (!font_name.empty()) tried = xf::scaled_font_names(font_name, xf::ui_scale());
     tried.push_back("fixed");
     tried.push_back("helvetica");
     s.font = load_first_font(display, tried);

@@ -71,6 +71,12 @@ struct DrawableImpl {
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
+    // The least client size from the size hints; 0 for none.
+    int min_width = 0;
+    int min_height = 0;
+    // The icons from _NET_WM_ICON, owned here.
+    HICON small_icon = nullptr;
+    HICON big_icon = nullptr;
 };
 
 struct FontImpl {
@@ -97,6 +103,8 @@ extern const wchar_t kWindowClass[];  // "KelpXWin32"
 DrawableImpl* lookup(Drawable id);
 // The drawable id a window carries in its GWLP_USERDATA (0 while creating).
 Drawable window_id(HWND hwnd);
+// The outer size of a layer window for a client area of width x height.
+SIZE outer_size(int width, int height);
 
 // Back buffers (display.cpp). The new pixels of make_dib are not set.
 bool make_dib(DrawableImpl& d, int width, int height);
