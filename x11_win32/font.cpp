@@ -115,6 +115,18 @@ extern "C" XFontStruct* XLoadQueryFont(Display*, const char* name) {
     return info;
 }
 
+namespace x11w {
+
+Font default_font() {
+    static Font font = 0;
+    if (font && g_fonts.count(font)) return font;
+    XFontStruct* fixed = XLoadQueryFont(nullptr, "fixed");
+    font = fixed ? fixed->fid : 0;
+    return font;
+}
+
+}  // namespace x11w
+
 extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     Lock lock(g_mu);
     if (!font_struct) return 0;
