@@ -149,6 +149,10 @@ void join(const Segment& s, const Segment& t, double half, int style, const Box&
     double side = cross > 0 ? -1 : 1;
     PointD a{p.x - s.uy * half * side, p.y + s.ux * half * side};
     PointD b{p.x - t.uy * half * side, p.y + t.ux * half * side};
+    // The join's inner corner sits a hair inside the turn: X's joins keep
+    // the vertex's own pixel.
+    double ox = a.x + b.x - 2 * p.x, oy = a.y + b.y - 2 * p.y, ol = std::hypot(ox, oy);
+    if (ol > 0) p = PointD{p.x - ox / ol * 1e-7, p.y - oy / ol * 1e-7};
     double cos_turn = -(s.ux * t.ux + s.uy * t.uy);  // cosine of the angle between the lines
     // X mitres down to an 11 degree angle between the lines, bevels below.
     const double kMinMiterCos = std::cos(11 * 3.14159265358979323846 / 180);
