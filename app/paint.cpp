@@ -19,39 +19,39 @@
 
 namespace {
 
-struct Rect {
+struct Box {
     int x1, y1, x2, y2;  // right and bottom exclusive
     bool empty() const { return x1 >= x2 || y1 >= y2; }
 };
 
-Rect meet(const Rect& a, const Rect& b) {
-    return Rect{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+Box meet(const Box& a, const Box& b) {
+    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
 // The parts of r outside b.
-void subtract(const Rect& r, const Rect& b, std::vector<Rect>& out) {
-    Rect in = meet(r, b);
+void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
+    Box in = meet(r, b);
     if (in.empty()) {
         out.push_back(r);
         return;
     }
-    const Rect parts[4] = {{r.x1, r.y1, r.x2, in.y1},
+    const Box parts[4] = {{r.x1, r.y1, r.x2, in.y1},
                            {r.x1, in.y2, r.x2, r.y2},
                            {r.x1, in.y1, in.x1, in.y2},
                            {in.x2, in.y1, r.x2, in.y2}};
-    for (const Rect& p : parts)
+    for (const Box& p : parts)
         if (!p.empty()) out.push_back(p);
 }
 
 // The same area in rectangles that do not overlap, as X wants its clip
 // rectangles.
-std::vector<Rect> disjoint(const std::vector<Rect>& rects) {
-    std::vector<Rect> out;
-    for (const Rect& r : rects) {
-        std::vector<Rect> pieces{r}, rest;
-        for (const Rect& o : out) {
+std::vector<Box> disjoint(const std::vector<Box>& rects) {
+    std::vector<Box> out;
+    for (const Box& r : rects) {
+        std::vector<Box> pieces{r}, rest;
+        for (const Box& o : out) {
             rest.clear();
-            for (const Rect& p : pieces) subtract(p, o, rest);
+            for (const Box& p : pieces) subtract(p, o, rest);
             pieces.swap(rest);
         }
         out.insert(out.end(), pieces.begin(), pieces.end());
@@ -69,8 +69,8 @@ int reach_margin() {
     return std::max(kEdge, std::abs(d.shadow_dy) + d.shadow_blur + 2);
 }
 
-Rect box_of(const KpWidget& w, int margin) {
-    return Rect{w.x1 - margin, w.y1 - margin, w.x2 + margin, w.y2 + margin};
+Box box_of(const KpWidget& w, int margin) {
+    return Box{w.x1 - margin, w.y1 - margin, w.x2 + margin, w.y2 + margin};
 }
 
 // One widget of the layout as the frame sees it.
@@ -117,10 +117,6 @@ Drawn& drawn() {
     return d;
 }
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
 
 Size& window_size() {
     static Size s;
@@ -148,10 +144,10 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
 
 // The crosshair's lines through (x, y) and the tooltip's band at the top of
 // the graph, each with a pixel to spare.
-void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Rect>& damage) {
-    damage.push_back(Rect{x - 1, graph.y1, x + 2, graph.y2 + 1});
-    damage.push_back(Rect{graph.x1, y - 1, graph.x2 + 1, y + 2});
-    damage.push_back(Rect{graph.x1, graph.y1 + 10, graph.x2 + 1, graph.y1 + 31});
+void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Box>& damage) {
+    damage.push_back(Box{x - 1, graph.y1, x + 2, graph.y2 + 1});
+    damage.push_back(Box{graph.x1, y - 1, graph.x2 + 1, y + 2});
+    damage.push_back(Box{graph.x1, graph.y1 + 10, graph.x2 + 1, graph.y1 + 31});
 }
 
 bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
@@ -162,7 +158,7 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
 // The widget's box when its content changed; a list whose row count stayed
 // gives only the boxes of the rows that changed, a graph whose pointer moved
 // only the places of its crosshair before and after.
-void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Rect>& damage) {
+void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
         if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
@@ -176,12 +172,12 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Rect>& d
     for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i) {
         if (now.keys.rows[i] == before.rows[i]) continue;
         RowBox r = list_row_box(*now.list, int(i));
-        damage.push_back(Rect{r.x, r.y, r.x + r.w, r.y + r.h});
+        damage.push_back(Box{r.x, r.y, r.x + r.w, r.y + r.h});
     }
 }
 
 struct Damage {
-    std::vector<Rect> rects;
+    std::vector<Box> rects;
     bool whole = false;
 };
 
@@ -189,33 +185,33 @@ struct Damage {
 // the set of widgets changed.
 Damage damage_of(const std::vector<Slot>& slots, std::uint64_t setting, Size size) {
     const Drawn& last = drawn();
-    Rect window{0, 0, size.width, size.height};
+    Box window{0, 0, size.width, size.height};
     bool same_cards = last.valid && last.setting == setting && last.keys.size() == slots.size();
     for (size_t i = 0; same_cards && i < slots.size(); ++i) same_cards = slots[i].keys.chrome == last.keys[i].chrome;
     if (!same_cards) return Damage{{window}, true};
     Damage damage;
     for (size_t i = 0; i < slots.size(); ++i) add_changes(slots[i], last.keys[i], damage.rects);
-    std::vector<Rect>& rects = damage.rects;
-    for (Rect& r : rects) r = meet(r, window);
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Rect& r) { return r.empty(); }), rects.end());
+    std::vector<Box>& rects = damage.rects;
+    for (Box& r : rects) r = meet(r, window);
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Box& r) { return r.empty(); }), rects.end());
     rects = disjoint(rects);
     return damage;
 }
 
 // The damage that no widget fills by itself: only that needs the background.
-std::vector<Rect> bare_parts(const std::vector<Slot>& slots, std::vector<Rect> rects) {
+std::vector<Box> bare_parts(const std::vector<Slot>& slots, std::vector<Box> rects) {
     for (const Slot& s : slots) {
         if (!s.fills_box) continue;
-        std::vector<Rect> left;
-        for (const Rect& r : rects) subtract(r, box_of(*s.widget, 0), left);
+        std::vector<Box> left;
+        for (const Box& r : rects) subtract(r, box_of(*s.widget, 0), left);
         rects.swap(left);
     }
     return rects;
 }
 
-std::vector<XRectangle> x_rects(const std::vector<Rect>& rects) {
+std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
     std::vector<XRectangle> out;
-    for (const Rect& r : rects)
+    for (const Box& r : rects)
         out.push_back(XRectangle{short(r.x1), short(r.y1), (unsigned short)(r.x2 - r.x1),
                                  (unsigned short)(r.y2 - r.y1)});
     return out;
@@ -232,12 +228,12 @@ void reset_gc() {
 
 // Each widget draws clipped to the damage within its reach, so that what it
 // draws beyond its box is the same in every frame.
-void draw_widgets(const std::vector<Slot>& slots, const std::vector<Rect>& damage, Drawable target) {
+void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target) {
     for (const Slot& s : slots) {
         if (!s.widget) continue;
-        std::vector<Rect> clip;
-        for (const Rect& r : damage) {
-            Rect part = meet(r, box_of(*s.widget, s.reach));
+        std::vector<Box> clip;
+        for (const Box& r : damage) {
+            Box part = meet(r, box_of(*s.widget, s.reach));
             if (!part.empty()) clip.push_back(part);
         }
         if (clip.empty()) continue;
@@ -264,7 +260,7 @@ Pixmap scene_pixmap(Size size) {
     return scene.pixmap;
 }
 
-void draw_damage(const std::vector<Slot>& slots, const std::vector<Rect>& damage, Drawable target, Size size,
+void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target, Size size,
                  bool whole) {
     unsigned long bg = window_background_pixel();
     bool cards = whole && xf::rounded_enabled();
@@ -308,9 +304,9 @@ struct DisplayLock {
 // the whole scene otherwise.
 void copy_from_scene(const XExposeEvent& ev, int mode) {
     const xf::RetainedScene& scene = xf::retained_scene();
-    Rect r{0, 0, scene.width, scene.height};
+    Box r{0, 0, scene.width, scene.height};
     if (mode == xf::kRenderDirty && ev.width > 0 && ev.height > 0)
-        r = meet(r, Rect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
+        r = meet(r, Box{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
     if (!r.empty())
         XCopyArea(g_display, scene.pixmap, g_window, g_gc, r.x1, r.y1, unsigned(r.x2 - r.x1), unsigned(r.y2 - r.y1),
                   r.x1, r.y1);
