@@ -218,12 +218,14 @@ std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
 }
 
 // The GC state a widget may take as given: what every widget found before
-// the frames drew only parts of the window.
+// the frames drew only parts of the window. Copies between drawables the
+// program owns need no NoExpose event each.
 void reset_gc() {
     XGCValues v{};
     v.line_width = 1;
     v.line_style = LineSolid;
-    XChangeGC(g_display, g_gc, GCLineWidth | GCLineStyle, &v);
+    v.graphics_exposures = False;
+    XChangeGC(g_display, g_gc, GCLineWidth | GCLineStyle | GCGraphicsExposures, &v);
 }
 
 // Each widget draws clipped to the damage within its reach, so that what it
@@ -265,6 +267,7 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     unsigned long bg = window_background_pixel();
     bool cards = whole && xf::rounded_enabled();
     if (cards) xf::open_card_underlay(g_display, target, size.width, size.height, uint32_t(bg));
+    reset_gc();
     std::vector<XRectangle> bare = x_rects(bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
