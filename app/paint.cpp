@@ -92,8 +92,10 @@ struct SlotOf {
         s.keys = keys_of(**slot);
         s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
-        // A graph drawn as a card leaves its rounded corners to what is under it.
-        s.fills_box = (*slot)->visible && (s.list || (std::is_same_v<W, XGraph> && !xf::rounded_enabled()));
+        // Lists and graphs fill their box; a card is copied whole, with what
+        // lies under its corners and shadow.
+        constexpr bool control = std::is_same_v<W, GtkButton> || std::is_same_v<W, GtkEntry>;
+        s.fills_box = (*slot)->visible && (!std::is_same_v<W, GtkLabel> && (!control || xf::rounded_enabled()));
         s.reach = std::is_same_v<W, GtkLabel> ? kEdge : reach_margin();  // labels draw no cards
         return s;
     }
@@ -116,7 +118,6 @@ Drawn& drawn() {
     static Drawn d;
     return d;
 }
-
 
 Size& window_size() {
     static Size s;
@@ -268,7 +269,9 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     bool cards = whole && xf::rounded_enabled();
     if (cards) xf::open_card_underlay(g_display, target, size.width, size.height, uint32_t(bg));
     reset_gc();
-    std::vector<XRectangle> bare = x_rects(bare_parts(slots, damage));
+    // A whole drawing starts from the background everywhere, the reference
+    // that the frames drawn from the damage are tested against.
+    std::vector<XRectangle> bare = x_rects(whole ? damage : bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
     draw_widgets(slots, damage, target);
@@ -320,15 +323,8 @@ void copy_from_scene(const XExposeEvent& ev, int mode) {
 
 unsigned long window_background_pixel() {
     int screen = KPXDefaultScreen(g_display);
-    if (g_theme) {
-        XColor c{};
-        c.red = (unsigned short)(g_theme->bg.r * 257);
-        c.green = (unsigned short)(g_theme->bg.g * 257);
-        c.blue = (unsigned short)(g_theme->bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
-    }
-    return KPXWhitePixel(g_display, screen);
+    if (!g_theme) return KPXWhitePixel(g_display, screen);
+    return xf::alloc_color_cached(g_display, screen, Srgb{g_theme->bg.r, g_theme->bg.g, g_theme->bg.b});
 }
 
 void note_window_size(int width, int height) { window_size() = Size{width, height}; }
