@@ -24,6 +24,7 @@ GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
 GtkButton* g_mock_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
+GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
 
 Size g_layout_size{0, 0};
@@ -44,7 +45,7 @@ constexpr int kMinBodyHeight = 160;  // the list's header and three rows
 
 }  // namespace
 
-const LayoutRow kLayout[13] = {
+const LayoutRow kLayout[14] = {
     {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", false, kTextLine},
     {&g_status_label, 20, 40, 920, 26, "starting live watch...", true, kTextLine},
     {&g_bar_label, 20, 68, 920, 26, "", true, kTextLine},
@@ -57,6 +58,7 @@ const LayoutRow kLayout[13] = {
     {&g_stop_button, 295, 545, 80, 34, "Stop", false, kControl},
     {&g_mock_button, 385, 545, 180, 34, "Show example data", false, kControl},
     {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false, kControl},
+    {&g_percpu_button, 750, 545, 100, 34, "Per CPU", false, kControl},
     {&g_summary_label, 20, 600, 920, 28, "", true, kLowLine},
 };
 
@@ -232,6 +234,7 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
     if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();
     return e;

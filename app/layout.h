@@ -1,4 +1,4 @@
-// The window's globals and its layout: the styles and the thirteen widgets,
+// The window's globals and its layout: the styles and the fourteen widgets,
 // placed by a table that says where each sits in a window of the design size
 // and how its edges follow a window of any other size and scale.
 #pragma once
@@ -32,6 +32,7 @@ extern GtkButton* g_refresh_button;
 extern GtkButton* g_stop_button;
 extern GtkButton* g_mock_button;
 extern GtkButton* g_selftest_button;
+extern GtkButton* g_percpu_button;
 extern GtkLabel* g_summary_label;
 
 // How a widget's edges follow the window: each edge moves by its factor
@@ -54,8 +55,8 @@ struct LayoutRow {
     Fit fit;
 };
 
-// The thirteen widgets in creation order, which is also their drawing order.
-extern const LayoutRow kLayout[13];
+// The fourteen widgets in creation order, which is also their drawing order.
+extern const LayoutRow kLayout[14];
 
 struct Rect {
     int x, y, w, h;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "app/cpu_source.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -13,6 +14,7 @@
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/common.h"
+#include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/scale.h"
 
@@ -71,8 +73,8 @@ void run_event_loop(Atom wm_delete) {
 
 int main(int argc, char** argv) {
     XInitThreads();
-    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0", "app options: none (GUI app; common options above)",
-                                  {}, kLogColumns, g_opts);
+    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION,
+                                  "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     kp_init_scale(g_display);
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
+    g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
     kp_start_common(g_display, g_window);
     describe_main_window("procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
 #include "kelp/design.h"
@@ -31,12 +32,27 @@ double interval_seconds(const std::string& text) {
 
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 
+namespace {
+
+// A frame that cannot be trusted says so in the theme's warning colour.
+Srgb warning_rgb() {
+    const KpColor fallback{176, 96, 0};
+    const KpColor& c = g_theme ? g_theme->yellow : fallback;
+    return Srgb{c.r, c.g, c.b};
+}
+
+}  // namespace
+
 void set_note_label() {
     char note[256] = "";
-    if (g_pct[kStealShare] > 0.1)
+    if (!g_frame_warning.empty())
+        std::snprintf(note, sizeof note, "%s", g_frame_warning.c_str());
+    else if (g_pct[kStealShare] > 0.1)
         std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU",
                       g_pct[kStealShare]);
     set_label_text(g_note_label, note);
+    g_note_label->text_rgb.reset();
+    if (!g_frame_warning.empty()) g_note_label->text_rgb = warning_rgb();
 }
 
 namespace {
@@ -125,8 +141,13 @@ void capture_scene() {
 }  // namespace
 
 void refresh_view() {
-    fill_table();
-    fill_graph();
+    if (g_percpu_view) {
+        fill_percpu_table();
+        fill_percpu_graph();
+    } else {
+        fill_table();
+        fill_graph();
+    }
     fill_time_labels();
     fill_summary();
 }
