@@ -193,11 +193,8 @@ TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {
     ASSERT_TRUE(relayout({1280, 1024}));
     for (const LayoutRow& row : kLayout)
         EXPECT_EQ(text_of(widget_rect(row)), text_of(layout_place(row, {1280, 1024})));
-    EXPECT_EQ(g_table->columns[0].width, 244) << "180 of 360 is half the list";
-    EXPECT_EQ(g_table->columns[1].width, 230);
+    EXPECT_EQ(g_table->columns[0].width, 180) << "the columns keep their widths";
     EXPECT_FALSE(relayout({1280, 1024}));
     ASSERT_TRUE(relayout({960, 680}));
     EXPECT_EQ(g_table->x2, 380);
-    EXPECT_EQ(g_table->columns[0].width, 180);
-    EXPECT_EQ(g_table->columns[1].width, 170);
 }

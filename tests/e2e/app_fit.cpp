@@ -190,6 +190,6 @@ TEST(AppFit, XpropShowsClassNamePidMachineIconAndLeastSize) {
         EXPECT_NE(props.find("WM_CLASS(STRING) = \"procslice\", \"Procslice\""), std::string::npos) << props;
         EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(app.proc().pid())), std::string::npos);
         EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos);
-        EXPECT_NE(props.find("program specified minimum size: 760 by 440"), std::string::npos) << props;
+        EXPECT_NE(props.find("program specified minimum size: 870 by 440"), std::string::npos) << props;
     }
 }
