@@ -48,8 +48,22 @@ struct DashCursor {
     }
 };
 
+// A pixel next to the last one on its row extends that span, so that a
+// line makes one span per row.
 void put(Spans& out, int x, int y, const Box& clip) {
-    if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1) out.push_back(Span{y, x, x + 1});
+    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1) return;
+    if (!out.empty() && out.back().y == y) {
+        Span& last = out.back();
+        if (x == last.x1) {
+            ++last.x1;
+            return;
+        }
+        if (x + 1 == last.x0) {
+            --last.x0;
+            return;
+        }
+    }
+    out.push_back(Span{y, x, x + 1});
 }
 
 // The pixels of a thin line from a to b, first to last; ties between two
@@ -133,6 +147,13 @@ void body(const Segment& s, double a0, double a1, double half, double ext0, doub
     PointD p0{s.a.x + s.ux * (a0 - ext0), s.a.y + s.uy * (a0 - ext0)};
     PointD p1{s.a.x + s.ux * (a1 + ext1), s.a.y + s.uy * (a1 + ext1)};
     PointD q[4] = {{p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}};
+    if (s.ux == 0 || s.uy == 0) {
+        // An axis-aligned body is a rectangle: the same centre rule, row by row.
+        double left = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), right = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+        double top = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), bottom = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+        rectangle(left, top, right, bottom, clip, out);
+        return;
+    }
     polygon(q, 4, true, clip, out);
 }
 
@@ -243,8 +264,7 @@ void polyline(const PointD* points, size_t n, const LineStyle& style, const Box&
     else
         wide_polyline(points, n, style, clip, out);
     merge(out.fg);
-    merge(out.bg);
-    out.bg = subtract(std::move(out.bg), out.fg);
+    if (!out.bg.empty()) out.bg = subtract(std::move(out.bg), out.fg);
 }
 
 }  // namespace raster
