@@ -83,13 +83,21 @@ void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
     long long first = step > 0 ? lo - from : from - (hi - 1), last = step > 0 ? hi - 1 - from : from - lo;
     first = std::max(first, 0LL);
     last = std::min(last, major);
+    if (first > last) return;
+    // The minor offset is i * minor / major rounded, a tie away from the
+    // start (so which pixel a tie takes depends on the direction); worked
+    // out once and then stepped with its remainder.
+    long long den = 2 * std::max(major, 1LL), num = 2 * first * minor + major;
+    long long off = num / den, rem = num % den;
     for (long long i = first; i <= last; ++i) {
-        // The minor offset is i * minor / major rounded, a tie away from the
-        // start: which pixel a tie takes depends on the direction.
-        long long off = major ? (2 * i * minor + major) / (2 * major) : 0;
         long long x = x_major ? x1 + sx * i : x1 + sx * off;
         long long y = x_major ? y1 + sy * off : y1 + sy * i;
         visit(i, int(x), int(y));
+        rem += 2 * minor;
+        if (rem >= den) {
+            rem -= den;
+            ++off;
+        }
     }
 }
 
@@ -99,6 +107,10 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     if (dashed) dash.start(*st.dashes);
     // With double dashes a pixel drawn twice shows the later dash's colour.
     std::map<std::pair<int, int>, bool> last_on;
+    size_t pixels = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        pixels += size_t(std::min(std::max(std::fabs(p[i + 1].x - p[i].x), std::fabs(p[i + 1].y - p[i].y)), 4096.0));
+    out.fg.reserve(pixels + 1);
     for (size_t i = 0; i + 1 < n; ++i) {
         int x1 = int(p[i].x), y1 = int(p[i].y), x2 = int(p[i + 1].x), y2 = int(p[i + 1].y);
         bool final_segment = i + 2 == n;
@@ -263,7 +275,7 @@ void polyline(const PointD* points, size_t n, const LineStyle& style, const Box&
         thin_polyline(points, n == 1 ? 1 : n, style, clip, out);
     else
         wide_polyline(points, n, style, clip, out);
-    merge(out.fg);
+    // Where the two colours overlap the foreground wins.
     if (!out.bg.empty()) out.bg = subtract(std::move(out.bg), out.fg);
 }
 

@@ -81,7 +81,8 @@ struct LineStyle {
     const Dashes* dashes = nullptr;
 };
 // A polyline through the points (already absolute); closed when the last
-// point equals the first (joined there, as X does).
+// point equals the first (joined there, as X does). Its pieces may overlap:
+// merge the spans where each pixel must be written once.
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
               LineSpans& out);
 
