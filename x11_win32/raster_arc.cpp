@@ -58,7 +58,7 @@ PointD on_ellipse(const Shape& e, long long angle, double k, double rx, double r
 // Points well outside an ellipse of radii rx, ry along the sweep, at most
 // 45 degrees apart so that the chords between them stay outside too.
 void outer_points(const Shape& e, double rx, double ry, std::vector<PointD>& pts) {
-    const double k = 1.5;  // past 1 / cos(22.5 degrees)
+    const double k = 3;
     const int step = 45 * 64;
     for (long long a = e.start; a < (0LL + e.start) + e.sweep; a += step) pts.push_back(on_ellipse(e, a, k, rx, ry));
     pts.push_back(on_ellipse(e, (0LL + e.start) + e.sweep, k, rx, ry));
