@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
-// Invalid input becomes U+FFFD rather than failing.
-std::wstring kp_utf16(const std::string& utf8);
+// False, with `out` empty, when the bytes are not UTF-8.
+bool kp_utf16(const std::string& utf8, std::wstring& out);
+// Unpaired surrogates become U+FFFD rather than failing.
 std::string kp_utf8(const std::wstring& utf16);

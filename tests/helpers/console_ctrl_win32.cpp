@@ -21,8 +21,9 @@ namespace {
 BOOL WINAPI ignore_event(DWORD) { return TRUE; }  // the events are for the program
 
 std::wstring quoted(const std::string& arg) {
-    std::wstring q = L"\"";
-    for (wchar_t c : kp_utf16(arg)) q += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
+    std::wstring q = L"\"", w;
+    kp_utf16(arg, w);
+    for (wchar_t c : w) q += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
     return q + L"\"";
 }
 
