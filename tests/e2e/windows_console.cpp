@@ -2,6 +2,7 @@
 // (under Wine, through a helper of the same build that owns the console):
 // Ctrl+C ends it as SIGINT does, with one shutdown row and status 0, and a
 // console made for the program alone is released while a shared one stays.
+// The end of the session (logoff, shutdown) ends it the same way.
 #include "app_harness.h"
 
 #include <fstream>
@@ -67,6 +68,27 @@ TEST(WindowsConsole, CtrlCEndsLikeSigintAndAnOwnConsoleIsReleased) {
         EXPECT_EQ(log_events(read_all(log)), c.log_events);
         std::remove(log.c_str());
     }
+}
+
+TEST(WindowsConsole, TheEndOfTheSessionEndsLikeSigint) {
+    const Build* win = nullptr;
+    std::vector<Build> builds = procslice_builds();
+    for (const Build& b : builds)
+        if (b.windows) win = &b;
+    if (!win) GTEST_SKIP() << "no Windows build";
+    Env env = with_own_wine(*win, test_display());
+    std::string log = "/tmp/procslice-session-" + std::to_string(getpid()) + ".csv";
+    std::remove(log.c_str());
+    Process program(*win, {"--logging", log, "--interval", "60"}, env);
+    for (double end = now_seconds() + 30; log_events(read_all(log)).empty() && now_seconds() < end;) pause_s(0.1);
+    ASSERT_EQ(log_events(read_all(log)), "sample ");
+    pause_s(0.5);  // the window is up
+    // Wine's own logoff: WM_QUERYENDSESSION and WM_ENDSESSION to every window.
+    EXPECT_EQ(run(Build{"wineboot", {"/usr/bin/wineboot", "--end-session"}, false}, {}, env, 30).status, 0);
+    Result r = program.finish(20);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(log_events(read_all(log)), "sample shutdown ");
+    std::remove(log.c_str());
 }
 
 }  // namespace
