@@ -14,6 +14,7 @@
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/common.h"
+#include "kelp/console.h"
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/scale.h"
@@ -86,8 +87,10 @@ void run_event_loop(Atom wm_delete) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kp_release_own_console();
+    KpArgs args(argc, argv);
     XInitThreads();
-    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION,
+    int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
                                   "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
