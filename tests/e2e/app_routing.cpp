@@ -75,10 +75,11 @@ TEST(AppRouting, ReleaseOutsideAPressedButtonCancelsTheClickButRedraws) {
     }
 }
 
-// A mark painted over the list by this test stays until the program redraws:
-// keys that no widget takes leave it, the next pointer motion paints over it.
-// Frames come a whole second after the last input, so none interferes.
-TEST(AppRouting, KeysWithNoFocusedWidgetRedrawNothing) {
+// A mark painted beside the title by this test stays until the program
+// redraws there: frames do not, nor do keys that no widget takes or pointer
+// motion outside the graph; an Expose of that part paints over it.
+TEST(AppRouting, InputThatChangesNothingRedrawsNothing) {
+    const int x = 800, y = 20;
     FOR_EACH_BUILD(b) {
         App app(b);
         ASSERT_NE(app.window(), 0u) << b.name;
@@ -86,11 +87,14 @@ TEST(AppRouting, KeysWithNoFocusedWidgetRedrawNothing) {
         std::string win = std::to_string(app.window());
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "700", "650"})) << b.name;
         pause_s(0.3);
-        s.paint_mark(app.window(), kRowX - 10, row_y(6) - 3, 30, 10, 0xFF0000);
+        s.paint_mark(app.window(), x - 10, y - 3, 30, 10, 0xFF0000);
         ASSERT_TRUE(press_keys({"a", "Left", "space", "Return", "plus"})) << b.name;
         pause_s(0.3);
-        EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(6)), 0xFF0000u) << b.name << ": no redraw for untaken keys";
+        EXPECT_EQ(s.pixel(app.window(), x, y), 0xFF0000u) << b.name << ": no redraw for untaken keys";
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "701", "650"})) << b.name;
-        EXPECT_EQ(s.wait_pixel(app.window(), kRowX, row_y(6), kListFill), kListFill) << b.name << ": a motion redraws";
+        ASSERT_TRUE(app.wait_frames(app.frames() + 2, 5)) << b.name;
+        EXPECT_EQ(s.pixel(app.window(), x, y), 0xFF0000u) << b.name << ": no redraw for the motion or the frames";
+        s.expose_area(app.window(), x - 20, y - 10, 60, 30);
+        EXPECT_EQ(s.wait_pixel(app.window(), x, y, 0xFFFFFF), 0xFFFFFFu) << b.name << ": Expose repaints";
     }
 }
