@@ -15,6 +15,7 @@
 #include "app/widget_keys.h"
 #include "kelp/card.h"
 #include "kelp/design.h"
+#include "kelp/scale.h"
 #include "kelp/scene.h"
 
 namespace {
@@ -137,7 +138,7 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
     KeyHash h;
     h(d.radius_large)(d.radius_small)(d.pad_factor)(d.shadow_alpha)(d.lighten)(d.darken)(d.base_size)(
         d.card_border)(d.shadow_dy)(d.shadow_blur)(d.backdrop)(xf::rounded_enabled())(xf::render_mode_state());
-    h(size.width)(size.height)(g_styles ? g_styles->current : -1)(static_cast<const void*>(g_theme))(
+    h(size.width)(size.height)(xf::ui_scale())(g_styles ? g_styles->current : -1)(static_cast<const void*>(g_theme))(
         static_cast<const void*>(g_styles))(std::uint64_t(target));
     for (const Slot& s : slots) h(static_cast<const void*>(s.widget));
     return h.value();

@@ -61,7 +61,7 @@ RowBox list_row_box(const TListView& w, int i) {
 WidgetKeys keys_of(const XGraph& w) {
     Hash c;
     for (const XGraph::Series& s : w.series) {
-        c(s.name)(s.color)(s.kind)(s.values)(int(s.bars.size()))(s.up_color)(s.down_color);
+        c(s.name)(s.color)(s.kind)(s.in_legend)(s.values)(int(s.bars.size()))(s.up_color)(s.down_color);
         for (const XGraphBar& b : s.bars) c(b.open)(b.high)(b.low)(b.close);
     }
     c(w.x_labels)(w.view_start)(w.view_count)(w.auto_y)(w.y_min)(w.y_max)(w.min_left)(w.bottom)(w.grid_color)(
