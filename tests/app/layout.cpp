@@ -19,7 +19,7 @@ void expect_rgb(const Srgb& c, int r, int g, int b, const char* what) {
 
 using Layout = AppWindow;
 
-TEST_F(Layout, ThirteenWidgetsAtTheirPlacesWithTheirTexts) {
+TEST_F(Layout, FourteenWidgetsAtTheirPlacesWithTheirTexts) {
     const Placed cases[] = {
         {"title", g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle"},
         {"status", g_status_label, 20, 40, 920, 26, "starting live watch..."},
@@ -33,6 +33,7 @@ TEST_F(Layout, ThirteenWidgetsAtTheirPlacesWithTheirTexts) {
         {"stop", g_stop_button, 295, 545, 80, 34, "Stop"},
         {"mock", g_mock_button, 385, 545, 180, 34, "Show example data"},
         {"selftest", g_selftest_button, 575, 545, 165, 34, "Run selftest"},
+        {"per CPU", g_percpu_button, 750, 545, 100, 34, "Per CPU"},
         {"summary", g_summary_label, 20, 600, 920, 28, ""},
     };
     for (const Placed& c : cases) {

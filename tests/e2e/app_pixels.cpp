@@ -60,6 +60,8 @@ TEST(AppPixels, PlainColoursWhereTheLayoutPutsThem) {
         {"Stop face", 302, 562, 0xE1E1E1},
         {"Show example data face", 390, 562, 0xE1E1E1},
         {"Run selftest face", 580, 562, 0xE1E1E1},
+        {"Per CPU face", 755, 562, 0xE1E1E1},
+        {"window background right of the buttons", 900, 562, 0xFFFFFF},
         {"plot background", 900, 300, 0xFFFFFF},
         {"x axis", 900, 474, 0x969696},
         {"plot frame, left", 456, 300, 0x969696},

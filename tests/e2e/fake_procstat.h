@@ -1,0 +1,92 @@
+// A /proc/stat of the test's own for the real program: the program runs in a
+// private mount namespace (unshare -m, as root) with a file of ours bound over
+// /proc/stat, which the test rewrites while the program runs. Wine opens
+// files in its server process, so a Windows run gets a Wine prefix of its own
+// (one per test program) whose server starts inside the same namespace.
+#pragma once
+#include "app_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace apptest {
+
+// Rewritten in place, so that the bind mount (which holds the inode) sees it.
+inline void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::trunc) << text;
+}
+
+inline bool have_namespaces() {
+    return getuid() == 0 && run(Build{"unshare", {"/usr/bin/unshare", "-m", "true"}, false}, {}).status == 0;
+}
+
+// A temporary stat file, removed at the end.
+struct StatFile {
+    std::string dir, path;
+    explicit StatFile(const std::string& text) {
+        char tmpl[] = "/tmp/procslice-stat-XXXXXX";
+        dir = mkdtemp(tmpl);
+        path = dir + "/stat";
+        write_file(path, text);
+    }
+    ~StatFile() {
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+class FakeProcStat {
+public:
+    // `name` tells the Wine prefixes of different test programs apart.
+    explicit FakeProcStat(const std::string& name) : prefix_(std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-" + name) {}
+
+    // The prefix is made once (outside any namespace); its server is stopped
+    // before each run so that the run starts its own inside the namespace.
+    bool prepare_wine_prefix() const {
+        std::ifstream reg(prefix_ + "/system.reg");
+        if (!reg) run(wine_tool("wineboot", "-i"), {}, {}, 240);
+        stop_wineserver();
+        return bool(std::ifstream(prefix_ + "/system.reg"));
+    }
+
+    void stop_wineserver() const {
+        run(wine_tool("wineserver", "-k"), {}, {}, 30);
+        run(wine_tool("wineserver", "-w"), {}, {}, 30);
+    }
+
+    Build in_namespace(const Build& b, const std::string& stat_file) const {
+        Build r = b;
+        r.prefix = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", "mount --bind \"$0\" /proc/stat && exec \"$@\"",
+                    stat_file};
+        if (b.windows) r.prefix.insert(r.prefix.end(), {"/usr/bin/env", "WINEPREFIX=" + prefix_});
+        r.prefix.insert(r.prefix.end(), b.prefix.begin(), b.prefix.end());
+        return r;
+    }
+
+private:
+    Build wine_tool(const std::string& tool, const std::string& arg) const {
+        return Build{tool, {"/usr/bin/env", "WINEPREFIX=" + prefix_, tool, arg}, false};
+    }
+    std::string prefix_;
+};
+
+// One run of a build in its namespace; a Windows run's server is stopped after.
+struct NamespacedApp {
+    const Build build;
+    FakeProcStat fake;
+    StatFile file;
+    std::unique_ptr<App> app;
+    NamespacedApp(const Build& b, const std::string& text, const std::string& name, const std::vector<std::string>& args = {})
+        : build(b), fake(name), file(text) {
+        if (b.windows && !fake.prepare_wine_prefix()) return;
+        app = std::make_unique<App>(fake.in_namespace(b, file.path), args);
+    }
+    ~NamespacedApp() {
+        app.reset();
+        if (build.windows) fake.stop_wineserver();
+    }
+};
+
+}  // namespace apptest
