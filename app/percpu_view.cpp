@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,11 +45,12 @@ void swap_view_state() {
     g_other_view = shown;
 }
 
+// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
+// printf's cost for three cells of every CPU in every frame.
 std::string share_text(double v) {
     if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", v);
-    return text;
+    long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
+    return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
 }
 
 std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
@@ -65,9 +65,20 @@ std::vector<int> by_busy_share() {
     return ids;
 }
 
-void add_series(const std::string& name, Srgb colour, const std::vector<double>& values, bool in_legend) {
-    g_graph->add_line_series(name, colour, values);
-    g_graph->series.back().in_legend = in_legend;
+// Series are rewritten in place: their buffers are kept from frame to frame.
+XGraph::Series& next_series(size_t& used) {
+    if (g_graph->series.size() <= used) g_graph->series.emplace_back();
+    return g_graph->series[used++];
+}
+
+void put_series(size_t& used, std::string name, Srgb colour, const std::vector<double>& values, bool named) {
+    XGraph::Series& s = next_series(used);
+    s.name = std::move(name);
+    s.color = colour;
+    s.kind = 0;
+    s.values.assign(values.begin(), values.end());
+    s.in_legend = named;
+    s.line_width = named ? 2 : 0;  // thin lines for the many, cheap to draw
 }
 
 }  // namespace
@@ -95,12 +106,13 @@ void fill_percpu_table() {
 void fill_percpu_graph() {
     std::vector<int> ranked = by_busy_share();
     size_t named = std::min(ranked.size(), size_t(kNamedCpus));
-    g_graph->series.clear();
+    auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.begin() + long(named), id) != ranked.begin() + long(named); };
+    size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
-        if (std::find(ranked.begin(), ranked.begin() + long(named), id) == ranked.begin() + long(named))
-            add_series(cpu_name(id), muted_colour(), t.busy_hist, false);
+        if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);
     for (size_t k = 0; k < named; ++k)
-        add_series(cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
+        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) add_series(std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    g_graph->series.resize(used);
 }

@@ -31,11 +31,17 @@ bool next_line_start(FILE* f, char* line, bool& at_line_start) {
 }
 
 // The counters after the line's first word into `out`; how many there were.
+// strtoull rather than sscanf: a sample reads a line per CPU.
 int parse_counters(const char* line, std::uint64_t* out) {
-    unsigned long long v[kCpuCounterCount];
-    int n = std::sscanf(line, "%*s %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0],
-                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
-    for (int i = 0; i < n; ++i) out[i] = v[i];
+    const char* p = line + std::strcspn(line, " \t\n");
+    int n = 0;
+    while (n < kCpuCounterCount) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
+        char* end = nullptr;
+        out[n++] = std::strtoull(p, &end, 10);
+        p = end;
+    }
     return n;
 }
 

@@ -23,6 +23,7 @@ public:
         Srgb color;
         int kind = 0;  // 0 line (values); 1 open/close ticks, any other candlesticks (bars)
         bool in_legend = true;     // also in the pointer's tooltip
+        int line_width = 2;        // 0 for X's fast thin lines
         std::vector<double> values;  // a value that is not finite leaves a gap in the line
         std::vector<XGraphBar> bars;
         Srgb up_color{0, 150, 0};

@@ -90,6 +90,7 @@ private:
     XGraph& g_;
     SStyle style_;
     YAxis axis_;
+    std::vector<XPoint> points_;  // one buffer for every line
     int first_ = 0, end_ = 0;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
@@ -218,19 +219,17 @@ private:
 
     // One polyline per run of finite values.
     void draw_polyline(const XGraph::Series& s) {
-        std::vector<XPoint> points;
-        set_line_width(2);
+        set_fg(pixel(s.color));
+        set_line_width(s.line_width);
+        points_.clear();
         for (int i = lo(); i <= hi(s.values.size()); ++i) {
             if (i < hi(s.values.size()) && std::isfinite(s.values[size_t(i)])) {
-                points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
+                points_.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
                 continue;
             }
-            if (points.size() >= 2) {
-                set_fg(pixel(s.color));
-                XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
-                           CoordModeOrigin);
-            }
-            points.clear();
+            if (points_.size() >= 2)
+                XDrawLines(g_.display, g_.window, g_.gc, points_.data(), int(points_.size()), CoordModeOrigin);
+            points_.clear();
         }
         set_line_width(1);
     }
