@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cpu_source.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
 #include "app/percpu.h"
@@ -38,6 +40,12 @@ struct Frame {
     double pct[kShareCount];
     char bar[64];
 };
+
+// Statuses of frames from live counters name their source when it is not /proc/stat.
+std::string with_source(const char* status) {
+    const char* source = cpu_source_name();
+    return source ? std::string(status) + " (" + source + ")" : status;
+}
 
 Frame frame_of(const CpuCounters& delta) {
     Frame f{};
@@ -77,7 +85,7 @@ void do_track() {
         percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;
-        set_label_text(g_status_label, "watching live...");
+        set_label_text(g_status_label, with_source("watching live..."));
     }
     update_view();
 }
@@ -162,7 +170,7 @@ void do_selftest() {
         print_frame(f.pct, f.bar);
         std::printf("selftest: ok (one stacked-bar frame drawn)\n");
         std::fflush(stdout);
-        set_label_text(g_status_label, "selftest: PASS");
+        set_label_text(g_status_label, with_source("selftest: PASS"));
     }
     draw_all();
 }

@@ -26,7 +26,8 @@ Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 
-// What each view keeps of the table and graph while the other one is shown.
+// What each view keeps of the table and graph while the other one is shown;
+// the columns with their widths in the design.
 struct ViewState {
     std::vector<TListView::TListColumn> columns;
     int selected = 0, first_visible = 0;
@@ -35,9 +36,10 @@ struct ViewState {
 ViewState g_other_view{{std::begin(kPerCpuColumns), std::end(kPerCpuColumns)}};
 
 void swap_view_state() {
-    ViewState shown{g_table->columns, g_table->selected, g_table->first_visible, g_graph->view_start,
+    ViewState shown{g_table_columns, g_table->selected, g_table->first_visible, g_graph->view_start,
                     g_graph->view_count};
-    g_table->columns = g_other_view.columns;
+    g_table_columns = g_other_view.columns;
+    fit_table_columns();
     g_table->selected = g_other_view.selected;
     g_table->first_visible = g_other_view.first_visible;
     g_graph->view_start = g_other_view.view_start;
@@ -45,8 +47,6 @@ void swap_view_state() {
     g_other_view = shown;
 }
 
-// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
-// printf's cost for three cells of every CPU in every frame.
 std::string share_text(double v) {
     if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
     long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);

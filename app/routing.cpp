@@ -17,7 +17,7 @@ bool first_button(Ask ask) {
 
 bool route_button_press(const XButtonEvent& ev) {
     if (first_button([&](GtkButton& b) { return b.on_button_press(ev.x, ev.y, ev.button); })) return true;
-    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button) ||
+    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button, ev.time) ||
            g_table->on_button_press(ev.x, ev.y, ev.button) || g_graph->on_button_press(ev.x, ev.y, ev.button);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/cpu_source.h"
+
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
                                         "softirq", "steal", "guest",  "idle"};
 const char SEGCH[kShareCount] = {'#', 'n', '=', 'w', 'i', 's', 'S', 'g', '.'};
@@ -104,12 +106,19 @@ int read_cpu_from(const char* path, std::uint64_t* out) {
     return result;
 }
 
-int read_cpu(std::uint64_t* out) {
-    return read_cpu_from("/proc/stat", out);
+int read_cpu_sample(CpuSample& out) {
+    if (read_cpu_sample_from("/proc/stat", out) == 0) return 0;
+    // A /proc/stat without a usable line stays a failure; only a system
+    // without the file at all (Windows) reads its own counters instead.
+    return proc_stat_opens() || !read_system_cpu(out) ? -1 : 0;
 }
 
-int read_cpu_sample(CpuSample& out) {
-    return read_cpu_sample_from("/proc/stat", out);
+int read_cpu(std::uint64_t* out) {
+    CpuSample sample;
+    std::copy(out, out + kCpuCounterCount, sample.total);
+    int result = read_cpu_sample(sample);
+    if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
+    return result;
 }
 
 bool cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {

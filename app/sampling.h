@@ -34,19 +34,21 @@ struct CpuLine {
     CpuCounters counters;
 };
 // One reading of the counters: the aggregate line and every CPU line, in the
-// order the kernel lists them.
+// order the kernel lists them (or the system's own per-processor counters).
 struct CpuSample {
     CpuCounters total;
     std::vector<CpuLine> cpus;
 };
 
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
-// Counters the line does not supply keep their values.
+// Counters the line does not supply keep their values. Where /proc/stat
+// cannot be opened at all, the system's own counters stand in (app/cpu_source.h).
 int read_cpu(std::uint64_t* out);
 // The same, from any file.
 int read_cpu_from(const char* path, std::uint64_t* out);
-// The aggregate and the CPU lines of /proc/stat in one read; 0 on success,
-// -1 when the aggregate line is missing or short. Aggregate counters the line
+// The aggregate and the CPU lines of /proc/stat in one read (the system's
+// counters where it cannot be opened); 0 on success, -1 when the aggregate
+// line is missing or short. Aggregate counters the line
 // does not supply keep their values; `cpus` is replaced.
 int read_cpu_sample(CpuSample& out);
 int read_cpu_sample_from(const char* path, CpuSample& out);

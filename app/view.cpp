@@ -167,14 +167,15 @@ void clear_under_cards() {
     };
     for (const LayoutRow& row : kLayout) {
         if (std::holds_alternative<GtkLabel**>(row.slot)) continue;  // labels draw no card
-        int c = std::min({m, row.w / 2, row.h / 2});
-        int right = row.x + row.w, bottom = row.y + row.h;
-        clear(row.x - m, row.y - m, row.w + 2 * m, m);
-        clear(row.x - m, bottom, row.w + 2 * m, m);
-        clear(row.x - m, row.y, m, row.h);
-        clear(right, row.y, m, row.h);
-        for (int cx : {row.x, right - c})
-            for (int cy : {row.y, bottom - c}) clear(cx, cy, c, c);
+        Rect r = widget_rect(row);
+        int c = std::min({m, r.w / 2, r.h / 2});
+        int right = r.x + r.w, bottom = r.y + r.h;
+        clear(r.x - m, r.y - m, r.w + 2 * m, m);
+        clear(r.x - m, bottom, r.w + 2 * m, m);
+        clear(r.x - m, r.y, m, r.h);
+        clear(right, r.y, m, r.h);
+        for (int cx : {r.x, right - c})
+            for (int cy : {r.y, bottom - c}) clear(cx, cy, c, c);
     }
 }
 
@@ -182,8 +183,10 @@ void clear_under_cards() {
 
 void draw_all() {
     clear_under_cards();
-    for (const LayoutRow& row : kLayout)
-        if (row.clear_first) XClearArea(g_display, g_window, row.x, row.y, row.w, row.h, False);
+    for (const LayoutRow& row : kLayout) {
+        Rect r = widget_rect(row);
+        if (row.clear_first) XClearArea(g_display, g_window, r.x, r.y, unsigned(r.w), unsigned(r.h), False);
+    }
     for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);
     XFlush(g_display);
     if (xf::render_mode_state() != 0 && xf::retained_scene().exposed) capture_scene();

@@ -20,17 +20,6 @@ std::string stat_line(const std::vector<unsigned long long>& c) {
 }
 const char* const kNoCpuLine = "intr 0\nctxt 0\nbtime 1700000000\n";
 
-// The k-th frame (0-based) of the example output: a bar, nine shares and
-// perhaps the steal note.
-std::string example_frame(int k) {
-    std::string all = testsupport::kExampleOutput;
-    size_t at = 0;
-    for (int i = 0; i <= k; ++i) at = all.find("\n[", at) + 1;
-    size_t end = all.find("\n[", at);
-    if (end == std::string::npos) end = all.find("\nexample: ok");
-    return all.substr(at, end + 1 - at);
-}
-
 }  // namespace
 
 TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {

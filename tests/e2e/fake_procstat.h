@@ -1,41 +1,13 @@
-// A /proc/stat of the test's own for the real program: the program runs in a
-// private mount namespace (unshare -m, as root) with a file of ours bound over
-// /proc/stat, which the test rewrites while the program runs. Wine opens
+// The real program over a fake /proc/stat (stat_namespace.h). Wine opens
 // files in its server process, so a Windows run gets a Wine prefix of its own
 // (one per test program) whose server starts inside the same namespace.
 #pragma once
 #include "app_harness.h"
+#include "stat_namespace.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace apptest {
-
-// Rewritten in place, so that the bind mount (which holds the inode) sees it.
-inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::trunc) << text;
-}
-
-inline bool have_namespaces() {
-    return getuid() == 0 && run(Build{"unshare", {"/usr/bin/unshare", "-m", "true"}, false}, {}).status == 0;
-}
-
-// A temporary stat file, removed at the end.
-struct StatFile {
-    std::string dir, path;
-    explicit StatFile(const std::string& text) {
-        char tmpl[] = "/tmp/procslice-stat-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = dir + "/stat";
-        write_file(path, text);
-    }
-    ~StatFile() {
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
-};
 
 class FakeProcStat {
 public:
@@ -58,8 +30,7 @@ public:
 
     Build in_namespace(const Build& b, const std::string& stat_file) const {
         Build r = b;
-        r.prefix = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", "mount --bind \"$0\" /proc/stat && exec \"$@\"",
-                    stat_file};
+        r.prefix = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", kBindScript, stat_file};
         if (b.windows) r.prefix.insert(r.prefix.end(), {"/usr/bin/env", "WINEPREFIX=" + prefix_});
         r.prefix.insert(r.prefix.end(), b.prefix.begin(), b.prefix.end());
         return r;
