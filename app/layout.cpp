@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "kelp/scale.h"
 
@@ -120,25 +119,6 @@ void move_widget(KpWidget* w, const Rect& r) {
 
 }  // namespace
 
-// The list's columns keep their shares of its width (180 and 170 of the
-// design's 360 pixels in the split view).
-std::vector<TListView::TListColumn> g_table_columns = {{"Segment", 180}, {"Share", 170}};
-
-namespace {
-
-void fit_columns(TListView* t, int design_width) {
-    t->columns = g_table_columns;
-    for (TListView::TListColumn& c : t->columns)
-        c.width = int(std::lround(double(c.width) * (t->x2 - t->x1) / design_width));
-}
-
-}  // namespace
-
-void fit_table_columns() {
-    for (const LayoutRow& row : kLayout)
-        if (std::get_if<TListView**>(&row.slot)) fit_columns(g_table, row.w);
-}
-
 Rect widget_rect(const LayoutRow& row) {
     const KpWidget* w = widget_of(row);
     return w ? Rect{w->x1, w->y1, w->x2 - w->x1, w->y2 - w->y1} : Rect{row.x, row.y, row.w, row.h};
@@ -147,12 +127,8 @@ Rect widget_rect(const LayoutRow& row) {
 bool relayout(Size window) {
     if (window.width == g_layout_size.width && window.height == g_layout_size.height) return false;
     g_layout_size = window;
-    for (const LayoutRow& row : kLayout) {
-        KpWidget* w = widget_of(row);
-        if (!w) continue;
-        move_widget(w, layout_place(row, window));
-        if (w == g_table) fit_columns(g_table, row.w);
-    }
+    for (const LayoutRow& row : kLayout)
+        if (KpWidget* w = widget_of(row)) move_widget(w, layout_place(row, window));
     return true;
 }
 
@@ -212,7 +188,9 @@ TListView* make_list(int screen, const LayoutRow& row) {
         t->grid_rgb = rgb(g_theme->border);
         t->disabled_rgb = rgb(g_theme->fg);
     }
-    fit_columns(t, row.w);
+    t->columns.clear();
+    t->add_column("Segment", xf::scaled(180));
+    t->add_column("Share", xf::scaled(170));
     t->header_height = xf::scaled(24);
     t->row_height = xf::scaled(40);
     return t;

@@ -4,7 +4,6 @@
 #pragma once
 #include <memory>
 #include <variant>
-#include <vector>
 
 #include "kelp/kpx.h"
 #include "kelp/themes.h"
@@ -75,11 +74,6 @@ Size layout_min_size();
 Rect layout_place(const LayoutRow& row, Size window);
 // Where the row's widget is now.
 Rect widget_rect(const LayoutRow& row);
-
-// The columns the list shows, with their widths in the design's 360 pixels;
-// fit_table_columns gives the list these columns at its present width.
-extern std::vector<TListView::TListColumn> g_table_columns;
-void fit_table_columns();
 
 // The window size the widgets are placed for.
 extern Size g_layout_size;

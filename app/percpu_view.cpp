@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/percpu.h"
 #include "app/view.h"
+#include "kelp/scale.h"
 
 bool g_percpu_view = false;
 
@@ -26,27 +27,34 @@ Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 
-// What each view keeps of the table and graph while the other one is shown;
-// the columns with their widths in the design.
+// What each view keeps of the table and graph while the other one is shown.
 struct ViewState {
     std::vector<TListView::TListColumn> columns;
     int selected = 0, first_visible = 0;
     double view_start = 0, view_count = 0;
 };
-ViewState g_other_view{{std::begin(kPerCpuColumns), std::end(kPerCpuColumns)}};
 
-void swap_view_state() {
-    ViewState shown{g_table_columns, g_table->selected, g_table->first_visible, g_graph->view_start,
-                    g_graph->view_count};
-    g_table_columns = g_other_view.columns;
-    fit_table_columns();
-    g_table->selected = g_other_view.selected;
-    g_table->first_visible = g_other_view.first_visible;
-    g_graph->view_start = g_other_view.view_start;
-    g_graph->view_count = g_other_view.view_count;
-    g_other_view = shown;
+// The per-CPU view as it first appears: its columns at the scale in force.
+ViewState first_percpu_view() {
+    ViewState v;
+    for (const TListView::TListColumn& c : kPerCpuColumns) v.columns.push_back({c.title, xf::scaled(c.width)});
+    return v;
 }
 
+void swap_view_state() {
+    static ViewState other = first_percpu_view();
+    ViewState shown{g_table->columns, g_table->selected, g_table->first_visible, g_graph->view_start,
+                    g_graph->view_count};
+    g_table->columns = other.columns;
+    g_table->selected = other.selected;
+    g_table->first_visible = other.first_visible;
+    g_graph->view_start = other.view_start;
+    g_graph->view_count = other.view_count;
+    other = shown;
+}
+
+// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
+// printf's cost for three cells of every CPU in every frame.
 std::string share_text(double v) {
     if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
     long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
