@@ -369,3 +369,26 @@ TEST(AppPerCpu, HotplugNotesAndTheSplitAsBefore) {
         EXPECT_EQ(count_of(others, "  user      0.0%"), 1) << b.name << ": " << others;
     }
 }
+
+// Where "/proc/stat" cannot be opened (a Wine prefix without drive Z:), the
+// Windows build's per-CPU view shows the system's processor times, which
+// Wine serves from the same file's CPU lines.
+TEST(AppPerCpu, WindowsProcessorTimesFeedThePerCpuView) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    std::vector<Build> builds = procslice_builds();
+    if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
+    const Build& b = builds[1];
+    const std::vector<CpuShares> cpus = {{10, 5}, {20, 5}, {30, 5}, {40, 5}};
+    NamespacedApp run(b, LiveStat::frame_of({}), "percpu", false);
+    ASSERT_TRUE(run.app && run.app->window());
+    App& app = *run.app;
+    LiveStat stat(run.file.path);
+    ASSERT_TRUE(app.click(kPerCpu));
+    restart_with(app, stat, cpus);
+    EXPECT_EQ(status_pixels(app.screen(), app.window()),
+              status_reference(b, "watching live... (Windows processor times)"));
+    std::vector<std::string> rows;
+    for (int k = 0; k < 4; ++k) rows.push_back(row_of(k, cpus[size_t(k)]));
+    expect_rows(app, b, rows, 0);
+    expect_lines(app, cpus, "processor times");
+}

@@ -23,6 +23,14 @@ public:
         return bool(std::ifstream(prefix_ + "/system.reg"));
     }
 
+    // Without drive Z: the Windows program cannot open "/proc/stat" and reads
+    // the system's processor times, which Wine serves from its cpuN lines.
+    void set_drive_z(bool present) const {
+        std::string z = prefix_ + "/dosdevices/z:";
+        unlink(z.c_str());
+        if (present) symlink("/", z.c_str());
+    }
+
     void stop_wineserver() const {
         run(wine_tool("wineserver", "-k"), {}, {}, 30);
         run(wine_tool("wineserver", "-w"), {}, {}, 30);
@@ -49,14 +57,17 @@ struct NamespacedApp {
     FakeProcStat fake;
     StatFile file;
     std::unique_ptr<App> app;
-    NamespacedApp(const Build& b, const std::string& text, const std::string& name, const std::vector<std::string>& args = {})
+    NamespacedApp(const Build& b, const std::string& text, const std::string& name, bool drive_z = true)
         : build(b), fake(name), file(text) {
         if (b.windows && !fake.prepare_wine_prefix()) return;
-        app = std::make_unique<App>(fake.in_namespace(b, file.path), args);
+        if (b.windows) fake.set_drive_z(drive_z);
+        app = std::make_unique<App>(fake.in_namespace(b, file.path));
     }
     ~NamespacedApp() {
         app.reset();
-        if (build.windows) fake.stop_wineserver();
+        if (!build.windows) return;
+        fake.stop_wineserver();
+        fake.set_drive_z(true);
     }
 };
 
