@@ -107,14 +107,16 @@ void fill_percpu_table() {
     }
     int last = std::max(int(g_table->rows.size()) - 1, 0);
     g_table->selected = std::min(g_table->selected, last);
-    g_table->first_visible = std::min(g_table->first_visible, std::max(int(g_table->rows.size()) - g_table->visible_rows(), 0));
+    int last_top = std::max(int(g_table->rows.size()) - g_table->visible_rows(), 0);
+    g_table->first_visible = std::min(g_table->first_visible, last_top);
 }
 
 // Lines of unnamed CPUs first, so that the named ones are drawn over them.
 void fill_percpu_graph() {
     std::vector<int> ranked = by_busy_share();
     size_t named = std::min(ranked.size(), size_t(kNamedCpus));
-    auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.begin() + long(named), id) != ranked.begin() + long(named); };
+    auto named_end = ranked.begin() + long(named);
+    auto is_named = [&](int id) { return std::find(ranked.begin(), named_end, id) != named_end; };
     size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
         if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);

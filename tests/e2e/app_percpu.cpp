@@ -27,6 +27,9 @@ const char* const kPerCpuColumns = "CPU:90|Busy:90|User:90|System:80";
 const uint32_t kNamedColours[] = {0x1E78C8, 0xC83C1E, 0x3CA03C, 0x9650BE};
 const uint32_t kMuted = 0xAFAFAF;
 const uint32_t kWarning = 0xB06000;
+// What the file holds until its writer starts; tracking starts over at the
+// first Refresh anyway.
+const char* const kNoCounters = "";
 
 // One CPU's shares of its time, in percent.
 struct CpuShares {
@@ -109,7 +112,8 @@ private:
             user += u;
             system += s;
             idle += i;
-            if (!absent_.count(int(id))) lines << "cpu" << id << ' ' << u << " 0 " << s << ' ' << i - idle_drop_[int(id)] << '\n';
+            if (absent_.count(int(id))) continue;
+            lines << "cpu" << id << ' ' << u << " 0 " << s << ' ' << i - idle_drop_[int(id)] << '\n';
         }
         std::ostringstream all;
         all << "cpu  " << user - aggregate_drop_ << " 0 " << system << ' ' << idle << " 0 0 0 0 0 0\n"
@@ -147,7 +151,8 @@ std::string row_of(int id, const CpuShares& c) {
 std::vector<int> ranked(const std::vector<CpuShares>& cpus) {
     std::vector<int> ids;
     for (int k = 0; k < int(cpus.size()); ++k) ids.push_back(k);
-    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) { return cpus[size_t(a)].busy() > cpus[size_t(b)].busy(); });
+    std::stable_sort(ids.begin(), ids.end(),
+                     [&](int a, int b) { return cpus[size_t(a)].busy() > cpus[size_t(b)].busy(); });
     return ids;
 }
 
@@ -191,7 +196,8 @@ int y_of(int busy) { return 106 + 368 * (100 - busy) / 100; }
 void expect_legend(App& app, const std::vector<uint32_t>& colours, const std::string& what) {
     for (size_t k = 0; k < colours.size(); ++k)
         EXPECT_TRUE(colour_near(app, 473, 118 + 16 * int(k), colours[k])) << what << ": legend entry " << k;
-    EXPECT_FALSE(colour_near(app, 473, 118 + 16 * int(colours.size()), colours.back())) << what << ": one entry too many";
+    EXPECT_FALSE(colour_near(app, 473, 118 + 16 * int(colours.size()), colours.back()))
+        << what << ": one entry too many";
 }
 
 // At x, the lines of the CPUs in their colours: the busiest few named, the rest muted.
@@ -277,7 +283,7 @@ void expect_note(App& app, const Build& b, const std::string& text, bool prefix_
 TEST(AppPerCpu, RowsLegendAndLinesFor1And4And64Cpus) {
     if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
     FOR_EACH_BUILD(b) {
-        NamespacedApp run(b, LiveStat::frame_of({}), "percpu");
+        NamespacedApp run(b, kNoCounters, "percpu");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
         LiveStat stat(run.file.path);
@@ -311,7 +317,7 @@ TEST(AppPerCpu, HotplugNotesAndTheSplitAsBefore) {
     const std::vector<CpuShares> cpus = {{10, 5}, {20, 5}, {30, 5}, {40, 5}};
     const std::string frame = LiveStat::frame_of(cpus);
     FOR_EACH_BUILD(b) {
-        NamespacedApp run(b, LiveStat::frame_of({}), "percpu");
+        NamespacedApp run(b, kNoCounters, "percpu");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
         LiveStat stat(run.file.path);
@@ -379,7 +385,7 @@ TEST(AppPerCpu, WindowsProcessorTimesFeedThePerCpuView) {
     if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
     const Build& b = builds[1];
     const std::vector<CpuShares> cpus = {{10, 5}, {20, 5}, {30, 5}, {40, 5}};
-    NamespacedApp run(b, LiveStat::frame_of({}), "percpu", false);
+    NamespacedApp run(b, kNoCounters, "percpu", false);
     ASSERT_TRUE(run.app && run.app->window());
     App& app = *run.app;
     LiveStat stat(run.file.path);

@@ -12,7 +12,8 @@ namespace apptest {
 class FakeProcStat {
 public:
     // `name` tells the Wine prefixes of different test programs apart.
-    explicit FakeProcStat(const std::string& name) : prefix_(std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-" + name) {}
+    explicit FakeProcStat(const std::string& name)
+        : prefix_(std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-" + name) {}
 
     // The prefix is made once (outside any namespace); its server is stopped
     // before each run so that the run starts its own inside the namespace.
