@@ -8,6 +8,7 @@
 
 #include "app/layout.h"
 #include "app/run_state.h"
+#include "app/schedule.h"
 #include "app/view.h"
 
 const CpuCounters MOCK_DELTAS[3] = {
@@ -56,12 +57,14 @@ void record_frame(const double* pct, const char* bar) {
 
 void do_track() {
     reset_run_state();
+    reset_view();
     if (read_cpu(g_prev_cpu) != 0) {
         std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
         std::fflush(stdout);
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
+        g_sample_schedule.start(SampleSchedule::Clock::now());
         g_live = true;
         g_tracking = true;
         set_label_text(g_status_label, "watching live...");

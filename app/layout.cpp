@@ -27,12 +27,12 @@ const LayoutRow kLayout[13] = {
     {&g_table, 20, 100, 360, 400, nullptr, false},
     {&g_graph, 400, 100, 540, 400, nullptr, false},
     {&g_note_label, 20, 510, 920, 26, "", true},
-    {&g_interval_label, 20, 545, 85, 34, "Interval(s):", false},
-    {&g_interval_entry, 105, 545, 60, 34, "1.0", true},
-    {&g_refresh_button, 185, 545, 100, 34, "Refresh", false},
-    {&g_stop_button, 295, 545, 80, 34, "Stop", false},
-    {&g_mock_button, 385, 545, 180, 34, "Show example data", false},
-    {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false},
+    {&g_interval_label, 20, 545, 115, 34, "Interval(s):", false},  // room for a theme's padding and wider fonts
+    {&g_interval_entry, 135, 545, 60, 34, "1.0", true},
+    {&g_refresh_button, 215, 545, 100, 34, "Refresh", false},
+    {&g_stop_button, 325, 545, 80, 34, "Stop", false},
+    {&g_mock_button, 415, 545, 180, 34, "Show example data", false},
+    {&g_selftest_button, 605, 545, 165, 34, "Run selftest", false},
     {&g_summary_label, 20, 600, 920, 28, "", true},
 };
 

@@ -1,6 +1,7 @@
 #include "app/view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -25,7 +26,9 @@ void set_label_text(GtkLabel* label, const std::string& text) {
 
 double interval_seconds(const std::string& text) {
     double v = std::atof(text.c_str());
-    if (v <= 0) return 1.0;
+    // NaN would pass every comparison below; neither it nor an infinity is a
+    // number of seconds.
+    if (!std::isfinite(v) || v <= 0) return 1.0;
     return std::min(std::max(v, 0.1), 60.0);
 }
 
@@ -41,10 +44,9 @@ void set_note_label() {
 
 namespace {
 
+// The rows are replaced, the selection and scrolling kept.
 void fill_table() {
     g_table->rows.clear();
-    g_table->selected = 0;
-    g_table->first_visible = 0;
     for (int i = 0; i < kShareCount; ++i) {
         char share[32];
         std::snprintf(share, sizeof share, "%.1f%%", g_pct[i]);
@@ -58,19 +60,20 @@ struct SeriesRow {
     const std::vector<double>* values;
 };
 
+// The series are replaced; the user's zoom and pan follow the new data.
 void fill_graph() {
     const SeriesRow rows[] = {
         {"user %", {30, 120, 200}, &g_user_hist},
         {"system %", {200, 60, 30}, &g_sys_hist},
         {"idle %", {60, 160, 60}, &g_idle_hist},
     };
+    int before = g_graph->item_count();
     g_graph->series.clear();
-    g_graph->view_start = 0;
-    g_graph->view_count = 0;
     g_graph->auto_y = false;
     g_graph->y_min = 0;
     g_graph->y_max = 100;
     for (const SeriesRow& s : rows) g_graph->add_line_series(s.name, s.colour, *s.values);
+    g_graph->follow_new_data(before);
 }
 
 // Every tenth entry, counted from the oldest kept one, is labelled with its
@@ -123,6 +126,13 @@ void capture_scene() {
 }
 
 }  // namespace
+
+void reset_view() {
+    g_table->selected = 0;
+    g_table->first_visible = 0;
+    g_graph->view_start = 0;
+    g_graph->view_count = 0;
+}
 
 void refresh_view() {
     fill_table();

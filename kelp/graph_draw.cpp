@@ -1,7 +1,10 @@
 // XGraph::draw: shell, y axis with nice ticks and a grid, the series over
 // the visible items, the x axis with sparse labels, the legend and, while the
-// pointer is over the plot, a dashed crosshair with a value tooltip.
+// pointer is over the plot, a dashed crosshair with a value tooltip. What
+// belongs to the plot is clipped to its frame, so a zoomed view never draws
+// into the margins.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "kelp/graph.h"
 
 namespace {
+
+constexpr int kLabelGap = 12;  // least room between two x labels, pixels
 
 // Coordinates end up in 16-bit XPoints; values far outside the range must
 // not wrap around or overflow the conversion.
@@ -75,13 +80,17 @@ public:
         choose_left_margin();
         place_plot();
         draw_grid();
+        clip_to_plot();
         for (const XGraph::Series& s : g_.series) draw_series(s);
+        unclip();
         draw_x_axis();
         set_fg(pixel(g_.axis_color));
         XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_),
                        unsigned(ph_));
+        clip_to_plot();
         draw_legend();
         if (pointer_over_plot()) draw_crosshair();
+        unclip();
         draw_outer_frame();
         XFlush(g_.display);
     }
@@ -93,6 +102,7 @@ private:
     int first_ = 0, end_ = 0;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
+    int legend_right_ = 0, legend_bottom_ = 0;  // 0: no legend rows
 
     unsigned long pixel(Srgb c) const {
         return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
@@ -108,6 +118,13 @@ private:
         v.line_style = s;
         XChangeGC(g_.display, g_.gc, GCLineStyle, &v);
     }
+    // The plot frame and what lies inside it.
+    void clip_to_plot() {
+        XRectangle r{short(x_left_), short(plot_top_), (unsigned short)(std::max(pw_ + 1, 0)),
+                     (unsigned short)(std::max(ph_ + 1, 0))};
+        XSetClipRectangles(g_.display, g_.gc, 0, 0, &r, 1, Unsorted);
+    }
+    void unclip() { XSetClipMask(g_.display, g_.gc, None); }
     void line(int xa, int ya, int xb, int yb) {
         XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
     }
@@ -216,9 +233,11 @@ private:
         XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
     }
 
+    // One item more on each side than is visible, so that a zoomed line
+    // runs on to the edges of the plot.
     void draw_polyline(const XGraph::Series& s) {
         std::vector<XPoint> points;
-        for (int i = lo(); i < hi(s.values.size()); ++i)
+        for (int i = std::max(lo() - 1, 0); i < std::min(end_ + 1, int(s.values.size())); ++i)
             points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
         if (points.size() < 2) return;
         set_fg(pixel(s.color));
@@ -228,24 +247,44 @@ private:
         set_line_width(1);
     }
 
-    // About one label per 90 pixels; a narrow plot labels only its first item.
-    int label_step() const {
-        double v = g_.visible_count();
-        int step = pw_ > 179 ? int(std::ceil(v / (pw_ / 90))) : int(std::ceil(v));
-        return std::max(step, 1);  // no items visible must not stall the loop
+    // Every k-th of the non-empty labels is drawn, counted from item 0 so
+    // that the same ones stay while the view pans or the data scrolls; k
+    // keeps the closest two a label's width and a gap apart.
+    int label_stride() const {
+        int widest = 0, previous = -1, closest = INT_MAX;
+        for (size_t i = 0; i < g_.x_labels.size(); ++i) {
+            if (g_.x_labels[i].empty()) continue;
+            widest = std::max(widest, text_width(g_.x_labels[i]));
+            if (previous >= 0) closest = std::min(closest, int(i) - previous);
+            previous = int(i);
+        }
+        if (closest == INT_MAX) return 1;  // one label or none
+        double apart = closest * iw_;
+        if (!(apart > 0)) return INT_MAX;  // no room to spread them: the first only
+        return int(std::min(std::max(std::ceil((widest + kLabelGap) / apart), 1.0), double(INT_MAX)));
+    }
+
+    // A label and its tick only where the item's centre lies on the plot;
+    // the text is kept inside the widget.
+    void draw_x_label(int i) {
+        int x = x_of(i);
+        if (x < x_left_ || x > x_left_ + pw_) return;
+        set_fg(pixel(g_.axis_color));
+        line(x, axis_y_, x, axis_y_ + 4);
+        const std::string& label = g_.x_labels[size_t(i)];
+        int w = text_width(label);
+        int left = std::max(std::min(x - w / 2, g_.x2 - 2 - w), g_.x1 + 2);
+        text(left, axis_y_ + 16, label);
     }
 
     void draw_x_axis() {
         set_fg(pixel(g_.axis_color));
         line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
-        int step = label_step();
-        for (int i = first_; i < end_; i += step) {
-            if (i < 0 || i >= int(g_.x_labels.size())) continue;
-            int x = x_of(i);
-            set_fg(pixel(g_.axis_color));
-            line(x, axis_y_, x, axis_y_ + 4);
-            const std::string& label = g_.x_labels[size_t(i)];
-            text(x - text_width(label) / 2, axis_y_ + 16, label);
+        int stride = label_stride(), nth = -1;
+        for (int i = 0; i < std::min(end_, int(g_.x_labels.size())); ++i) {
+            if (g_.x_labels[size_t(i)].empty()) continue;
+            ++nth;
+            if (i >= first_ && nth % stride == 0) draw_x_label(i);
         }
     }
 
@@ -261,7 +300,10 @@ private:
             set_line_width(2);
             line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
             set_line_width(1);
-            text(x_left_ + 32, row, s.name + last_value(s));
+            std::string t = s.name + last_value(s);
+            text(x_left_ + 32, row, t);
+            legend_right_ = std::max(legend_right_, x_left_ + 32 + text_width(t));
+            legend_bottom_ = row + (style_.font ? style_.font->descent : 4);
             row += 16;
         }
     }
@@ -303,12 +345,20 @@ private:
         set_line_style(LineSolid);
         std::string t = tooltip_text(item_under_pointer());
         int w = text_width(t);
-        int bx = std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10);
+        int bx = std::max(std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10), x_left_ + 2);
+        int top = tooltip_top(bx, bx + w + 8);
         set_fg(pixel(g_.plot_bg));
-        XFillRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
+        XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
-        text(bx + 4, g_.y1 + 24, t);
+        XDrawRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
+        text(bx + 4, top + 12, t);
+    }
+
+    // Near the top of the widget, or just under the legend where the box
+    // would cover it.
+    int tooltip_top(int left, int right) const {
+        bool over_legend = legend_bottom_ > 0 && left <= legend_right_ && right >= x_left_ + 8;
+        return over_legend ? legend_bottom_ + 4 : g_.y1 + 12;
     }
 
     // A card shell has its own border band.

@@ -56,10 +56,10 @@ TEST(AppPixels, PlainColoursWhereTheLayoutPutsThem) {
         {"header cell Share", 290, 112, 0xE1E1E1},
         {"selected first row", 300, 130, 0xB4CDF0},
         {"second row", 300, 171, 0xFFFFFF},
-        {"Refresh face", 190, 562, 0xE1E1E1},
-        {"Stop face", 302, 562, 0xE1E1E1},
-        {"Show example data face", 390, 562, 0xE1E1E1},
-        {"Run selftest face", 580, 562, 0xE1E1E1},
+        {"Refresh face", 220, 562, 0xE1E1E1},
+        {"Stop face", 332, 562, 0xE1E1E1},
+        {"Show example data face", 420, 562, 0xE1E1E1},
+        {"Run selftest face", 610, 562, 0xE1E1E1},
         {"plot background", 900, 300, 0xFFFFFF},
         {"x axis", 900, 474, 0x969696},
         {"plot frame, left", 456, 300, 0x969696},
@@ -88,8 +88,8 @@ TEST(AppPixels, ThemeColoursWhereTheLayoutPutsThem) {
     };
     const Spot shaded[] = {
         {"header cell card", 100, 112, 0x161B22},
-        {"Refresh card", 190, 562, 0x161B22},
-        {"Run selftest card", 580, 562, 0x161B22},
+        {"Refresh card", 220, 562, 0x161B22},
+        {"Run selftest card", 610, 562, 0x161B22},
         {"plot card", 900, 300, 0x0D1117},
     };
     FOR_EACH_BUILD(b) {

@@ -62,13 +62,13 @@ TEST(AppRouting, ReleaseOutsideAPressedButtonCancelsTheClickButRedraws) {
         ASSERT_NE(app.window(), 0u) << b.name;
         Screen& s = app.screen();
         std::string win = std::to_string(app.window());
-        ASSERT_TRUE(xdotool({"mousemove", "--window", win, "300", "562", "mousedown", "1"})) << b.name;
-        EXPECT_EQ(s.wait_pixel(app.window(), 300, 562, kPressedFace), kPressedFace) << b.name << ": Stop looks pressed";
+        ASSERT_TRUE(xdotool({"mousemove", "--window", win, "330", "562", "mousedown", "1"})) << b.name;
+        EXPECT_EQ(s.wait_pixel(app.window(), 330, 562, kPressedFace), kPressedFace) << b.name << ": Stop looks pressed";
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "700", "650"})) << b.name;
         pause_s(0.3);
-        EXPECT_EQ(s.pixel(app.window(), 300, 562), kPressedFace) << b.name << ": still pressed outside";
+        EXPECT_EQ(s.pixel(app.window(), 330, 562), kPressedFace) << b.name << ": still pressed outside";
         ASSERT_TRUE(xdotool({"mouseup", "1"})) << b.name;
-        EXPECT_EQ(s.wait_pixel(app.window(), 300, 562, kFace), kFace) << b.name << ": the release redrew it";
+        EXPECT_EQ(s.wait_pixel(app.window(), 330, 562, kFace), kFace) << b.name << ": the release redrew it";
         int frames = app.frames();
         EXPECT_TRUE(app.wait_frames(frames + 1, 3)) << b.name << ": tracking goes on";
         EXPECT_EQ(app.out().find("stopped"), std::string::npos) << b.name;
