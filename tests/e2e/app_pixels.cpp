@@ -132,3 +132,35 @@ TEST(AppPixels, ExposeRepaintsAsTheRenderModeSays) {
         EXPECT_EQ(s.pixel(w, 300, 371), c.mark_after) << c.mode << ": outside the exposed part";
     }
 }
+
+// "Interval(s):" is drawn whole: its ink is as wide with a theme's padding
+// as without, on the fonts of either build, where the entry used to cover
+// its end.
+TEST(AppPixels, TheIntervalLabelShowsItsWholeText) {
+    const struct {
+        std::vector<std::string> args;
+        uint32_t background;
+    } cases[] = {
+        {{}, 0xFFFFFF},
+        {{"--theme", "github-dark"}, 0x0D1117},
+    };
+    FOR_EACH_BUILD(b) {
+        std::vector<int> widths;
+        for (const auto& c : cases) {
+            auto app = stopped_app(b, c.args);
+            ASSERT_NE(app->window(), 0u) << b.name;
+            const Rect& r = kIntervalLabel;
+            // Text, not the faint shadow of the entry's card that reaches in.
+            std::vector<uint32_t> px = app->screen().pixels(app->window(), r.x, r.y, r.w, r.h);
+            int left = r.w, right = -1;
+            for (size_t i = 0; i < px.size(); ++i) {
+                if (distance(px[i], c.background) < 60) continue;
+                left = std::min(left, int(i % size_t(r.w)));
+                right = std::max(right, int(i % size_t(r.w)));
+            }
+            ASSERT_GE(right, 0) << b.name << ": no text";
+            widths.push_back(right - left);
+        }
+        EXPECT_EQ(widths[0], widths[1]) << b.name << ": the same text with and without a theme";
+    }
+}
