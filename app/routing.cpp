@@ -8,7 +8,9 @@
 namespace {
 
 // The buttons, always asked in this order; Tab visits them in it too.
-std::vector<GtkButton*> buttons() { return {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button}; }
+std::vector<GtkButton*> buttons() {
+    return {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button};
+}
 
 // Tab and Shift+Tab go round the entry and the buttons.
 std::vector<KpWidget*> tab_ring() {
@@ -52,7 +54,7 @@ bool move_focus(int step) {
 bool press_taken(const XButtonEvent& ev) {
     for (GtkButton* b : buttons())
         if (b->on_button_press(ev.x, ev.y, ev.button)) return true;
-    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button) ||
+    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button, ev.time) ||
            g_table->on_button_press(ev.x, ev.y, ev.button) || g_graph->on_button_press(ev.x, ev.y, ev.button);
 }
 

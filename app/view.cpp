@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
 #include "kelp/design.h"
@@ -34,12 +35,27 @@ double interval_seconds(const std::string& text) {
 
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 
+namespace {
+
+// A frame that cannot be trusted says so in the theme's warning colour.
+Srgb warning_rgb() {
+    const KpColor fallback{176, 96, 0};
+    const KpColor& c = g_theme ? g_theme->yellow : fallback;
+    return Srgb{c.r, c.g, c.b};
+}
+
+}  // namespace
+
 void set_note_label() {
     char note[256] = "";
-    if (g_pct[kStealShare] > 0.1)
+    if (!g_frame_warning.empty())
+        std::snprintf(note, sizeof note, "%s", g_frame_warning.c_str());
+    else if (g_pct[kStealShare] > 0.1)
         std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU",
                       g_pct[kStealShare]);
     set_label_text(g_note_label, note);
+    g_note_label->text_rgb.reset();
+    if (!g_frame_warning.empty()) g_note_label->text_rgb = warning_rgb();
 }
 
 namespace {
@@ -135,8 +151,13 @@ void reset_view() {
 }
 
 void refresh_view() {
-    fill_table();
-    fill_graph();
+    if (g_percpu_view) {
+        fill_percpu_table();
+        fill_percpu_graph();
+    } else {
+        fill_table();
+        fill_graph();
+    }
     fill_time_labels();
     fill_summary();
 }
@@ -156,14 +177,15 @@ void clear_under_cards() {
     };
     for (const LayoutRow& row : kLayout) {
         if (std::holds_alternative<GtkLabel**>(row.slot)) continue;  // labels draw no card
-        int c = std::min({m, row.w / 2, row.h / 2});
-        int right = row.x + row.w, bottom = row.y + row.h;
-        clear(row.x - m, row.y - m, row.w + 2 * m, m);
-        clear(row.x - m, bottom, row.w + 2 * m, m);
-        clear(row.x - m, row.y, m, row.h);
-        clear(right, row.y, m, row.h);
-        for (int cx : {row.x, right - c})
-            for (int cy : {row.y, bottom - c}) clear(cx, cy, c, c);
+        Rect r = widget_rect(row);
+        int c = std::min({m, r.w / 2, r.h / 2});
+        int right = r.x + r.w, bottom = r.y + r.h;
+        clear(r.x - m, r.y - m, r.w + 2 * m, m);
+        clear(r.x - m, bottom, r.w + 2 * m, m);
+        clear(r.x - m, r.y, m, r.h);
+        clear(right, r.y, m, r.h);
+        for (int cx : {r.x, right - c})
+            for (int cy : {r.y, bottom - c}) clear(cx, cy, c, c);
     }
 }
 
@@ -171,8 +193,10 @@ void clear_under_cards() {
 
 void draw_all() {
     clear_under_cards();
-    for (const LayoutRow& row : kLayout)
-        if (row.clear_first) XClearArea(g_display, g_window, row.x, row.y, row.w, row.h, False);
+    for (const LayoutRow& row : kLayout) {
+        Rect r = widget_rect(row);
+        if (row.clear_first) XClearArea(g_display, g_window, r.x, r.y, unsigned(r.w), unsigned(r.h), False);
+    }
     for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);
     XFlush(g_display);
     if (xf::render_mode_state() != 0 && xf::retained_scene().exposed) capture_scene();

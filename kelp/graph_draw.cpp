@@ -233,17 +233,25 @@ private:
         XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
     }
 
-    // One item more on each side than is visible, so that a zoomed line
-    // runs on to the edges of the plot.
+    // One polyline per run of finite values, from one item before the
+    // visible ones to one after, so that a zoomed line runs on to the edges
+    // of the plot.
     void draw_polyline(const XGraph::Series& s) {
         std::vector<XPoint> points;
-        for (int i = std::max(lo() - 1, 0); i < std::min(end_ + 1, int(s.values.size())); ++i)
-            points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
-        if (points.size() < 2) return;
-        set_fg(pixel(s.color));
         set_line_width(2);
-        XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
-                   CoordModeOrigin);
+        int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
+        for (int i = from; i <= to; ++i) {
+            if (i < to && std::isfinite(s.values[size_t(i)])) {
+                points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
+                continue;
+            }
+            if (points.size() >= 2) {
+                set_fg(pixel(s.color));
+                XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
+                           CoordModeOrigin);
+            }
+            points.clear();
+        }
         set_line_width(1);
     }
 
@@ -296,6 +304,7 @@ private:
     void draw_legend() {
         int row = g_.y1 + 22;
         for (const XGraph::Series& s : g_.series) {
+            if (!s.in_legend) continue;
             set_fg(pixel(s.color));
             set_line_width(2);
             line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
@@ -326,6 +335,7 @@ private:
             ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
+            if (!s.in_legend) continue;
             if (s.kind == 0 && k >= 0 && k < int(s.values.size()))
                 t += "  " + s.name + " " + XGraph::fmt(s.values[size_t(k)]);
             if (s.kind != 0 && k >= 0 && k < int(s.bars.size())) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
-#include "kelp/csv_logger.h"
+#include "kelp/fileio.h"
 
 namespace {
 
@@ -120,22 +119,35 @@ bool capture_rgb(Display* display, Window window, int width, int height, Bytes& 
 
 }  // namespace
 
+// The whole file in one write; a file that could not be written whole is
+// removed (a device such as /dev/full is left alone), as are the
+// directories made for it.
 bool kp_write_png_rgb(const std::string& path, int width, int height, const Bytes& rgb,
                       std::string& err) {
     if (width < 1 || height < 1 || rgb.size() < size_t(width) * size_t(height) * 3) {
         err = "invalid screenshot size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
-    kp_make_parent_dirs(path);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        err = "cannot write screenshot " + path;
+    Bytes png = png_file(width, height, rgb);
+    std::vector<std::string> made;
+    std::string reason;
+    bool existed = kp_path_exists(path);
+    KpFile f;
+    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !f.create(path, reason)) {
+        kp_remove_dirs(made);
+        err = "cannot write screenshot " + path + ": " + reason;
         return false;
     }
-    Bytes png = png_file(width, height, rgb);
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-    return true;
+    bool regular = f.is_regular();
+    bool written = f.write_all(png.data(), png.size(), reason);
+    std::string close_reason;
+    bool closed = f.close(close_reason);
+    if (written && closed) return true;
+    err = "cannot write screenshot " + path + ": " + (written ? close_reason : reason);
+    std::string ignored;
+    if (regular) kp_remove_file(path, ignored);
+    kp_remove_dirs(made);
+    return false;
 }
 
 bool kp_screenshot_window(Display* display, Window window, int width, int height,

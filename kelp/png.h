@@ -9,7 +9,8 @@
 
 // Writes an 8-bit RGB PNG of width x height pixels; `rgb` holds the rows top
 // to bottom, three bytes (red, green, blue) per pixel. False with `err` set
-// when the file cannot be created.
+// (with the system's reason) when the file cannot be written whole; no
+// partial file is left behind.
 bool kp_write_png_rgb(const std::string& path, int width, int height,
                       const std::vector<uint8_t>& rgb, std::string& err);
 

@@ -47,9 +47,9 @@ RECT outline_box(int x, int y, unsigned int width, unsigned int height) {
     return RECT{coord(x), coord(y), coord(0LL + x + width + 1), coord(0LL + y + height + 1)};
 }
 
-// Points in absolute coordinates; CoordModePrevious makes each point after
-// the first relative to the one before.
-std::vector<POINT> absolute_points(const XPoint* points, int n, int mode) {
+}  // namespace
+
+std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) {
     std::vector<POINT> out;
     if (!points || n <= 0) return out;
     out.reserve(size_t(n));
@@ -62,6 +62,8 @@ std::vector<POINT> absolute_points(const XPoint* points, int n, int mode) {
     }
     return out;
 }
+
+namespace {
 
 // An arc call's shape in GDI terms: the outline box, the end points in
 // GDI's counter-clockwise order, and the arc's first point.
@@ -101,12 +103,6 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
           a.ends.end.y);
 }
 
-// GDI's thin lines leave out their last pixel, which X draws; a wide line
-// ends at its end point in both.
-void finish_line(HDC dc, const _XGC& g, POINT end) {
-    if (g.line_width <= 1) SetPixelV(dc, end.x, end.y, to_colorref(g.foreground));
-}
-
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
@@ -119,35 +115,12 @@ extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, 
     return 1;
 }
 
-extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
-    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
-        MoveToEx(dc, x1, y1, nullptr);
-        LineTo(dc, x2, y2);
-        finish_line(dc, g, POINT{x2, y2});
-    });
-}
-
-extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
-    std::vector<POINT> pts = absolute_points(points, n, mode);
-    if (pts.size() < 2) return 0;
-    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
-        Polyline(dc, pts.data(), int(pts.size()));
-        finish_line(dc, g, pts.back());
-    });
-}
-
-extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
-                              unsigned int height) {
+int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width,
+                             unsigned int height) {
     RECT box = outline_box(x, y, width, height);
     return draw_with(d, gc, true, [&](HDC dc, const _XGC&) {
         Rectangle(dc, box.left, box.top, box.right, box.bottom);
     });
-}
-
-extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
-    for (int i = 0; rects && i < n; ++i)
-        XDrawRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    return 1;
 }
 
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
@@ -168,8 +141,8 @@ extern "C" int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* 
 
 // GDI would draw a whole ellipse for an arc whose ends fall on one pixel;
 // X draws that one pixel (for most such sweeps).
-extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
-                        unsigned int height, int angle1, int angle2) {
+int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
+                       int angle1, int angle2) {
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
     return draw_arc(d, gc, true, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
         if (arc.ends.collapsed)
@@ -177,23 +150,6 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
         else
             gdi_arc_call(Arc, dc, arc);
     });
-}
-
-// A slice whose ends fall on one pixel fills nothing, as in X, where GDI
-// would fill the whole ellipse.
-extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
-                        unsigned int height, int angle1, int angle2) {
-    GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    return draw_arc(d, gc, false, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
-        if (!arc.ends.collapsed) gdi_arc_call(g.arc_mode ? Pie : Chord, dc, arc);
-    });
-}
-
-extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {
-    std::vector<POINT> pts = absolute_points(points, n, mode);
-    if (pts.size() < 3) return 0;
-    return draw_with(d, gc, false,
-                     [&](HDC dc, const _XGC&) { Polygon(dc, pts.data(), int(pts.size())); });
 }
 
 // (x, y) is the baseline origin, as in X; text is UTF-8 and drawn without

@@ -1,11 +1,13 @@
 // Fonts: X font names map onto two GDI faces, Consolas for fixed-width
-// requests and Tahoma for the rest, sized by the pixel-size field of an XLFD
-// name. Metrics come from GDI; per-character metrics are not provided, so
+// requests (6 pixels wide at 13 high, as X's "fixed", which is also the
+// font of a new GC) and Tahoma for the rest, sized by the pixel-size field
+// of an XLFD name. Metrics come from GDI; per-character metrics are not provided, so
 // callers measure with XTextWidth.
 #include "internal.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace x11w {
@@ -65,7 +67,10 @@ FontRequest parse_font_name(const char* name) {
 
 HFONT create_font(const FontRequest& r) {
     // A negative height asks for the character height, not the cell height.
-    return CreateFontW(-r.pixel_size, 0, 0, 0, r.bold ? FW_BOLD : FW_NORMAL, r.italic, FALSE,
+    // Fixed-width faces get X's fixed proportions, 6 pixels across at 13
+    // pixels high, whatever face stands in for the one named.
+    int width = r.fixed ? std::max(1, int(std::lround(r.pixel_size * 6.0 / 13))) : 0;
+    return CreateFontW(-r.pixel_size, width, 0, 0, r.bold ? FW_BOLD : FW_NORMAL, r.italic, FALSE,
                        FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        CLEARTYPE_QUALITY,
                        r.fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS,
@@ -114,6 +119,18 @@ extern "C" XFontStruct* XLoadQueryFont(Display*, const char* name) {
     g_fonts[info->fid] = FontImpl{font, info};
     return info;
 }
+
+namespace x11w {
+
+Font default_font() {
+    static Font font = 0;
+    if (font && g_fonts.count(font)) return font;
+    XFontStruct* fixed = XLoadQueryFont(nullptr, "fixed");
+    font = fixed ? fixed->fid : 0;
+    return font;
+}
+
+}  // namespace x11w
 
 extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     Lock lock(g_mu);

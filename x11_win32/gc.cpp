@@ -18,16 +18,21 @@ _XGC* resolve_gc(GC gc) {
 
 namespace {
 
-// X raster functions that GDI can express, as the pen mode of lines and
-// shapes and as the raster operation of pattern fills; the rest draw as copy.
+// Every X raster function as the pen mode of GDI's outlines and as the
+// ternary raster operation (pattern P, destination D) of pattern fills.
 const struct {
     int function;
     int rop2;
     DWORD fill_rop;
 } kRasterModes[] = {
-    {GXcopy, R2_COPYPEN, PATCOPY},  {GXxor, R2_XORPEN, PATINVERT}, {GXinvert, R2_NOT, DSTINVERT},
-    {GXclear, R2_BLACK, BLACKNESS}, {GXset, R2_WHITE, WHITENESS},
-    {GXnoop, R2_NOP, 0x00aa0029},  // D: the destination unchanged
+    {GXclear, R2_BLACK, BLACKNESS},          {GXand, R2_MASKPEN, 0x00a000c9},
+    {GXandReverse, R2_MASKPENNOT, 0x00500325}, {GXcopy, R2_COPYPEN, PATCOPY},
+    {GXandInverted, R2_MASKNOTPEN, 0x000a0329}, {GXnoop, R2_NOP, 0x00aa0029},
+    {GXxor, R2_XORPEN, PATINVERT},           {GXor, R2_MERGEPEN, 0x00fa0089},
+    {GXnor, R2_NOTMERGEPEN, 0x000500a9},     {GXequiv, R2_NOTXORPEN, 0x00a50065},
+    {GXinvert, R2_NOT, DSTINVERT},           {GXorReverse, R2_MERGEPENNOT, 0x00f50225},
+    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001}, {GXorInverted, R2_MERGENOTPEN, 0x00af0229},
+    {GXnand, R2_NOTMASKPEN, 0x005f00e9},     {GXset, R2_WHITE, WHITENESS},
 };
 
 int rop2_of(int function) {
@@ -36,30 +41,9 @@ int rop2_of(int function) {
     return R2_COPYPEN;
 }
 
-DWORD pen_cap(int cap_style) {
-    if (cap_style == CapRound) return PS_ENDCAP_ROUND;
-    if (cap_style == CapProjecting) return PS_ENDCAP_SQUARE;
-    return PS_ENDCAP_FLAT;
-}
-
-DWORD pen_join(int join_style) {
-    if (join_style == JoinRound) return PS_JOIN_ROUND;
-    if (join_style == JoinBevel) return PS_JOIN_BEVEL;
-    return PS_JOIN_MITER;
-}
-
-HPEN make_pen(const _XGC& gc) {
-    COLORREF colour = to_colorref(gc.foreground);
-    bool dashed = gc.line_style == LineOnOffDash || gc.line_style == LineDoubleDash;
-    DWORD cap = pen_cap(gc.cap_style), join = pen_join(gc.join_style);
-    int width = std::max(gc.line_width, 1);
-    if (gc.line_width <= 1 && !dashed && cap == PS_ENDCAP_FLAT && join == PS_JOIN_MITER)
-        return CreatePen(PS_SOLID, 1, colour);
-    LOGBRUSH brush{BS_SOLID, colour, 0};
-    DWORD style = PS_GEOMETRIC | (dashed ? PS_DASH : PS_SOLID) | cap | join;
-    HPEN pen = ExtCreatePen(style, DWORD(width), &brush, 0, nullptr);
-    return pen ? pen : CreatePen(PS_SOLID, width, colour);
-}
+// Only thin outlines still reach GDI's pens; wide and dashed lines are
+// rasterised by the layer itself.
+HPEN make_pen(const _XGC& gc) { return CreatePen(PS_SOLID, 1, to_colorref(gc.foreground)); }
 
 int clamp_int(long long v) {
     return int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX));
@@ -190,6 +174,11 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCClipXOrigin) g.clip_x_origin = v.clip_x_origin;
     if (mask & GCClipYOrigin) g.clip_y_origin = v.clip_y_origin;
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
+    if (mask & GCFillRule) g.fill_rule = v.fill_rule;
+    if (mask & GCDashOffset) g.dashes.offset = v.dash_offset;
+    // One dash length for both the on and the off dash; 0 is refused, as
+    // X refuses it.
+    if ((mask & GCDashList) && v.dashes) g.dashes.list.assign(2, (unsigned char)v.dashes);
 }
 
 }  // namespace
@@ -198,6 +187,7 @@ extern "C" GC XCreateGC(Display*, Drawable, unsigned long valuemask, XGCValues* 
     Lock lock(g_mu);
     g_gcs.push_back(std::make_unique<_XGC>());
     GC gc = g_gcs.back().get();
+    gc->font = default_font();
     if (values && valuemask) change_gc(*gc, valuemask, *values);
     return gc;
 }
@@ -274,5 +264,28 @@ extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rec
         if (rectangles && n > 0) g.clip_rects.assign(rectangles, rectangles + n);
         g.has_clip_rects = true;
     });
+    return 1;
+}
+
+// An empty list or a zero length is refused (X's BadValue), leaving the GC
+// as it was.
+extern "C" int XSetDashes(Display*, GC gc, int dash_offset, const char* dash_list, int n) {
+    if (!dash_list || n <= 0) return 0;
+    std::vector<int> list(dash_list, dash_list + n);
+    for (int& v : list) v = (unsigned char)v;
+    if (std::find(list.begin(), list.end(), 0) != list.end()) return 0;
+    return with_gc(gc, [&](_XGC& g) {
+        g.dashes.list = list;
+        g.dashes.offset = dash_offset;
+    });
+}
+
+extern "C" int XSetFillRule(Display*, GC gc, int fill_rule) {
+    with_gc(gc, [&](_XGC& g) { g.fill_rule = fill_rule; });
+    return 1;
+}
+
+extern "C" int XSetArcMode(Display*, GC gc, int arc_mode) {
+    with_gc(gc, [&](_XGC& g) { g.arc_mode = arc_mode; });
     return 1;
 }

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rasteriser.h"
 #include "x11_win32.h"
 
 // The display: the one visual comes first so that the display pointer is
@@ -32,12 +33,14 @@ struct _XDisplay {
 struct _XGC {
     unsigned long foreground = 0;
     unsigned long background = 0xffffff;
-    int line_width = 1;
+    int line_width = 0;  // X's default: thin lines
     int line_style = LineSolid;
     int cap_style = CapButt;
     int join_style = JoinMiter;
     int function = GXcopy;
     int arc_mode = ArcPieSlice;
+    int fill_rule = EvenOddRule;
+    x11w::raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
     Font font = 0;
     Pixmap clip_mask = 0;
     int clip_x_origin = 0;
@@ -71,6 +74,12 @@ struct DrawableImpl {
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
+    // The least client size from the size hints; 0 for none.
+    int min_width = 0;
+    int min_height = 0;
+    // The icons from _NET_WM_ICON, owned here.
+    HICON small_icon = nullptr;
+    HICON big_icon = nullptr;
 };
 
 struct FontImpl {
@@ -97,6 +106,8 @@ extern const wchar_t kWindowClass[];  // "KelpXWin32"
 DrawableImpl* lookup(Drawable id);
 // The drawable id a window carries in its GWLP_USERDATA (0 while creating).
 Drawable window_id(HWND hwnd);
+// The outer size of a layer window for a client area of width x height.
+SIZE outer_size(int width, int height);
 
 // Back buffers (display.cpp). The new pixels of make_dib are not set.
 bool make_dib(DrawableImpl& d, int width, int height);
@@ -173,6 +184,24 @@ int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
     return 1;
 }
 
+// Painting the rasteriser's spans (paint.cpp): the drawable's whole buffer
+// as the rasteriser's clip box, and the spans written in `pixel` under the
+// GC's clip and raster function. Call with g_mu held.
+raster::Box buffer_box(const DrawableImpl& d);
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
+
+// Points in absolute coordinates; CoordModePrevious makes each point after
+// the first relative to the one before (draw.cpp).
+std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
+// Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
+int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);
+int gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
+                 int angle1, int angle2);
+
+// The font a new GC starts with: the layer's "fixed", loaded on first use
+// (font.cpp). Call with g_mu held.
+Font default_font();
+
 // The start and end points GDI's arc calls need for an X arc; angles in
 // 1/64 degree, counter-clockwise from 3 o'clock. `collapsed`: both fall on
 // one pixel (a tiny or empty sweep), which GDI would take as a whole ellipse.
@@ -199,7 +228,10 @@ KeySym keysym_for_vk(unsigned vk, KeyModifiers m);
 // Keeps the keysym (and, for a press, the typed text of this moment) under
 // the serial of the key event just queued, for XLookupString.
 void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam);
-extern std::unordered_map<uint32_t, std::string> g_key_text;
+// The same with the text given (null: none, as for a release). Only the
+// last kKeyRingSize key events are kept.
+void remember_key(unsigned long serial, KeySym sym, const std::string* text);
+constexpr unsigned long kKeyRingSize = 256;
 
 // Atoms (atoms.cpp): the atom of a name, made on first use unless
 // only_if_exists; None then. Takes g_mu.

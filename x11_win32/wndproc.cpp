@@ -81,6 +81,15 @@ void on_size(HWND hwnd, LPARAM lparam) {
     enqueue(e);
 }
 
+// The size hints' least size, as the outer size the system limits.
+void on_min_max(HWND hwnd, LPARAM lparam) {
+    Lock lock(g_mu);
+    DrawableImpl* d = target_of(hwnd).record;
+    if (!d || d->min_width <= 0 || d->min_height <= 0) return;
+    SIZE least = outer_size(d->min_width, d->min_height);
+    reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{least.cx, least.cy};
+}
+
 void queue_expose(Window id, const RECT& r) {
     XEvent e{};
     e.xexpose.type = Expose;
@@ -239,6 +248,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_DESTROY: return 0;
     case WM_SIZE: on_size(hwnd, lparam); return 0;
+    case WM_GETMINMAXINFO: on_min_max(hwnd, lparam); return 0;
     case WM_PAINT: on_paint(hwnd); return 0;
     case WM_CLOSE: on_close(hwnd); return 0;
     case WM_KEYDOWN:

@@ -882,6 +882,9 @@ int XSetFont(Display* display, GC gc, Font font);
 int XSetLineAttributes(Display* display, GC gc, unsigned int line_width, int line_style,
                        int cap_style, int join_style);
 int XSetFunction(Display* display, GC gc, int function);
+int XSetDashes(Display* display, GC gc, int dash_offset, const char* dash_list, int n);
+int XSetFillRule(Display* display, GC gc, int fill_rule);
+int XSetArcMode(Display* display, GC gc, int arc_mode);
 int XSetClipMask(Display* display, GC gc, Pixmap pixmap);
 int XSetClipOrigin(Display* display, GC gc, int clip_x_origin, int clip_y_origin);
 int XSetClipRectangles(Display* display, GC gc, int clip_x_origin, int clip_y_origin,
@@ -897,6 +900,9 @@ int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rectangles,
 int XFillRectangle(Display* display, Drawable d, GC gc, int x, int y, unsigned int width,
                    unsigned int height);
 int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* rectangles, int nrectangles);
+int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segments, int nsegments);
+int XDrawArcs(Display* display, Drawable d, GC gc, XArc* arcs, int narcs);
+int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int narcs);
 int XDrawArc(Display* display, Drawable d, GC gc, int x, int y, unsigned int width,
              unsigned int height, int angle1, int angle2);
 int XFillArc(Display* display, Drawable d, GC gc, int x, int y, unsigned int width,
@@ -953,7 +959,25 @@ KeySym XStringToKeysym(const char* string);
 Atom XInternAtom(Display* display, const char* atom_name, Bool only_if_exists);
 char* XGetAtomName(Display* display, Atom atom);
 Status XSetWMProtocols(Display* display, Window w, Atom* protocols, int count);
+// The least size (PMinSize) limits how small the user can make the window.
 void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints);
+
+typedef struct {
+    char* res_name;
+    char* res_class;
+} XClassHint;
+
+#define PropModeReplace 0
+#define PropModePrepend 1
+#define PropModeAppend 2
+
+int XSetClassHint(Display* display, Window w, XClassHint* class_hints);
+// Of the properties only _NET_WM_ICON has a Win32 counterpart (the window's
+// icons); the others are taken and have no effect.
+int XChangeProperty(Display* display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int nelements);
+// "Xft.dpi:\t<the system's dots per inch>\n".
+char* XResourceManagerString(Display* display);
 Bool XQueryExtension(Display* display, const char* name, int* major_opcode_return,
                      int* first_event_return, int* first_error_return);
 unsigned long XNextRequest(Display* display);

@@ -58,7 +58,8 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
     EXPECT_EQ(out, "");
     ASSERT_EQ(shell("MANWIDTH=80 man -l '" + man + "' | col -b", &out), 0);
     for (const char* needle : {"--screenshot FILE.png", "--logging FILE.csv", "KELP_THEME", "KELP_RENDER_MODE",
-                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies"})
+                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies",
+                               "procslice " PROCSLICE_VERSION})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
 
     EXPECT_EQ(shell("desktop-file-validate '" + desktop + "'", &out), 0) << out;
@@ -67,7 +68,7 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
     Build installed{"linux", {dir_ + "/bin/procslice"}, false};
     Result r = run(installed, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+    EXPECT_EQ(r.out, "procslice " PROCSLICE_VERSION "\n");
 }
 
 TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
@@ -76,7 +77,7 @@ TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
         if (b.windows) win = b;
     if (!win.windows) GTEST_SKIP() << "no Windows build found";
     std::string exe = win.prefix.back();
-    std::string zip = exe.substr(0, exe.rfind('/')) + "/procslice-1.0.0-win64.zip";
+    std::string zip = exe.substr(0, exe.rfind('/')) + "/procslice-" PROCSLICE_VERSION "-win64.zip";
     std::string out;
     ASSERT_EQ(shell("cd '" + dir_ + "' && unzip -q '" + zip + "'", &out), 0) << out;
     ASSERT_TRUE(exists(dir_ + "/procslice.txt"));
@@ -90,7 +91,7 @@ TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
     Build unpacked{"windows", {win.prefix.front(), dir_ + "/procslice.exe"}, true};
     Result r = run(unpacked, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+    EXPECT_EQ(r.out, "procslice " PROCSLICE_VERSION "\n");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
     const Case cases[] = {
         {{"--help"}, clean, 0, kProcsliceUsage, none},
         {{"-h"}, clean, 0, kProcsliceUsage, none},
-        {{"--version"}, clean, 0, "procslice 1.0.0\n", none},
+        {{"--version"}, clean, 0, "procslice " PROCSLICE_VERSION "\n", none},
         {{"--theme"}, clean, 0, kThemeListing, none},
         {{"--theme", "--fullscreen"}, clean, 0, kThemeListing, none},
         {{"--theme", "Nord"}, clean, 2, none, theme_error("Nord")},

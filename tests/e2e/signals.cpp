@@ -92,6 +92,30 @@ TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
     }
 }
 
+// Signals at random moments of the start-up: a run ended before it opened
+// its log leaves no file; every run that opened it ends it with its
+// shutdown row (the handlers are in place before the log is opened).
+TEST_P(Signals, SignalDuringStartUpLeavesNoLogOrACompleteOne) {
+    if (GetParam().is_helper) GTEST_SKIP() << "the program's own start-up is the one that counts";
+    const int runs = windows() ? 8 : 30;
+    const double span_s = windows() ? 3.0 : 0.015;  // about how long the start-up takes
+    int opened = 0;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        std::string log = dir_ + "/" + std::to_string(run) + ".csv";
+        auto p = start({"--logging", log, "--interval", "60"});
+        std::this_thread::sleep_for(std::chrono::duration<double>(span_s * run / runs));
+        p->signal(run % 2 || windows() ? SIGINT : SIGTERM);  // Wine ends itself on SIGTERM
+        Result r = p->finish(30);
+        if (!fs::exists(log)) continue;
+        ++opened;
+        EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
+        std::vector<std::string> lines = file_lines(log);
+        EXPECT_TRUE(is_complete_log(lines, 0)) << read_file(log);
+    }
+    std::printf("%d of %d runs had opened the log when the signal came\n", opened, runs);
+}
+
 // A program stopped for four intervals is late for its next sample: it
 // writes one row when it runs again, then keeps the interval, without a
 // burst of catch-up rows.

@@ -1,8 +1,9 @@
 // The same drawing script (helper_draw_script) on libX11 with Xvfb and on
-// our Xlib subset under Wine, compared pixel by pixel. Points, lines,
-// rectangles, fills, XOR, clipping, XCopyArea and images must agree exactly.
-// Where X and GDI rasterise differently the difference is measured, printed
-// and held to the bound stated below.
+// our Xlib subset under Wine, compared pixel by pixel. Points, lines of every
+// width, style, cap and join, dashes, rectangles, polygons, filled and wide
+// arcs, XOR, clipping, XCopyArea and images must agree exactly. The few kinds
+// where X's own approximations are not followed, and text (another font), are
+// measured, printed and held to the bounds stated below.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -28,21 +29,26 @@ struct Cell {
 
 using Script = std::map<std::string, Cell>;
 
-// How far the two may differ, for the kinds where the rasterisers differ:
-// at most `pixels` differing pixels per cell, each within `reach` pixels of
-// ink in the other image. Measured on this script: arc outlines 5 (GDI
-// leaves out an arc's last pixel), filled arcs 45 (GDI fills and strokes the
-// box one pixel larger than X's fill), polygons 39 (GDI includes
-// the outline, X leaves out the right and bottom edges), dashes 20 (GDI's
-// dash is 3 on 1 off, X's 4 on 4 off), text 109 (X's "fixed" is a
-// misc-fixed bitmap font, ours Consolas).
+// How far the two may differ, for the kinds that are not exact: at most
+// `pixels` differing pixels per cell, each within `reach` pixels of ink in
+// the other image. Measured on this script: thin arcs 5 (X steps its thin
+// arcs its own way; the layer keeps GDI's cosmetic arc), slices at angles
+// off the quarter turns 5 (X places a slice's edges by its own approximation
+// of the angle's point on the ellipse), arcs of even width 6 (X's ring ends
+// and edges are not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"arc", 8, 1}, {"filled_arc", 48, 1}, {"polygon", 42, 1}, {"dash", 24, 3}, {"text", 130, 4},
+    {"thin_arc", 8, 1}, {"slice_angle", 8, 1}, {"wide_arc", 10, 1},
 };
+
+// Text is drawn in another font: X's misc-fixed bitmap font against the
+// TrueType face that stands in for "fixed" on Windows, which depends on the
+// fonts the machine has. So text is held to where its ink lies, not to its
+// pixels: each edge of the ink's box within this many pixels of X's.
+const int kTextBoxSlack = 2;
 
 Build helper(const Build& b) { return build_program(b, "helper_draw_script"); }
 
@@ -74,6 +80,28 @@ bool ink_near(const Cell& c, int x, int y, int reach) {
             if (nx >= 0 && ny >= 0 && nx < c.w && ny < c.h && c.at(nx, ny) != kWhite) return true;
         }
     return false;
+}
+
+bool is_ink(uint32_t p) { return p != kWhite; }
+
+// The box of the pixels for which `take` holds, in rows y0 <= y < y1;
+// right < left when there are none.
+struct InkBox {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+
+template <class Take>
+InkBox ink_box(const Cell& c, int y0, int y1, Take take) {
+    InkBox b;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < c.w; ++x)
+            if (take(c.at(x, y))) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+            }
+    return b;
 }
 
 // The cells side by side ('#' ink, '.' white, 'o' other) with the differences.
@@ -137,9 +165,17 @@ TEST_F(DrawDifferential, ExactCasesAgreePixelForPixel) {
         if (x.kind != "exact") continue;
         ++exact;
         const Cell& w = win_->at(name);
+        EXPECT_GE(ink_box(x, 0, x.h, is_ink).right, 0) << name << " draws nothing with libX11";
         EXPECT_EQ(x.px, w.px) << name << " (libX11 | ours | X = differs)\n" << picture(x, w);
     }
-    EXPECT_GE(exact, 10);
+    EXPECT_GE(exact, 30);
+}
+
+// An axis-aligned polygon covers exactly the rectangles of its area.
+TEST_F(DrawDifferential, StepPolygonEqualsItsRectangles) {
+    for (const Script* s : {x_, win_})
+        EXPECT_EQ(s->at("polygon_steps").px, s->at("rectangle_steps").px)
+            << picture(s->at("polygon_steps"), s->at("rectangle_steps"));
 }
 
 // X expands a 1-bit image with the GC's colours; this layer writes the
@@ -156,10 +192,12 @@ TEST_F(DrawDifferential, BitmapImagesDifferOnlyByTheColourExpansion) {
     EXPECT_EQ(x.px, w.px) << picture(x, w);
 }
 
-TEST_F(DrawDifferential, RasterisedShapesStayWithinTheStatedBounds) {
+TEST_F(DrawDifferential, BoundedShapesStayWithinTheStatedBounds) {
     for (const Bound& bound : kBounds) {
+        int cells = 0;
         for (const auto& [name, x] : *x_) {
             if (x.kind != bound.kind) continue;
+            ++cells;
             const Cell& w = win_->at(name);
             Difference d = compare(x, w, bound.reach);
             std::printf("%s (%s): %d differing pixels of %d, bound %d\n", name.c_str(), bound.kind,
@@ -167,7 +205,47 @@ TEST_F(DrawDifferential, RasterisedShapesStayWithinTheStatedBounds) {
             EXPECT_LE(d.pixels, bound.pixels) << name << "\n" << picture(x, w);
             EXPECT_EQ(d.unexplained, 0) << name << ": differences away from any ink\n" << picture(x, w);
         }
+        EXPECT_GT(cells, 0) << bound.kind;
     }
+}
+
+TEST_F(DrawDifferential, TextInkLiesWhereXPutsIt) {
+    const Cell& x = x_->at("text");
+    const Cell& w = win_->at("text");
+    InkBox a = ink_box(x, 0, x.h, is_ink), b = ink_box(w, 0, w.h, is_ink);
+    ASSERT_GE(a.right, 0) << "libX11 drew no text: is the \"fixed\" font installed?";
+    std::printf("text ink box: libX11 %d,%d-%d,%d, ours %d,%d-%d,%d, slack %d\n", a.left, a.top, a.right,
+                a.bottom, b.left, b.top, b.right, b.bottom, kTextBoxSlack);
+    EXPECT_LE(std::abs(a.left - b.left), kTextBoxSlack) << picture(x, w);
+    EXPECT_LE(std::abs(a.right - b.right), kTextBoxSlack) << picture(x, w);
+    EXPECT_LE(std::abs(a.top - b.top), kTextBoxSlack) << picture(x, w);
+    EXPECT_LE(std::abs(a.bottom - b.bottom), kTextBoxSlack) << picture(x, w);
+}
+
+// A fresh GC draws with "fixed", and XTextWidth of "fixed" (the red mark
+// in the first row of each half) ends where the text's ink ends: at most 3
+// pixels after the last glyph's ink, never before it.
+TEST_F(DrawDifferential, DefaultFontInkEndsAtItsTextWidth) {
+    auto mark = [](const Cell& c, int row) {
+        for (int x = 0; x < c.w; ++x)
+            if (c.at(x, row) == 0xff0000) return x;
+        return -1;
+    };
+    auto glyph = [](uint32_t p) { return p != kWhite && p != 0xff0000; };
+    for (const Script* s : {x_, win_}) {
+        const Cell& c = s->at("default_font");
+        for (int half : {0, 1}) {
+            int top = half * c.h / 2, m = mark(c, top);
+            InkBox ink = ink_box(c, top + 1, top + c.h / 2, glyph);
+            ASSERT_GT(m, 0) << "half " << half << "\n" << picture(c, c);
+            ASSERT_GE(ink.right, 0) << "a fresh GC drew no text\n" << picture(c, c);
+            EXPECT_LT(ink.right, m) << "half " << half << "\n" << picture(c, c);
+            EXPECT_GE(ink.right, m - 3) << "half " << half << "\n" << picture(c, c);
+            EXPECT_GE(ink.left, 0);
+        }
+    }
+    EXPECT_EQ(x_->at("default_font").px[19], win_->at("default_font").px[19])
+        << "XTextWidth of \"fixed\": 6 pixels a character in both";
 }
 
 }  // namespace

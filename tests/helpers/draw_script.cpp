@@ -1,9 +1,9 @@
 // One drawing script for both builds: each case draws into a fresh white
 // cell of a pixmap, and the cell is printed as hex pixels, so that a native
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
-// pixel. The kind says how the two must agree: "exact", or one of "arc",
-// "filled_arc", "polygon", "text", "dash", "bitmap" where X and GDI
-// rasterise differently.
+// pixel. The kind says how the two must agree: "exact", or one of
+// "thin_arc", "slice_angle", "wide_arc", "text", "text_width", "bitmap"
+// where the two are held to a stated bound instead.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +12,7 @@
 
 namespace {
 
-const int kCell = 24;
+const int kCell = 32;
 const unsigned long kWhite = 0xffffff, kInk = 0x0000ff, kRed = 0xff0000;
 
 struct Canvas {
@@ -33,9 +33,12 @@ void reset_gc(Canvas& c) {
     v.arc_mode = ArcPieSlice;
     v.clip_mask = None;
     v.clip_x_origin = v.clip_y_origin = 0;
+    v.fill_rule = EvenOddRule;
+    v.dash_offset = 0;
+    v.dashes = 4;
     unsigned long mask = GCFunction | GCForeground | GCBackground | GCLineWidth | GCLineStyle |
                          GCCapStyle | GCJoinStyle | GCArcMode | GCClipMask | GCClipXOrigin |
-                         GCClipYOrigin;
+                         GCClipYOrigin | GCFillRule | GCDashOffset | GCDashList;
     XChangeGC(c.dpy, c.gc, mask, &v);
 }
 
@@ -114,6 +117,8 @@ void clip_nothing(Canvas& c) {
     XSetClipRectangles(c.dpy, c.gc, 0, 0, nullptr, 0, Unsorted);
     XFillRectangle(c.dpy, c.pixmap, c.gc, 0, 0, kCell, kCell);
     XDrawLine(c.dpy, c.pixmap, c.gc, 0, 0, 23, 23);
+    XSetClipMask(c.dpy, c.gc, None);
+    XDrawPoint(c.dpy, c.pixmap, c.gc, 5, 3);  // drawn once the clip is lifted
 }
 
 void clip_mask(Canvas& c) {
@@ -193,13 +198,6 @@ void filled_arcs(Canvas& c) {
     XFillArc(c.dpy, c.pixmap, c.gc, 2, 2, 8, 8, 0, 1);
 }
 
-void polygons(Canvas& c) {
-    XPoint triangle[] = {{2, 2}, {14, 3}, {4, 12}};
-    XFillPolygon(c.dpy, c.pixmap, c.gc, triangle, 3, Convex, CoordModeOrigin);
-    XPoint arrow[] = {{14, 8}, {8, 6}, {0, 8}, {-4, 4}, {-8, 0}};
-    XFillPolygon(c.dpy, c.pixmap, c.gc, arrow, 5, Nonconvex, CoordModePrevious);
-}
-
 void text(Canvas& c) {
     XFontStruct* font = XLoadQueryFont(c.dpy, "fixed");
     if (!font) return;
@@ -208,6 +206,24 @@ void text(Canvas& c) {
     XDrawString(c.dpy, c.pixmap, c.gc, 2, 21, "x1", 2);
     XFreeFont(c.dpy, font);
 }
+
+// A fresh GC draws with X's "fixed"; the red mark stands XTextWidth of
+// "fixed" past the text's origin.
+void default_font(Canvas& c) {
+    GC fresh = XCreateGC(c.dpy, c.pixmap, 0, nullptr);
+    XSetForeground(c.dpy, fresh, kInk);
+    XDrawString(c.dpy, c.pixmap, fresh, 1, 14, "Wxg", 3);
+    XDrawString(c.dpy, c.pixmap, fresh, 1, 29, "ij", 2);
+    XFreeGC(c.dpy, fresh);
+    XFontStruct* font = XLoadQueryFont(c.dpy, "fixed");
+    if (!font) return;
+    XSetForeground(c.dpy, c.gc, kRed);
+    XDrawPoint(c.dpy, c.pixmap, c.gc, 1 + XTextWidth(font, "Wxg", 3), 0);
+    XDrawPoint(c.dpy, c.pixmap, c.gc, 1 + XTextWidth(font, "ij", 2), 16);
+    XFreeFont(c.dpy, font);
+}
+
+#include "draw_script_shapes.h"
 
 const struct Case {
     const char* name;
@@ -218,7 +234,7 @@ const struct Case {
     {"lines", "exact", lines},
     {"sloped_lines", "exact", sloped_lines},
     {"wide_lines", "exact", wide_lines},
-    {"dashes", "dash", dashes},
+    {"dashes", "exact", dashes},
     {"rectangles", "exact", rectangles},
     {"xor_twice", "exact", xor_twice},
     {"clip_rectangles", "exact", clip_rectangles},
@@ -227,10 +243,36 @@ const struct Case {
     {"copy_area", "exact", copy_area},
     {"put_image", "exact", put_image},
     {"put_bitmap_image", "bitmap", put_bitmap_image},
-    {"arcs", "arc", arcs},
-    {"filled_arcs", "filled_arc", filled_arcs},
-    {"polygons", "polygon", polygons},
+    {"filled_arcs", "exact", filled_arcs},
+    {"polygon_shapes", "exact", shapes::polygon_shapes},
+    {"polygon_fill_rules", "exact", shapes::polygon_fill_rules},
+    {"polygon_winding", "exact", shapes::polygon_winding},
+    {"polygon_steps", "exact", shapes::polygon_steps},
+    {"rectangle_steps", "exact", shapes::rectangle_steps},
+    {"small_slices", "exact", shapes::small_slices},
+    {"small_chords", "exact", shapes::small_chords},
+    {"circles", "exact", shapes::circles},
+    {"rounded_fills", "exact", shapes::rounded_fills},
+    {"rounded_outlines", "exact", shapes::rounded_outlines},
+    {"wide_circles", "exact", shapes::wide_circles},
+    {"star_thin", "exact", shapes::star_thin},
+    {"star_width_1", "exact", shapes::star_width_1},
+    {"star_width_2", "exact", shapes::star_width_2},
+    {"star_width_3", "exact", shapes::star_width_3},
+    {"thin_ties", "exact", shapes::thin_ties},
+    {"caps", "exact", shapes::caps},
+    {"joins", "exact", shapes::joins},
+    {"series", "exact", shapes::series},
+    {"dash_lists", "exact", shapes::dash_lists},
+    {"wide_dashes", "exact", shapes::wide_dashes},
+    {"xor_outlines", "exact", shapes::xor_outlines},
+    {"clipped_shapes", "exact", shapes::clipped_shapes},
+    {"masked_shapes", "exact", shapes::masked_shapes},
+    {"arcs", "thin_arc", arcs},
+    {"slices_any_angle", "slice_angle", shapes::slices_any_angle},
+    {"wide_arcs_even", "wide_arc", shapes::wide_arcs_even},
     {"text", "text", text},
+    {"default_font", "text_width", default_font},
 };
 
 void print_cell(Canvas& c, const Case& k) {

@@ -19,6 +19,7 @@ static void stop_xvfb() {
 }
 
 // Xvfb picks a free display number and writes it to the descriptor it is given.
+// Only its built-in fonts, so that text is the same whatever X fonts are installed.
 static std::string start_xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -30,7 +31,7 @@ static std::string start_xvfb() {
         dup2(quiet, 2);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", (char*)nullptr);
+               "-nolisten", "tcp", "-noreset", "-fp", "built-ins", (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);

@@ -96,7 +96,7 @@ TEST_F(DrawShapes, RasterFunctionsOnFillsAndLines) {
     } cases[] = {
         {GXcopy, 0x00ff00, 0x00ff00}, {GXxor, 0xff00ff, 0x00ffff}, {GXinvert, 0x000000, 0xffff00},
         {GXclear, 0x000000, 0x000000}, {GXset, 0xffffff, 0xffffff}, {GXnoop, 0xffffff, 0x0000ff},
-        {GXand, 0x00ff00, 0x00ff00},  // not expressible in GDI: drawn as copy
+        {GXand, 0x00ff00, 0x000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
@@ -186,11 +186,11 @@ TEST_F(DrawShapes, PieSliceIncludesTheCentreChordDoesNot) {
     XFillArc(dpy, pix, gc, 1, 1, 8, 8, 0, 90 * 64);
     Mask pie = ink();
     EXPECT_TRUE(masks_equal({"000000000000",
-                             "000000100000",
-                             "000000111000",
+                             "000001000000",
+                             "000001110000",
                              "000001111000",
-                             "000001111100",
-                             "000001111100",
+                             "000001111000",
+                             "000000000000",
                              "000000000000",
                              "000000000000",
                              "000000000000",
@@ -204,11 +204,11 @@ TEST_F(DrawShapes, PieSliceIncludesTheCentreChordDoesNot) {
     XChangeGC(dpy, gc, GCArcMode, &v);
     XFillArc(dpy, pix, gc, 1, 1, 8, 8, 0, 90 * 64);
     EXPECT_TRUE(masks_equal({"000000000000",
-                             "000000100000",
+                             "000001000000",
+                             "000000110000",
                              "000000011000",
-                             "000000011000",
-                             "000000001100",
-                             "000000000100",
+                             "000000001000",
+                             "000000000000",
                              "000000000000",
                              "000000000000",
                              "000000000000",
@@ -219,15 +219,15 @@ TEST_F(DrawShapes, PieSliceIncludesTheCentreChordDoesNot) {
     clear();
     XFillArc(dpy, pix, gc, 1, 1, 8, 8, 0, -360 * 64);
     EXPECT_TRUE(masks_equal({"000000000000",
-                             "000011100000",
+                             "000001000000",
+                             "000111110000",
                              "001111111000",
                              "001111111000",
-                             "011111111100",
-                             "011111111100",
-                             "011111111100",
+                             "011111111000",
                              "001111111000",
                              "001111111000",
-                             "000011100000",
+                             "000111110000",
+                             "000000000000",
                              "000000000000",
                              "000000000000"},
                             ink()))
@@ -244,9 +244,9 @@ TEST_F(DrawShapes, DashesAndLineWidths) {
     XSetLineAttributes(dpy, gc, 2, LineSolid, CapProjecting, JoinMiter);
     XDrawLine(dpy, pix, gc, 3, 10, 7, 10);
     EXPECT_TRUE(masks_equal({"000000000000",
-                             "111011101111",
+                             "111100001110",
                              "000000000000",
-                             "111011101111",
+                             "111100001111",
                              "000000000000",
                              "001111111000",
                              "001111111000",
@@ -258,23 +258,23 @@ TEST_F(DrawShapes, DashesAndLineWidths) {
                             ink()));
 }
 
-TEST_F(DrawShapes, PolygonsIncludeTheirOutline) {
+TEST_F(DrawShapes, PolygonsFillThePixelCentresInside) {
     XPoint triangle[] = {{1, 1}, {9, 1}, {1, 9}};
     XFillPolygon(dpy, pix, gc, triangle, 3, Convex, CoordModeOrigin);
     XPoint square[] = {{8, 8}, {3, 0}, {0, 3}, {-3, 0}};
     XFillPolygon(dpy, pix, gc, square, 4, Convex, CoordModePrevious);
     EXPECT_TRUE(masks_equal({"000000000000",
-                             "011111111100",
                              "011111111000",
                              "011111110000",
                              "011111100000",
                              "011111000000",
                              "011110000000",
                              "011100000000",
-                             "011000001111",
-                             "010000001111",
-                             "000000001111",
-                             "000000001111"},
+                             "011000000000",
+                             "010000001110",
+                             "000000001110",
+                             "000000001110",
+                             "000000000000"},
                             ink()));
 }
 

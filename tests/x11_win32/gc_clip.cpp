@@ -26,6 +26,9 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
     v.clip_x_origin = -3;
     v.clip_y_origin = 9;
     v.arc_mode = ArcChord;
+    v.fill_rule = WindingRule;
+    v.dash_offset = 3;
+    v.dashes = 6;
     v.fill_style = FillTiled;
     v.plane_mask = 1;
     struct Case {
@@ -44,6 +47,9 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
         {GCClipXOrigin, [](const _XGC& g) { return g.clip_x_origin == -3; }},
         {GCClipYOrigin, [](const _XGC& g) { return g.clip_y_origin == 9; }},
         {GCArcMode, [](const _XGC& g) { return g.arc_mode == ArcChord; }},
+        {GCFillRule, [](const _XGC& g) { return g.fill_rule == WindingRule; }},
+        {GCDashOffset, [](const _XGC& g) { return g.dashes.offset == 3; }},
+        {GCDashList, [](const _XGC& g) { return g.dashes.list == std::vector<int>{6, 6}; }},
     };
     const _XGC defaults;
     for (const Case& c : cases) {
@@ -59,9 +65,20 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
     EXPECT_EQ(untouched->foreground, defaults.foreground);
     EXPECT_EQ(untouched->background, 0xffffffu);
     EXPECT_EQ(untouched->function, GXcopy);
-    EXPECT_EQ(untouched->line_width, 1);
+    EXPECT_EQ(untouched->line_width, 0);
     EXPECT_EQ(untouched->cap_style, CapButt);
     EXPECT_EQ(untouched->arc_mode, ArcPieSlice);
+    EXPECT_EQ(untouched->fill_rule, EvenOddRule);
+    EXPECT_EQ(untouched->dashes.list, (std::vector<int>{4, 4}));
+    EXPECT_EQ(untouched->dashes.offset, 0);
+    EXPECT_NE(untouched->font, 0u) << "a new GC has the layer's fixed font";
+    const char none[] = {0}, some[] = {2, 5, 1};
+    EXPECT_EQ(XSetDashes(dpy, untouched, 1, none, 1), 0) << "a zero length is refused";
+    EXPECT_EQ(XSetDashes(dpy, untouched, 1, some, 0), 0) << "an empty list is refused";
+    EXPECT_EQ(untouched->dashes.list, (std::vector<int>{4, 4}));
+    EXPECT_EQ(XSetDashes(dpy, untouched, 7, some, 3), 1);
+    EXPECT_EQ(untouched->dashes.list, (std::vector<int>{2, 5, 1}));
+    EXPECT_EQ(untouched->dashes.offset, 7);
     EXPECT_EQ(XChangeGC(dpy, untouched, GCForeground, nullptr), 0);
     EXPECT_EQ(XChangeGC(dpy, nullptr, GCForeground, &v), 0);
 }

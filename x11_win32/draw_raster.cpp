@@ -1,0 +1,148 @@
+// Drawing calls the layer rasterises itself (raster.h), because GDI's pens
+// and brushes do not give X's pixels: lines, polygons, filled arcs and wide
+// or dashed outlines. Thin solid rectangles and arcs stay with GDI.
+#include "internal.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace x11w;
+
+namespace {
+
+// Runs shape(gc, box, spans) for a drawable with a back buffer and paints
+// the result: 0 for an invalid id or GC, else 1.
+template <class Shape>
+int rasterise(Drawable id, GC gc, Shape shape) {
+    Lock lock(g_mu);
+    DrawableImpl* d = lookup(id);
+    _XGC* g = resolve_gc(gc);
+    if (!d || !g || !d->pixels) return 0;
+    raster::LineSpans out;
+    shape(*g, buffer_box(*d), out);
+    paint_spans(*d, *g, out.fg, g->foreground);
+    paint_spans(*d, *g, out.bg, g->background);
+    return 1;
+}
+
+raster::LineStyle line_style(const _XGC& g) {
+    raster::LineStyle s;
+    s.width = g.line_width;
+    s.style = g.line_style;
+    s.cap = g.cap_style;
+    s.join = g.join_style;
+    s.dashes = &g.dashes;
+    return s;
+}
+
+std::vector<raster::PointD> to_doubles(const std::vector<POINT>& pts) {
+    std::vector<raster::PointD> out;
+    out.reserve(pts.size());
+    for (const POINT& p : pts) out.push_back(raster::PointD{double(p.x), double(p.y)});
+    return out;
+}
+
+int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts) {
+    if (pts.empty()) return 0;
+    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+        raster::polyline(pts.data(), pts.size(), line_style(g), box, out);
+    });
+}
+
+bool solid_thin(GC gc) {
+    Lock lock(g_mu);
+    const _XGC* g = resolve_gc(gc);
+    return g && g->line_width == 0 && g->line_style == LineSolid;
+}
+
+// X boxes are 16-bit; larger sides are refused rather than rasterised.
+bool arc_fits(unsigned int width, unsigned int height) { return width <= 0xffff && height <= 0xffff; }
+
+raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
+    return raster::Arc{x, y, int(width), int(height), angle1, angle2};
+}
+
+}  // namespace
+
+extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
+    return draw_path(d, gc, {{double(x1), double(y1)}, {double(x2), double(y2)}});
+}
+
+extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    std::vector<POINT> pts = absolute_points(points, n, mode);
+    if (pts.size() < 2) return 0;
+    return draw_path(d, gc, to_doubles(pts));
+}
+
+// Each segment is a line of its own: its pixels may be drawn again by the next.
+extern "C" int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segments, int n) {
+    for (int i = 0; segments && i < n; ++i)
+        XDrawLine(display, d, gc, segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
+    return 1;
+}
+
+extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                              unsigned int height) {
+    if (solid_thin(gc)) return gdi_thin_rectangle(d, gc, x, y, width, height);
+    double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
+    return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+}
+
+extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
+    for (int i = 0; rects && i < n; ++i)
+        XDrawRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    return 1;
+}
+
+// The shape hint only tells X how much it may assume; the fill is the same.
+extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {
+    std::vector<raster::PointD> pts = to_doubles(absolute_points(points, n, mode));
+    if (pts.size() < 3) return 0;
+    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+        raster::polygon(pts.data(), pts.size(), g.fill_rule == WindingRule, box, out.fg);
+        raster::merge(out.fg);
+    });
+}
+
+extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                        unsigned int height, int angle1, int angle2) {
+    if (!arc_fits(width, height)) return 0;
+    raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
+    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+        raster::filled_arc(a, g.arc_mode == ArcPieSlice, box, out.fg);
+        raster::merge(out.fg);
+    });
+}
+
+extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n) {
+    for (int i = 0; arcs && i < n; ++i)
+        XFillArc(display, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height,
+                 arcs[i].angle1, arcs[i].angle2);
+    return 1;
+}
+
+// Thin arcs keep GDI's cosmetic pen (X's own thin-arc stepping is its
+// own); arcs of width 1 and up are rasterised, without dashes.
+extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
+                        unsigned int height, int angle1, int angle2) {
+    if (!arc_fits(width, height)) return 0;
+    bool thin;
+    {
+        Lock lock(g_mu);
+        const _XGC* g = resolve_gc(gc);
+        thin = !g || g->line_width == 0;
+    }
+    if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
+    raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
+    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+        raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
+        raster::merge(out.fg);
+    });
+}
+
+extern "C" int XDrawArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n) {
+    for (int i = 0; arcs && i < n; ++i)
+        XDrawArc(display, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height,
+                 arcs[i].angle1, arcs[i].angle2);
+    return 1;
+}

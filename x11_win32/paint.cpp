@@ -1,0 +1,133 @@
+// Paints the rasteriser's spans into a back buffer under a GC: its clip
+// rectangles or clip mask and its raster function, written straight into
+// the DIB's pixels.
+#include "internal.h"
+
+#include <algorithm>
+
+namespace x11w {
+
+namespace {
+
+// The X raster function of source s and destination d.
+uint32_t apply_function(int function, uint32_t s, uint32_t d) {
+    switch (function) {
+    case GXclear: return 0;
+    case GXand: return s & d;
+    case GXandReverse: return s & ~d;
+    case GXandInverted: return ~s & d;
+    case GXnoop: return d;
+    case GXxor: return s ^ d;
+    case GXor: return s | d;
+    case GXnor: return ~(s | d);
+    case GXequiv: return ~s ^ d;
+    case GXinvert: return ~d;
+    case GXorReverse: return s | ~d;
+    case GXcopyInverted: return ~s;
+    case GXorInverted: return ~s | d;
+    case GXnand: return ~(s & d);
+    case GXset: return ~0u;
+    default: return s;  // GXcopy
+    }
+}
+
+// The bits a pixel of the drawable holds.
+uint32_t plane_bits(const DrawableImpl& d) {
+    return d.depth > 0 && d.depth < 24 ? (1u << d.depth) - 1 : 0xffffffu;
+}
+
+void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
+    uint32_t* row = d.pixels + size_t(y) * d.width;
+    if (function == GXcopy) {
+        std::fill(row + x0, row + x1, pixel);
+        return;
+    }
+    for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;
+}
+
+// The parts of one span that the GC's clip lets through.
+class Clipper {
+public:
+    // A mask that is gone does not clip, as with GDI's drawing.
+    explicit Clipper(const _XGC& gc) : gc_(gc) {
+        mask_ = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
+        if (mask_ && !mask_->pixels) mask_ = nullptr;
+    }
+
+    template <class Emit>
+    void each(const raster::Span& s, Emit emit) {
+        if (mask_) {
+            mask_runs(s, emit);
+        } else if (gc_.has_clip_rects && !gc_.clip_mask) {
+            rect_runs(s, emit);
+        } else {
+            emit(s.x0, s.x1);
+        }
+    }
+
+private:
+    template <class Emit>
+    void mask_runs(const raster::Span& s, Emit emit) {
+        long long my = 0LL + s.y - gc_.clip_y_origin;
+        if (my < 0 || my >= mask_->height) return;
+        const uint32_t* row = mask_->pixels + size_t(my) * mask_->width;
+        int x = s.x0;
+        while (x < s.x1) {
+            long long mx = 0LL + x - gc_.clip_x_origin;
+            bool set = mx >= 0 && mx < mask_->width && row[mx];
+            int start = x;
+            while (x < s.x1) {
+                long long m = 0LL + x - gc_.clip_x_origin;
+                if ((m >= 0 && m < mask_->width && row[m]) != set) break;
+                ++x;
+            }
+            if (set) emit(start, x);
+        }
+    }
+
+    // Overlapping rectangles are merged first, so that each pixel is
+    // written once.
+    template <class Emit>
+    void rect_runs(const raster::Span& s, Emit emit) {
+        runs_.clear();
+        for (const XRectangle& r : gc_.clip_rects) {
+            long long top = 0LL + r.y + gc_.clip_y_origin, left = 0LL + r.x + gc_.clip_x_origin;
+            if (s.y < top || s.y >= top + r.height) continue;
+            long long x0 = std::max<long long>(left, s.x0), x1 = std::min<long long>(left + r.width, s.x1);
+            if (x0 < x1) runs_.push_back(raster::Span{s.y, int(x0), int(x1)});
+        }
+        raster::merge(runs_);
+        for (const raster::Span& r : runs_) emit(r.x0, r.x1);
+    }
+
+    const _XGC& gc_;
+    const DrawableImpl* mask_ = nullptr;
+    raster::Spans runs_;
+};
+
+}  // namespace
+
+raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
+
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel) {
+    if (!d.pixels || spans.empty()) return;
+    GdiFlush();  // GDI's batched drawing lands before these writes
+    uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
+    Clipper clip(gc);
+    int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
+    for (const raster::Span& s : spans) {
+        if (s.y < 0 || s.y >= d.height) continue;
+        raster::Span cut{s.y, std::max(s.x0, 0), std::min(s.x1, d.width)};
+        if (cut.x0 >= cut.x1) continue;
+        clip.each(cut, [&](int a, int b) {
+            write_run(d, gc.function, value, planes, cut.y, a, b);
+            x0 = std::min(x0, a);
+            x1 = std::max(x1, b);
+            y0 = std::min(y0, cut.y);
+            y1 = std::max(y1, cut.y + 1);
+        });
+    }
+    mark_dirty(d, x0, y0, x1, y1);
+}
+
+}  // namespace x11w

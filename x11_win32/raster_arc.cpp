@@ -1,0 +1,121 @@
+// Arcs: filled pie slices and chords, thin and wide outlines. A part of an
+// ellipse is the ellipse's spans cut by a polygon that covers the wanted
+// sweep and reaches well outside the ellipse.
+#include "rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace x11w {
+namespace raster {
+
+namespace {
+
+const int kFullCircle = 360 * 64;
+
+// An arc's geometry: centre, radii, and the sweep as a positive extent
+// counter-clockwise from start (both in 1/64 degree).
+struct Shape {
+    double cx, cy, rx, ry;
+    int start, sweep;
+    bool full() const { return sweep >= kFullCircle; }
+};
+
+Shape shape_of(const Arc& a) {
+    int sweep = std::max(-kFullCircle, std::min(a.angle2, kFullCircle));
+    int start = a.angle1;
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    double rx = a.width / 2.0, ry = a.height / 2.0;
+    return Shape{a.x + rx, a.y + ry, rx, ry, start, sweep};
+}
+
+// cos and sin of an angle in 1/64 degree, exact at the quarter turns.
+void cos_sin(long long angle, double& c, double& s) {
+    long long a = ((angle % kFullCircle) + kFullCircle) % kFullCircle;
+    const long long quarter = 90 * 64;
+    if (a % quarter == 0) {
+        static const double kc[] = {1, 0, -1, 0}, ks[] = {0, 1, 0, -1};
+        c = kc[a / quarter];
+        s = ks[a / quarter];
+        return;
+    }
+    double r = angle / 64.0 * (3.14159265358979323846 / 180.0);
+    c = std::cos(r);
+    s = std::sin(r);
+}
+
+// The point at the skewed angle on the ellipse scaled by k about its centre.
+PointD on_ellipse(const Shape& e, long long angle, double k, double rx, double ry) {
+    double c, s;
+    cos_sin(angle, c, s);
+    return PointD{e.cx + k * rx * c, e.cy - k * ry * s};
+}
+
+// Points well outside an ellipse of radii rx, ry along the sweep, at most
+// 45 degrees apart so that the chords between them stay outside too.
+void outer_points(const Shape& e, double rx, double ry, std::vector<PointD>& pts) {
+    const double k = 3;
+    const int step = 45 * 64;
+    for (long long a = e.start; a < (0LL + e.start) + e.sweep; a += step) pts.push_back(on_ellipse(e, a, k, rx, ry));
+    pts.push_back(on_ellipse(e, (0LL + e.start) + e.sweep, k, rx, ry));
+}
+
+// The wedge from the centre over the sweep (pie), or the region on the
+// arc's side of the chord between its ends.
+Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& clip) {
+    std::vector<PointD> pts;
+    long long end = (0LL + e.start) + e.sweep;
+    if (pie)
+        pts.push_back(PointD{e.cx, e.cy});
+    else
+        pts.push_back(on_ellipse(e, e.start, 1, rx, ry));
+    outer_points(e, rx, ry, pts);
+    if (!pie) pts.push_back(on_ellipse(e, end, 1, rx, ry));
+    Spans out;
+    polygon(pts.data(), pts.size(), true, clip, out);
+    return out;
+}
+
+void append(Spans& out, const Spans& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+}  // namespace
+
+void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
+    if (a.width <= 0 || a.height <= 0 || a.angle2 == 0) return;
+    Shape e = shape_of(a);
+    Spans whole;
+    ellipse(Ellipse{2LL * a.x + a.width, 2LL * a.y + a.height, a.width, a.height}, clip, whole);
+    if (e.full()) {
+        append(out, whole);
+        return;
+    }
+    append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
+}
+
+void thin_arc(const Arc& a, const Box& clip, Spans& out) {
+    wide_arc(a, 1, 1, clip, out);
+}
+
+void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
+    if (a.width < 0 || a.height < 0 || a.angle2 == 0) return;
+    (void)cap;
+    Shape e = shape_of(a);
+    double h = lw / 2.0;
+    long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
+    Spans outer, inner;
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
+    Spans ring = subtract(std::move(outer), std::move(inner));
+    if (e.full()) {
+        append(out, ring);
+        return;
+    }
+    append(out, intersect(std::move(ring), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+}
+
+}  // namespace raster
+}  // namespace x11w

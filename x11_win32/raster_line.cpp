@@ -1,0 +1,251 @@
+// Lines: thin (zero-width) lines step pixel by pixel as X's do, wide lines
+// (width 1 and up) are polygons per segment with their caps and joins;
+// dashes cut both by the GC's dash list.
+#include "rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace x11w {
+namespace raster {
+
+namespace {
+
+const int kCapNotLast = 0, kCapButt = 1, kCapRound = 2, kCapProjecting = 3;
+const int kJoinMiter = 0, kJoinRound = 1;
+const int kLineDoubleDash = 2;
+
+// Where the dash pattern stands: the index of the current dash and how
+// much of it is left.
+struct DashCursor {
+    const std::vector<int>* list = nullptr;
+    size_t index = 0;
+    double left = 0;
+    bool on() const { return index % 2 == 0; }
+    void start(const Dashes& d) {
+        list = &d.list;
+        index = 0;
+        left = (*list)[0];
+        long long total = 0;
+        for (int v : *list) total += v;
+        if (list->size() % 2) total *= 2;  // an odd list repeats with on and off swapped
+        double skip = total > 0 ? d.offset % total : 0;
+        advance(skip);
+    }
+    void next() {
+        index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
+        left = (*list)[index % list->size()];
+    }
+    void advance(double length) {
+        while (length >= left) {
+            length -= left;
+            next();
+        }
+        left -= length;
+    }
+};
+
+void put(Spans& out, int x, int y, const Box& clip) {
+    if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1) out.push_back(Span{y, x, x + 1});
+}
+
+// The pixels of a thin line from a to b, first to last; ties between two
+// pixels go the way X's stepping takes them, which depends on the octant.
+// Only the steps whose major coordinate falls in the clip box are taken, so
+// that a line far longer than the buffer costs no more than one across it.
+template <class Visit>
+void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
+    long long dx = (0LL + x2) - x1, dy = (0LL + y2) - y1;
+    long long adx = std::llabs(dx), ady = std::llabs(dy);
+    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    bool x_major = adx >= ady;
+    long long major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    long long from = x_major ? x1 : y1, step = x_major ? sx : sy;
+    long long lo = x_major ? clip.x0 : clip.y0, hi = x_major ? clip.x1 : clip.y1;
+    // Steps i with lo <= from + step * i < hi.
+    long long first = step > 0 ? lo - from : from - (hi - 1), last = step > 0 ? hi - 1 - from : from - lo;
+    first = std::max(first, 0LL);
+    last = std::min(last, major);
+    for (long long i = first; i <= last; ++i) {
+        // The minor offset is i * minor / major rounded, a tie away from the
+        // start: which pixel a tie takes depends on the direction.
+        long long off = major ? (2 * i * minor + major) / (2 * major) : 0;
+        long long x = x_major ? x1 + sx * i : x1 + sx * off;
+        long long y = x_major ? y1 + sy * off : y1 + sy * i;
+        visit(i, int(x), int(y));
+    }
+}
+
+void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
+    bool dashed = st.style != 0 && st.dashes;
+    DashCursor dash;
+    if (dashed) dash.start(*st.dashes);
+    // With double dashes a pixel drawn twice shows the later dash's colour.
+    std::map<std::pair<int, int>, bool> last_on;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        int x1 = int(p[i].x), y1 = int(p[i].y), x2 = int(p[i + 1].x), y2 = int(p[i + 1].y);
+        bool final_segment = i + 2 == n;
+        long long count = std::max(std::llabs(0LL + x2 - x1), std::llabs(0LL + y2 - y1));
+        long long done = 0;  // steps the dash pattern has been moved by
+        thin_steps(x1, y1, x2, y2, clip, [&](long long step, int x, int y) {
+            if (step == count && (!final_segment || st.cap == kCapNotLast)) return;
+            if (!dashed) {
+                put(out.fg, x, y, clip);
+                return;
+            }
+            dash.advance(double(step - done));
+            done = step;
+            if (st.style == kLineDoubleDash)
+                last_on[{y, x}] = dash.on();
+            else if (dash.on())
+                put(out.fg, x, y, clip);
+        });
+        if (dashed) dash.advance(double(count - done));
+    }
+    for (const auto& [at, on] : last_on) put(on ? out.fg : out.bg, at.second, at.first, clip);
+}
+
+// A filled circle of diameter d about (x, y), as round caps and joins are.
+void disc(PointD c, double d, const Box& clip, Spans& out) {
+    long long cx2 = std::llround(2 * c.x), cy2 = std::llround(2 * c.y), w = std::llround(d);
+    ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+}
+
+struct Segment {
+    PointD a, b;
+    double ux, uy;  // unit direction
+    double len;
+};
+
+Segment segment_of(PointD a, PointD b) {
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    return Segment{a, b, len ? dx / len : 1, len ? dy / len : 0, len};
+}
+
+// The body of a wide segment from a to b, projected by ext0 and ext1 along
+// its direction (the projecting cap).
+void body(const Segment& s, double a0, double a1, double half, double ext0, double ext1,
+          const Box& clip, Spans& out) {
+    double nx = -s.uy * half, ny = s.ux * half;
+    PointD p0{s.a.x + s.ux * (a0 - ext0), s.a.y + s.uy * (a0 - ext0)};
+    PointD p1{s.a.x + s.ux * (a1 + ext1), s.a.y + s.uy * (a1 + ext1)};
+    PointD q[4] = {{p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}};
+    polygon(q, 4, true, clip, out);
+}
+
+// The join at p between segment s (ending there) and t (starting there).
+void join(const Segment& s, const Segment& t, double half, int style, const Box& clip, Spans& out) {
+    PointD p = s.b;
+    if (style == kJoinRound) {
+        disc(p, 2 * half, clip, out);
+        return;
+    }
+    double cross = s.ux * t.uy - s.uy * t.ux;
+    if (cross == 0 && s.ux * t.ux + s.uy * t.uy > 0) return;  // straight on
+    // The outer side is away from the turn.
+    double side = cross > 0 ? -1 : 1;
+    PointD a{p.x - s.uy * half * side, p.y + s.ux * half * side};
+    PointD b{p.x - t.uy * half * side, p.y + t.ux * half * side};
+    // The join's inner corner sits a hair inside the turn: X's joins keep
+    // the vertex's own pixel.
+    double ox = a.x + b.x - 2 * p.x, oy = a.y + b.y - 2 * p.y, ol = std::hypot(ox, oy);
+    if (ol > 0) p = PointD{p.x - ox / ol * 1e-7, p.y - oy / ol * 1e-7};
+    double cos_turn = -(s.ux * t.ux + s.uy * t.uy);  // cosine of the angle between the lines
+    // X mitres down to an 11 degree angle between the lines, bevels below.
+    const double kMinMiterCos = std::cos(11 * 3.14159265358979323846 / 180);
+    if (style == kJoinMiter && cos_turn < kMinMiterCos) {
+        // Back from b along t by half * tan(turn / 2), so that the tip lies
+        // exactly on an axis-aligned outer edge.
+        double back = half * std::fabs(cross) / (1 + s.ux * t.ux + s.uy * t.uy);
+        PointD tip{b.x - t.ux * back, b.y - t.uy * back};
+        PointD q[4] = {p, a, tip, b};
+        polygon(q, 4, true, clip, out);
+        return;
+    }
+    PointD q[3] = {p, a, b};
+    polygon(q, 3, true, clip, out);
+}
+
+void cap(const Segment& s, bool at_start, double half, int style, const Box& clip, Spans& out) {
+    if (style == kCapRound) disc(at_start ? s.a : s.b, 2 * half, clip, out);
+    (void)at_start;
+}
+
+// The on (or, for double dashes, off) parts of a wide polyline.
+void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
+    double half = st.width / 2.0;
+    std::vector<Segment> segs;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (p[i].x != p[i + 1].x || p[i].y != p[i + 1].y) segs.push_back(segment_of(p[i], p[i + 1]));
+    if (segs.empty()) {
+        // A zero-length line shows only its caps.
+        Segment dot = segment_of(p[0], p[0]);
+        if (st.cap == kCapProjecting) body(dot, 0, 0, half, half, half, clip, out.fg);
+        cap(dot, true, half, st.cap, clip, out.fg);
+        return;
+    }
+    bool closed = n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y;
+    bool dashed = st.style != 0 && st.dashes;
+    // Where a line's end points lie exactly on its butt ends, X keeps the
+    // left one (the upper one of a vertical line) and leaves out the other.
+    const double kNudge = 1e-7;
+    bool leftwards = segs.front().ux < 0 || (segs.front().ux == 0 && segs.front().uy < 0);
+    bool rightwards_end = !(segs.back().ux < 0 || (segs.back().ux == 0 && segs.back().uy < 0));
+    double proj = st.cap == kCapProjecting ? half : 0;
+    if (!dashed) {
+        for (size_t i = 0; i < segs.size(); ++i) {
+            bool first = i == 0 && !closed, last = i + 1 == segs.size() && !closed;
+            double ext0 = first ? proj + (leftwards ? -kNudge : kNudge) : 0;
+            double ext1 = last ? proj + (rightwards_end ? -kNudge : kNudge) : 0;
+            body(segs[i], 0, segs[i].len, half, ext0, ext1, clip, out.fg);
+            if (i + 1 < segs.size()) join(segs[i], segs[i + 1], half, st.join, clip, out.fg);
+        }
+        if (closed) join(segs.back(), segs.front(), half, st.join, clip, out.fg);
+        if (!closed) {
+            cap(segs.front(), true, half, st.cap, clip, out.fg);
+            cap(segs.back(), false, half, st.cap, clip, out.fg);
+        }
+        return;
+    }
+    DashCursor dash;
+    dash.start(*st.dashes);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const Segment& s = segs[i];
+        double at = 0;
+        while (at < s.len) {
+            double piece = std::min(dash.left, s.len - at);
+            bool on = dash.on();
+            Spans& to = on ? out.fg : out.bg;
+            if (on || st.style == kLineDoubleDash) {
+                body(s, at, at + piece, half, proj, proj, clip, to);
+                if (st.cap == kCapRound) {
+                    disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
+                    disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
+                }
+            }
+            at += piece;
+            dash.advance(piece);
+        }
+        if (i + 1 < segs.size() && (dash.on() || st.style == kLineDoubleDash))
+            join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
+    }
+}
+
+}  // namespace
+
+void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip, LineSpans& out) {
+    if (n == 0) return;
+    if (style.width <= 0)
+        thin_polyline(points, n == 1 ? 1 : n, style, clip, out);
+    else
+        wide_polyline(points, n, style, clip, out);
+    merge(out.fg);
+    merge(out.bg);
+    out.bg = subtract(std::move(out.bg), out.fg);
+}
+
+}  // namespace raster
+}  // namespace x11w

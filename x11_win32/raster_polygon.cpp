@@ -1,0 +1,160 @@
+// Polygons and ellipses by pixel centres, and the span set operations the
+// other shapes are built from.
+#include "rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace x11w {
+namespace raster {
+
+namespace {
+
+bool by_row(const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }
+
+// Rows y0 <= y < y1 cut to the clip box; pixel centres sit on integers.
+void row_range(double top, double bottom, const Box& clip, int& y0, int& y1) {
+    double lo = std::max(std::ceil(top), double(clip.y0));
+    double hi = std::min(std::ceil(bottom), double(clip.y1));
+    y0 = int(lo);
+    y1 = int(std::max(lo, hi));
+}
+
+// The pixels x with left <= x < right, cut to the box.
+void push_span(int y, double left, double right, const Box& clip, Spans& out) {
+    double x0 = std::max(std::ceil(left), double(clip.x0));
+    double x1 = std::min(std::ceil(right), double(clip.x1));
+    if (x0 < x1) out.push_back(Span{y, int(x0), int(x1)});
+}
+
+struct Edge {
+    double x0, y0, x1, y1;  // y0 < y1
+    int dir;                // +1 downwards, -1 upwards
+};
+
+struct Crossing {
+    double x;
+    int dir;
+};
+
+// Where the edge crosses row y; for integer vertices the numerator is an
+// exact integer, so ties on an edge come out exact.
+double cross_x(const Edge& e, int y) {
+    double dy = e.y1 - e.y0;
+    return (e.x0 * dy + (e.x1 - e.x0) * (y - e.y0)) / dy;
+}
+
+}  // namespace
+
+void merge(Spans& spans) {
+    if (spans.empty()) return;
+    std::sort(spans.begin(), spans.end(), by_row);
+    size_t out = 0;
+    for (size_t i = 1; i < spans.size(); ++i) {
+        Span& last = spans[out];
+        const Span& s = spans[i];
+        if (s.y == last.y && s.x0 <= last.x1)
+            last.x1 = std::max(last.x1, s.x1);
+        else
+            spans[++out] = s;
+    }
+    spans.resize(out + 1);
+}
+
+// Both inputs merged: walk them row by row with two cursors.
+template <class Keep>
+Spans combine(Spans a, Spans b, Keep keep) {
+    merge(a);
+    merge(b);
+    Spans out;
+    size_t j = 0;
+    for (const Span& s : a) {
+        while (j < b.size() && (b[j].y < s.y || (b[j].y == s.y && b[j].x1 <= s.x0))) ++j;
+        keep(s, b, j, out);
+    }
+    return out;
+}
+
+Spans intersect(Spans a, Spans b) {
+    return combine(std::move(a), std::move(b), [](const Span& s, const Spans& b, size_t j, Spans& out) {
+        for (size_t k = j; k < b.size() && b[k].y == s.y && b[k].x0 < s.x1; ++k) {
+            int x0 = std::max(s.x0, b[k].x0), x1 = std::min(s.x1, b[k].x1);
+            if (x0 < x1) out.push_back(Span{s.y, x0, x1});
+        }
+    });
+}
+
+Spans subtract(Spans a, Spans b) {
+    return combine(std::move(a), std::move(b), [](const Span& s, const Spans& b, size_t j, Spans& out) {
+        int x = s.x0;
+        for (size_t k = j; k < b.size() && b[k].y == s.y && b[k].x0 < s.x1; ++k) {
+            if (b[k].x0 > x) out.push_back(Span{s.y, x, b[k].x0});
+            x = std::max(x, b[k].x1);
+        }
+        if (x < s.x1) out.push_back(Span{s.y, x, s.x1});
+    });
+}
+
+void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out) {
+    if (n < 3) return;
+    std::vector<Edge> edges;
+    double top = points[0].y, bottom = points[0].y;
+    for (size_t i = 0; i < n; ++i) {
+        PointD a = points[i], b = points[(i + 1) % n];
+        top = std::min(top, a.y);
+        bottom = std::max(bottom, a.y);
+        if (a.y == b.y) continue;  // the rows' own half-open rule covers horizontal edges
+        if (a.y < b.y)
+            edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+        else
+            edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
+    }
+    int y0, y1;
+    row_range(top, bottom, clip, y0, y1);
+    std::vector<Crossing> xs;
+    for (int y = y0; y < y1; ++y) {
+        xs.clear();
+        for (const Edge& e : edges)
+            if (e.y0 <= y && y < e.y1) xs.push_back(Crossing{cross_x(e, y), e.dir});
+        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        int count = 0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            count += winding ? xs[i].dir : 1;
+            bool inside = winding ? count != 0 : (count & 1);
+            if (inside) push_span(y, xs[i].x, xs[i + 1].x, clip, out);
+        }
+    }
+}
+
+void ellipse(const Ellipse& e, const Box& clip, Spans& out) {
+    if (e.w <= 0 || e.h <= 0) return;
+    using Wide = __int128;
+    const Wide w2 = Wide(e.w) * e.w, h2 = Wide(e.h) * e.h, limit = w2 * h2;
+    // Doubled offsets from the centre keep every quantity an integer. A
+    // centre on the outline is inside where the interior lies to its right
+    // (the left half) or below it (the top point).
+    auto inside = [&](long long x, long long y) {
+        Wide dx = 2 * x - e.cx2, dy = 2 * y - e.cy2;
+        Wide m = dx * dx * h2 + dy * dy * w2;
+        if (m != limit) return m < limit;
+        return dx < 0 || (dx == 0 && dy < 0);
+    };
+    int y0, y1;
+    row_range((e.cy2 - e.h) / 2.0, (e.cy2 + e.h) / 2.0 + 1, clip, y0, y1);
+    const double cx = e.cx2 / 2.0, cy = e.cy2 / 2.0, rx = e.w / 2.0, ry = e.h / 2.0;
+    for (int y = y0; y < y1; ++y) {
+        double t = (y - cy) / ry;
+        double half = rx * std::sqrt(std::max(0.0, 1 - t * t));
+        // The floating estimate, corrected by the exact test.
+        long long left = (long long)std::ceil(cx - half), right = (long long)std::ceil(cx + half);
+        while (inside(left - 1, y)) --left;
+        while (left < right && !inside(left, y)) ++left;
+        while (inside(right, y)) ++right;
+        while (right > left && !inside(right - 1, y)) --right;
+        long long x0 = std::max<long long>(left, clip.x0), x1 = std::min<long long>(right, clip.x1);
+        if (x0 < x1) out.push_back(Span{y, int(x0), int(x1)});
+    }
+}
+
+}  // namespace raster
+}  // namespace x11w

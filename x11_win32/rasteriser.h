@@ -1,0 +1,87 @@
+// The layer's own rasteriser: shapes become horizontal pixel spans by X's
+// rules, so that fills, arcs, wide and dashed lines come out as X draws
+// them (GDI's pens and brushes follow other rules). Pixel centres lie on
+// integer coordinates. Nothing here knows GDI, drawables or GCs; the spans
+// are painted by paint.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace x11w {
+namespace raster {
+
+// Pixels x0 <= x < x1 of row y.
+struct Span {
+    int y, x0, x1;
+};
+using Spans = std::vector<Span>;
+
+struct PointD {
+    double x, y;
+};
+
+// The rows and columns worth producing (the target buffer); shapes are cut
+// to it, so that a huge coordinate costs nothing.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// Sorts the spans by row and merges overlapping ones, so that a request
+// touches each pixel once (what GXxor needs).
+void merge(Spans& spans);
+// The pixels that lie in both span sets, each merged first.
+Spans intersect(Spans a, Spans b);
+// The pixels of a that are not in b.
+Spans subtract(Spans a, Spans b);
+
+// raster_polygon.cpp: the pixels whose centres lie inside the polygon; a
+// centre on an edge is inside when the interior lies to its right, or below
+// for a horizontal edge. winding: the non-zero rule, else even-odd.
+void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out);
+// The same centre rule for an ellipse: centre (cx2 / 2, cy2 / 2), axes w
+// and h (twice the radii), all integers for the exact tie test.
+struct Ellipse {
+    long long cx2, cy2, w, h;
+};
+void ellipse(const Ellipse& e, const Box& clip, Spans& out);
+
+// raster_arc.cpp. Arcs as X gives them: the box (x, y, width, height),
+// angles in 1/64 degree counter-clockwise from 3 o'clock, measured in the
+// ellipse's own skewed frame.
+struct Arc {
+    int x, y, width, height, angle1, angle2;
+};
+// A filled arc: pie slice (pie) or chord.
+void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
+// The outline of a zero-width arc.
+void thin_arc(const Arc& a, const Box& clip, Spans& out);
+// A wide arc of line width lw with the given X cap style at its ends.
+void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
+
+// raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
+// phase at the start of a line.
+struct Dashes {
+    std::vector<int> list{4, 4};
+    int offset = 0;
+};
+// What one request of lines draws: spans in the foreground and, for
+// LineDoubleDash, the odd dashes in the background.
+struct LineSpans {
+    Spans fg, bg;
+};
+struct LineStyle {
+    int width = 0;
+    int style = 0;  // LineSolid, LineOnOffDash, LineDoubleDash
+    int cap = 1;    // CapButt
+    int join = 0;   // JoinMiter
+    const Dashes* dashes = nullptr;
+};
+// A polyline through the points (already absolute); closed when the last
+// point equals the first (joined there, as X does).
+void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
+              LineSpans& out);
+
+}  // namespace raster
+}  // namespace x11w
