@@ -76,6 +76,10 @@ struct SeriesRow {
     const std::vector<double>* values;
 };
 
+// Frames the graph held when it last showed this history: the user's zoom
+// and pan follow on from there (the per-CPU view may have been shown since).
+int g_split_items_shown = 0;
+
 // The series are replaced; the user's zoom and pan follow the new data.
 void fill_graph() {
     const SeriesRow rows[] = {
@@ -83,13 +87,13 @@ void fill_graph() {
         {"system %", {200, 60, 30}, &g_sys_hist},
         {"idle %", {60, 160, 60}, &g_idle_hist},
     };
-    int before = g_graph->item_count();
     g_graph->series.clear();
     g_graph->auto_y = false;
     g_graph->y_min = 0;
     g_graph->y_max = 100;
     for (const SeriesRow& s : rows) g_graph->add_line_series(s.name, s.colour, *s.values);
-    g_graph->follow_new_data(before);
+    g_graph->follow_new_data(g_split_items_shown);
+    g_split_items_shown = g_graph->item_count();
 }
 
 // Every tenth entry, counted from the oldest kept one, is labelled with its

@@ -211,11 +211,14 @@ void on_wheel(HWND hwnd, WPARAM wparam, LPARAM lparam) {
 }
 
 // Windows tells of the pointer leaving only when asked to, once per
-// request, so every motion asks again.
+// request, so every motion asks again; only for a window that wants to know,
+// since Wine keeps a timer waking the thread while it watches.
 void on_motion(HWND hwnd, LPARAM lparam) {
     Lock lock(g_mu);
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-    TrackMouseEvent(&track);
+    if (selected(target_of(hwnd), LeaveWindowMask)) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        TrackMouseEvent(&track);
+    }
     POINT at = client_point(lparam);
     POINT root = screen_point(hwnd, at);
     XEvent e{};

@@ -101,7 +101,7 @@ TEST_F(Routing, KeysWithNoFocusedWidgetAreNotTaken) {
 std::vector<KpWidget*> focused_widgets() {
     std::vector<KpWidget*> out;
     for (KpWidget* w : std::vector<KpWidget*>{g_interval_entry, g_refresh_button, g_stop_button, g_mock_button,
-                                              g_selftest_button, g_table, g_graph})
+                                              g_selftest_button, g_percpu_button, g_table, g_graph})
         if (w->focused) out.push_back(w);
     return out;
 }
@@ -125,7 +125,8 @@ TEST_F(Routing, APressGivesTheFocusToOneWidgetAndAPressOnNothingClearsIt) {
         {"Run selftest", 680, 562, 1, g_selftest_button, true},
         {"right button on a button: taken by nobody", 265, 562, 3, nullptr, true},
     };
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button}) b->on_click = count_click;
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
+        b->on_click = count_click;
     for (const auto& s : steps) {
         EXPECT_EQ(press(s.x, s.y, s.button), s.redraw) << s.what;
         release(s.x, s.y, s.button);
@@ -154,18 +155,18 @@ TEST_F(Routing, KeysGoToTheFocusedWidgetOnly) {
 TEST_F(Routing, TabAndShiftTabGoRoundTheEntryAndTheButtons) {
     EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
     EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_interval_entry}) << "from nobody to the first";
-    const std::vector<KpWidget*> forward = {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button,
-                                            g_interval_entry};
+    const std::vector<KpWidget*> forward = {g_refresh_button,  g_stop_button,  g_mock_button,
+                                            g_selftest_button, g_percpu_button, g_interval_entry};
     for (KpWidget* w : forward) {
         EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
         EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{w});
     }
     EXPECT_TRUE(route_keysym(XK_ISO_Left_Tab, ""));
-    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_selftest_button}) << "Shift+Tab from the entry wraps";
+    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_percpu_button}) << "Shift+Tab from the entry wraps";
     EXPECT_TRUE(press(700, 300));
     release(700, 300);
     EXPECT_TRUE(route_keysym(XK_ISO_Left_Tab, ""));
-    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_selftest_button}) << "from the graph to the last";
+    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_percpu_button}) << "from the graph to the last";
 }
 
 TEST_F(Routing, EscapeInTheEntryGivesUpTheFocus) {

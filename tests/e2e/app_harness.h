@@ -33,6 +33,7 @@ const Rect kRefresh{215, 545, 100, 34};
 const Rect kStop{325, 545, 80, 34};
 const Rect kMock{415, 545, 180, 34};
 const Rect kSelftest{605, 545, 165, 34};
+const Rect kPerCpu{780, 545, 100, 34};
 
 inline int count_of(const std::string& text, const std::string& needle) {
     int n = 0;

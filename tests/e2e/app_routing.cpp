@@ -39,8 +39,8 @@ TEST(AppRouting, ReturnAndSpaceInTheEntryAfterRefreshKeepTheHistory) {
     }
 }
 
-// After clicks on all four buttons only the last shows its focus frame; Tab
-// moves the focus on to the entry, Escape there gives it up.
+// After clicks on four buttons only the last shows its focus frame; Tab
+// moves the focus on, round to the entry; Escape there gives it up.
 TEST(AppRouting, OneFocusFrameAtATime) {
     const Rect buttons[] = {kRefresh, kStop, kMock, kSelftest};
     const uint32_t kFrame = 0x3C3C3C;        // the style's border colour
@@ -66,12 +66,15 @@ TEST(AppRouting, OneFocusFrameAtATime) {
         EXPECT_EQ(s.wait_pixel(w, kSelftest.x + 3, kSelftest.cy() + 8, kFrame), kFrame) << b.name;
         for (const Rect& r : {kRefresh, kStop, kMock}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
         ASSERT_TRUE(press_keys({"Tab"})) << b.name;
-        EXPECT_TRUE(wait_entry(true)) << b.name << ": Tab";
-        for (const Rect& r : buttons) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
+        EXPECT_EQ(s.wait_pixel(w, kPerCpu.x + 3, kPerCpu.cy() + 8, kFrame), kFrame) << b.name << ": Tab";
+        EXPECT_FALSE(frame_at(kSelftest)) << b.name;
+        ASSERT_TRUE(press_keys({"Tab"})) << b.name;
+        EXPECT_TRUE(wait_entry(true)) << b.name << ": Tab again";
+        for (const Rect& r : {kRefresh, kStop, kMock, kSelftest, kPerCpu}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
         ASSERT_TRUE(press_keys({"Escape"})) << b.name;
         EXPECT_TRUE(wait_entry(false)) << b.name << ": Escape";
         ASSERT_TRUE(press_keys({"shift+Tab"})) << b.name;
-        EXPECT_EQ(s.wait_pixel(w, kSelftest.x + 3, kSelftest.cy() + 8, kFrame), kFrame) << b.name << ": Shift+Tab";
+        EXPECT_EQ(s.wait_pixel(w, kPerCpu.x + 3, kPerCpu.cy() + 8, kFrame), kFrame) << b.name << ": Shift+Tab";
     }
 }
 
