@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "kelp/scale.h"
 
@@ -119,18 +118,6 @@ void move_widget(KpWidget* w, const Rect& r) {
     w->y2 = r.y + r.h;
 }
 
-// The list's columns keep their shares of its width (180 and 170 of the
-// design's 360 pixels).
-const struct {
-    const char* title;
-    int width;
-} kColumns[] = {{"Segment", 180}, {"Share", 170}};
-
-void fit_columns(TListView* t, int design_width) {
-    for (size_t i = 0; i < t->columns.size() && i < std::size(kColumns); ++i)
-        t->columns[i].width = int(std::lround(double(kColumns[i].width) * (t->x2 - t->x1) / design_width));
-}
-
 }  // namespace
 
 Rect widget_rect(const LayoutRow& row) {
@@ -141,12 +128,8 @@ Rect widget_rect(const LayoutRow& row) {
 bool relayout(Size window) {
     if (window.width == g_layout_size.width && window.height == g_layout_size.height) return false;
     g_layout_size = window;
-    for (const LayoutRow& row : kLayout) {
-        KpWidget* w = widget_of(row);
-        if (!w) continue;
-        move_widget(w, layout_place(row, window));
-        if (w == g_table) fit_columns(g_table, row.w);
-    }
+    for (const LayoutRow& row : kLayout)
+        if (KpWidget* w = widget_of(row)) move_widget(w, layout_place(row, window));
     return true;
 }
 
@@ -207,8 +190,8 @@ TListView* make_list(int screen, const LayoutRow& row) {
         t->disabled_rgb = rgb(g_theme->fg);
     }
     t->columns.clear();
-    for (const auto& c : kColumns) t->add_column(c.title, c.width);
-    fit_columns(t, row.w);
+    t->add_column("Segment", xf::scaled(180));
+    t->add_column("Share", xf::scaled(170));
     t->header_height = xf::scaled(24);
     t->row_height = xf::scaled(40);
     return t;

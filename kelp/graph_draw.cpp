@@ -1,8 +1,9 @@
 // XGraph::draw: shell, y axis with nice ticks and a grid, the series over
 // the visible items, the x axis with sparse labels, the legend and, while the
 // pointer is over the plot, a dashed crosshair with a value tooltip. What
-// belongs to the plot is clipped to its frame, so a zoomed view never draws
-// into the margins.
+// belongs to the plot stays inside its frame, so a zoomed view never draws
+// into the margins. The geometry is cut to the plot here rather than by the
+// GC's clip, which belongs to the caller (a redraw of the damaged parts).
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "kelp/card.h"
+#include "kelp/draw.h"
 #include "kelp/graph.h"
 
 namespace {
@@ -67,6 +69,37 @@ std::vector<double> nice_ticks(double bottom, double top) {
     return ticks;
 }
 
+// A line from (x0, y0) to (x1, y1), or the box it must stay in.
+struct Segment {
+    double x0, y0, x1, y1;
+};
+struct Area {
+    double left, top, right, bottom;
+};
+
+// The part of the segment inside the area (Liang and Barsky's clipping);
+// false when nothing of it is.
+bool clip_segment(Segment& s, const Area& a) {
+    double dx = s.x1 - s.x0, dy = s.y1 - s.y0, t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x0 - a.left, a.right - s.x0, s.y0 - a.top, a.bottom - s.y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        double t = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    s = {s.x0 + t0 * dx, s.y0 + t0 * dy, s.x0 + t1 * dx, s.y0 + t1 * dy};
+    return true;
+}
+
+XPoint point_of(double x, double y) { return {short(std::lround(x)), short(std::lround(y))}; }
+bool same(XPoint a, XPoint b) { return a.x == b.x && a.y == b.y; }
+
 class GraphPainter {
 public:
     explicit GraphPainter(XGraph& g) : g_(g), style_(g.styles->resolve(g.style_name)) {}
@@ -80,17 +113,13 @@ public:
         choose_left_margin();
         place_plot();
         draw_grid();
-        clip_to_plot();
         for (const XGraph::Series& s : g_.series) draw_series(s);
-        unclip();
         draw_x_axis();
         set_fg(pixel(g_.axis_color));
         XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_),
                        unsigned(ph_));
-        clip_to_plot();
         draw_legend();
         if (pointer_over_plot()) draw_crosshair();
-        unclip();
         draw_outer_frame();
         XFlush(g_.display);
     }
@@ -118,13 +147,11 @@ private:
         v.line_style = s;
         XChangeGC(g_.display, g_.gc, GCLineStyle, &v);
     }
-    // The plot frame and what lies inside it.
-    void clip_to_plot() {
-        XRectangle r{short(x_left_), short(plot_top_), (unsigned short)(std::max(pw_ + 1, 0)),
-                     (unsigned short)(std::max(ph_ + 1, 0))};
-        XSetClipRectangles(g_.display, g_.gc, 0, 0, &r, 1, Unsorted);
-    }
-    void unclip() { XSetClipMask(g_.display, g_.gc, None); }
+    // Where series are drawn: the plot, one pixel in from its sides so that
+    // a wide line cut there stays inside the frame; lines at 0 and 100 % lie
+    // on the frame's top and bottom.
+    Area series_area() const { return {x_left_ + 1.0, double(plot_top_), x_left_ + pw_ - 1.0, double(axis_y_)}; }
+    int y_in_plot(double v) const { return std::min(std::max(y_of(v), plot_top_), axis_y_); }
     void line(int xa, int ya, int xb, int yb) {
         XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
     }
@@ -216,43 +243,53 @@ private:
         }
     }
 
+    // A bar whose centre lies outside the plot (half an item, after a zoom)
+    // is left out; the others are cut to the plot.
     void draw_bar(const XGraph::Series& s, int i) {
         const XGraphBar& b = s.bars[size_t(i)];
-        int x = x_of(i);
+        int x = x_of(i), left = x_left_ + 1, right = x_left_ + pw_ - 1;
+        if (x < left || x > right) return;
         set_fg(pixel(b.close >= b.open ? s.up_color : s.down_color));
-        line(x, y_of(b.high), x, y_of(b.low));
+        line(x, y_in_plot(b.high), x, y_in_plot(b.low));
         if (s.kind == 1) {
             int t = std::max(1, int(iw_ * 0.35));
-            line(x - t, y_of(b.open), x, y_of(b.open));
-            line(x, y_of(b.close), x + t, y_of(b.close));
+            line(std::max(x - t, left), y_in_plot(b.open), x, y_in_plot(b.open));
+            line(x, y_in_plot(b.close), std::min(x + t, right), y_in_plot(b.close));
             return;
         }
         int w = std::max(1, int(iw_ * 0.6));
-        int top = y_of(std::max(b.open, b.close));
-        int h = std::max(1, y_of(std::min(b.open, b.close)) - top);
-        XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
+        int x0 = std::max(x - (w >> 1), left), x1 = std::min(x - (w >> 1) + w, right + 1);
+        int top = y_in_plot(std::max(b.open, b.close));
+        int h = std::max(1, y_in_plot(std::min(b.open, b.close)) - top);
+        XFillRectangle(g_.display, g_.window, g_.gc, x0, top, unsigned(x1 - x0), unsigned(h));
     }
 
     // One polyline per run of finite values, from one item before the
-    // visible ones to one after, so that a zoomed line runs on to the edges
-    // of the plot.
+    // visible ones to one after and cut to the plot, so that a zoomed line
+    // runs on to the edges of the plot and no further.
     void draw_polyline(const XGraph::Series& s) {
-        std::vector<XPoint> points;
+        set_fg(pixel(s.color));
         set_line_width(2);
+        std::vector<XPoint> run;
         int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
-        for (int i = from; i <= to; ++i) {
-            if (i < to && std::isfinite(s.values[size_t(i)])) {
-                points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
-                continue;
-            }
-            if (points.size() >= 2) {
-                set_fg(pixel(s.color));
-                XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
-                           CoordModeOrigin);
-            }
-            points.clear();
+        for (int i = from + 1; i < to; ++i) {
+            double a = s.values[size_t(i - 1)], b = s.values[size_t(i)];
+            Segment seg{double(x_of(i - 1)), double(y_of(a)), double(x_of(i)), double(y_of(b))};
+            bool kept = std::isfinite(a) && std::isfinite(b) && clip_segment(seg, series_area());
+            XPoint start = point_of(seg.x0, seg.y0);
+            if (!kept || (!run.empty() && !same(run.back(), start))) draw_run(run);
+            if (!kept) continue;
+            if (run.empty()) run.push_back(start);
+            run.push_back(point_of(seg.x1, seg.y1));
         }
+        draw_run(run);
         set_line_width(1);
+    }
+
+    void draw_run(std::vector<XPoint>& run) {
+        if (run.size() >= 2)
+            XDrawLines(g_.display, g_.window, g_.gc, run.data(), int(run.size()), CoordModeOrigin);
+        run.clear();
     }
 
     // Every k-th of the non-empty labels is drawn, counted from item 0 so
@@ -301,15 +338,17 @@ private:
         return s.values.empty() ? "" : " " + XGraph::fmt(s.values.back());
     }
 
+    // Rows that fit in the plot, each text cut to its width.
     void draw_legend() {
         int row = g_.y1 + 22;
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
+            if (row + 4 > axis_y_) break;
             set_fg(pixel(s.color));
             set_line_width(2);
             line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
             set_line_width(1);
-            std::string t = s.name + last_value(s);
+            std::string t = xf::fit_text(style_, s.name + last_value(s), pw_ - 34);
             text(x_left_ + 32, row, t);
             legend_right_ = std::max(legend_right_, x_left_ + 32 + text_width(t));
             legend_bottom_ = row + (style_.font ? style_.font->descent : 4);
@@ -353,10 +392,10 @@ private:
         line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
         line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
         set_line_style(LineSolid);
-        std::string t = tooltip_text(item_under_pointer());
+        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), pw_ - 12);
         int w = text_width(t);
         int bx = std::max(std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10), x_left_ + 2);
-        int top = tooltip_top(bx, bx + w + 8);
+        int top = std::max(std::min(tooltip_top(bx, bx + w + 8), axis_y_ - 18), plot_top_ + 1);
         set_fg(pixel(g_.plot_bg));
         XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
         set_fg(pixel(g_.axis_color));

@@ -44,7 +44,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
+TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     std::string out;
     ASSERT_EQ(shell("cmake --install '" PROCSLICE_BINARY_DIR "' --prefix '" + dir_ + "'", &out), 0) << out;
     const std::string man = dir_ + "/share/man/man1/procslice.1";
@@ -64,6 +64,15 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
 
     EXPECT_EQ(shell("desktop-file-validate '" + desktop + "'", &out), 0) << out;
     EXPECT_EQ(out, "");
+    // The entry names the icon theme's files and the window's WM_CLASS class.
+    ASSERT_EQ(shell("grep -x -e 'Icon=procslice' -e 'StartupWMClass=Procslice' '" + desktop + "'", &out), 0);
+    EXPECT_EQ(out, "Icon=procslice\nStartupWMClass=Procslice\n");
+    for (const char* size : {"16x16", "32x32", "48x48"}) {
+        std::string icon = dir_ + "/share/icons/hicolor/" + size + "/apps/procslice.png";
+        EXPECT_EQ(shell("pngcheck -q '" + icon + "'", &out), 0) << icon << ": " << out;
+        ASSERT_EQ(shell("identify -format '%wx%h' '" + icon + "'", &out), 0) << out;
+        EXPECT_EQ(out, size);
+    }
 
     Build installed{"linux", {dir_ + "/bin/procslice"}, false};
     Result r = run(installed, {"--version"});

@@ -338,7 +338,7 @@ TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
 
 // A view that starts and ends inside an item, and values beyond the fixed
 // range: nothing of the series reaches the margins, and lines run on to the
-// plot's edges.
+// plot's edges. The GC's clip is the caller's and stays as it was.
 TEST_F(GraphDraw, SeriesStayInsideThePlot) {
     c.clear({0, 0, 0});
     XGraph g = graph(kX1, kY1, kW, kH);
@@ -347,12 +347,19 @@ TEST_F(GraphDraw, SeriesStayInsideThePlot) {
     g.add_line_series("v", kRed, values);
     g.view_start = 3.7;
     g.view_count = 20.6;
+    XRectangle below_the_legend{0, 60, 560, 380};  // as a redraw of a damaged part sets it
+    XSetClipRectangles(c.display, c.gc, 0, 0, &below_the_legend, 1, Unsorted);
     g.draw();
+    XSetClipMask(c.display, c.gc, None);
+    std::vector<uint32_t> above = c.read(0, 0, 560, 60);
+    EXPECT_EQ(std::count(above.begin(), above.end(), rgb({0, 0, 0})), 560 * 60) << "drawn outside the GC's clip";
     std::vector<uint32_t> all = c.all();
     int inside = 0;
     for (int y = kY1; y < kY1 + kH; ++y) {
         for (int x = kX1; x < kX1 + kW; ++x) {
-            bool in_plot = x >= kXLeft && x <= kXLeft + kPw && y >= kPlotTop && y <= kAxisY;
+            // A line 2 pixels wide along the frame's top or bottom may cover
+            // the pixel beyond.
+            bool in_plot = x >= kXLeft && x <= kXLeft + kPw && y >= kPlotTop - 1 && y <= kAxisY + 1;
             if (all[size_t(y * c.width + x)] != rgb(kRed)) continue;
             if (in_plot) ++inside;
             else ADD_FAILURE() << "series pixel in the margin at " << x << "," << y;
