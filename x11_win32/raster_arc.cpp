@@ -103,13 +103,8 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
     append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
 
-void thin_arc(const Arc& a, const Box& clip, Spans& out) {
-    wide_arc(a, 1, 1, clip, out);
-}
-
-void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
+void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
     if (a.width < 0 || a.height < 0 || a.angle2 == 0) return;
-    (void)cap;
     Shape e = shape_of(a);
     double h = lw / 2.0;
     long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
