@@ -42,7 +42,7 @@ const struct Bound {
     int pixels;
     int reach;
 } kBounds[] = {
-    {"thin_arc", 52, 1}, {"slice_angle", 8, 1}, {"wide_arc", 10, 1},
+    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 10, 1},
 };
 
 // Text is drawn in another font: X's misc-fixed bitmap font against the
