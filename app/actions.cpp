@@ -3,10 +3,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cpu_source.h"
+#include "app/frame_warning.h"
 #include "app/layout.h"
+#include "app/percpu.h"
+#include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/view.h"
 
@@ -36,10 +41,21 @@ struct Frame {
     char bar[64];
 };
 
+// Statuses of frames from live counters name their source when it is not /proc/stat.
+std::string with_source(const char* status) {
+    const char* source = cpu_source_name();
+    return source ? std::string(status) + " (" + source + ")" : status;
+}
+
 Frame frame_of(const CpuCounters& delta) {
     Frame f{};
     compute_frame(delta, f.pct, f.bar);
     return f;
+}
+
+double monotonic_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -56,22 +72,27 @@ void record_frame(const double* pct, const char* bar) {
 
 void do_track() {
     reset_run_state();
-    if (read_cpu(g_prev_cpu) != 0) {
+    CpuSample sample;
+    std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
+    if (read_cpu_sample(sample) != 0) {
         std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
         std::fflush(stdout);
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
+        std::memcpy(g_prev_cpu, sample.total, sizeof g_prev_cpu);
+        g_prev_sample_at = monotonic_seconds();
+        percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;
-        set_label_text(g_status_label, "watching live...");
+        set_label_text(g_status_label, with_source("watching live..."));
     }
     update_view();
 }
 
 bool do_live_step() {
-    CpuCounters now{};
-    if (read_cpu(now) != 0) {
+    CpuSample now{};
+    if (read_cpu_sample(now) != 0) {
         std::printf("procslice: lost /proc/stat; stopping\n");
         std::fflush(stdout);
         g_tracking = false;
@@ -79,11 +100,17 @@ bool do_live_step() {
         refresh_view();
         return false;
     }
+    double at = monotonic_seconds();
     // A counter that went backwards (VM migration, CPU hotplug, iowait under
-    // NO_HZ) counts as no time rather than wrapping to a huge share.
+    // NO_HZ) counts as no time rather than wrapping to a huge share, and the
+    // note line says so.
     CpuCounters delta{};
-    cpu_delta(g_prev_cpu, now, delta);
-    std::memcpy(g_prev_cpu, now, sizeof now);
+    bool backwards = cpu_delta(g_prev_cpu, now.total, delta);
+    backwards = percpu_record(now.cpus) || backwards;
+    std::memcpy(g_prev_cpu, now.total, sizeof g_prev_cpu);
+    double late = sample_lateness(at - g_prev_sample_at, interval_seconds(g_interval_entry->text));
+    g_prev_sample_at = at;
+    g_frame_warning = frame_warning(backwards, late);
     Frame f = frame_of(delta);
     print_frame(f.pct, f.bar);
     record_frame(f.pct, f.bar);
@@ -143,7 +170,7 @@ void do_selftest() {
         print_frame(f.pct, f.bar);
         std::printf("selftest: ok (one stacked-bar frame drawn)\n");
         std::fflush(stdout);
-        set_label_text(g_status_label, "selftest: PASS");
+        set_label_text(g_status_label, with_source("selftest: PASS"));
     }
     draw_all();
 }
@@ -153,4 +180,5 @@ void bind_buttons() {
     g_stop_button->on_click = do_stop;
     g_mock_button->on_click = do_show_example;
     g_selftest_button->on_click = do_selftest;
+    g_percpu_button->on_click = do_switch_view;
 }

@@ -19,5 +19,5 @@ void do_selftest();
 // stopped; the caller then redraws.
 bool do_live_step();
 
-// Stores the four buttons' click callbacks.
+// Stores the five buttons' click callbacks.
 void bind_buttons();

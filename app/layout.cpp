@@ -1,5 +1,10 @@
 #include "app/layout.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "kelp/scale.h"
+
 Display* g_display = nullptr;
 Window g_window = 0;
 GC g_gc = nullptr;
@@ -18,23 +23,114 @@ GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
 GtkButton* g_mock_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
+GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
 
-const LayoutRow kLayout[13] = {
-    {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", false},
-    {&g_status_label, 20, 40, 920, 26, "starting live watch...", true},
-    {&g_bar_label, 20, 68, 920, 26, "", true},
-    {&g_table, 20, 100, 360, 400, nullptr, false},
-    {&g_graph, 400, 100, 540, 400, nullptr, false},
-    {&g_note_label, 20, 510, 920, 26, "", true},
-    {&g_interval_label, 20, 545, 85, 34, "Interval(s):", false},
-    {&g_interval_entry, 105, 545, 60, 34, "1.0", true},
-    {&g_refresh_button, 185, 545, 100, 34, "Refresh", false},
-    {&g_stop_button, 295, 545, 80, 34, "Stop", false},
-    {&g_mock_button, 385, 545, 180, 34, "Show example data", false},
-    {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false},
-    {&g_summary_label, 20, 600, 920, 28, "", true},
+Size g_layout_size{0, 0};
+
+namespace {
+
+// The table and the graph share the body's width 2 : 3 (360 : 540 pixels).
+constexpr double kTableShare = 0.4;
+constexpr Fit kTextLine{0, 1, 0, 0};            // a full-width line under the top edge
+constexpr Fit kTableFit{0, kTableShare, 0, 1};  // the body takes the height
+constexpr Fit kGraphFit{kTableShare, 1, 0, 1};
+constexpr Fit kLowLine{0, 1, 1, 1};             // a full-width line over the bottom edge
+constexpr Fit kControl{0, 0, 1, 1};             // the row of the entry and the buttons
+
+constexpr Size kDesignSize{960, 680};
+constexpr int kMargin = 20;          // right of the widest row of fixed width
+constexpr int kMinBodyHeight = 160;  // the list's header and three rows
+
+}  // namespace
+
+const LayoutRow kLayout[14] = {
+    {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", false, kTextLine},
+    {&g_status_label, 20, 40, 920, 26, "starting live watch...", true, kTextLine},
+    {&g_bar_label, 20, 68, 920, 26, "", true, kTextLine},
+    {&g_table, 20, 100, 360, 400, nullptr, false, kTableFit},
+    {&g_graph, 400, 100, 540, 400, nullptr, false, kGraphFit},
+    {&g_note_label, 20, 510, 920, 26, "", true, kLowLine},
+    {&g_interval_label, 20, 545, 85, 34, "Interval(s):", false, kControl},
+    {&g_interval_entry, 105, 545, 60, 34, "1.0", true, kControl},
+    {&g_refresh_button, 185, 545, 100, 34, "Refresh", false, kControl},
+    {&g_stop_button, 295, 545, 80, 34, "Stop", false, kControl},
+    {&g_mock_button, 385, 545, 180, 34, "Show example data", false, kControl},
+    {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false, kControl},
+    {&g_percpu_button, 750, 545, 100, 34, "Per CPU", false, kControl},
+    {&g_summary_label, 20, 600, 920, 28, "", true, kLowLine},
 };
+
+namespace {
+
+// A length of the design at the scale in force.
+int at_scale(double length) { return int(std::lround(length * xf::ui_scale())); }
+
+// The right end of the widest row that keeps its width, and the height of
+// the rows that take the height, in the design.
+int fixed_right() {
+    int right = 0;
+    for (const LayoutRow& row : kLayout)
+        if (row.fit.left == row.fit.right) right = std::max(right, row.x + row.w);
+    return right;
+}
+
+int stretched_height() {
+    int height = 0;
+    for (const LayoutRow& row : kLayout)
+        if (row.fit.top != row.fit.bottom) height = std::max(height, row.h);
+    return height;
+}
+
+// An edge: its design place at the scale, moved by its share of the growth.
+int edge(int design, double factor, int growth) {
+    return int(std::lround(design * xf::ui_scale() + factor * growth));
+}
+
+}  // namespace
+
+Size layout_design_size() { return {at_scale(kDesignSize.width), at_scale(kDesignSize.height)}; }
+
+Size layout_min_size() {
+    return {at_scale(fixed_right() + kMargin), at_scale(kDesignSize.height - stretched_height() + kMinBodyHeight)};
+}
+
+Rect layout_place(const LayoutRow& row, Size window) {
+    Size design = layout_design_size(), least = layout_min_size();
+    int grow_x = std::max(window.width, least.width) - design.width;
+    int grow_y = std::max(window.height, least.height) - design.height;
+    int left = edge(row.x, row.fit.left, grow_x), right = edge(row.x + row.w, row.fit.right, grow_x);
+    int top = edge(row.y, row.fit.top, grow_y), bottom = edge(row.y + row.h, row.fit.bottom, grow_y);
+    return {left, top, right - left, bottom - top};
+}
+
+namespace {
+
+KpWidget* widget_of(const LayoutRow& row) {
+    return std::visit([](auto** slot) -> KpWidget* { return *slot; }, row.slot);
+}
+
+void move_widget(KpWidget* w, const Rect& r) {
+    w->x1 = r.x;
+    w->y1 = r.y;
+    w->x2 = r.x + r.w;
+    w->y2 = r.y + r.h;
+}
+
+}  // namespace
+
+Rect widget_rect(const LayoutRow& row) {
+    const KpWidget* w = widget_of(row);
+    return w ? Rect{w->x1, w->y1, w->x2 - w->x1, w->y2 - w->y1} : Rect{row.x, row.y, row.w, row.h};
+}
+
+bool relayout(Size window) {
+    if (window.width == g_layout_size.width && window.height == g_layout_size.height) return false;
+    g_layout_size = window;
+    for (const LayoutRow& row : kLayout)
+        if (KpWidget* w = widget_of(row)) move_widget(w, layout_place(row, window));
+    return true;
+}
 
 namespace {
 
@@ -60,7 +156,8 @@ void register_styles(SStyle_Manager& m) {
         plain,
         {"dark", {45, 45, 48}, {20, 20, 22}, {200, 200, 200}, {240, 240, 240}},
     };
-    for (const StyleRow& s : rows) m.add_style_ex(s.name, s.bg, s.bg_alt, s.border, s.fg, 6, 1, kFont);
+    for (const StyleRow& s : rows)
+        m.add_style_ex(s.name, s.bg, s.bg_alt, s.border, s.fg, xf::scaled(6), xf::scaled(1), kFont);
     for (size_t i = 0; i < m.styles.size(); ++i) {
         if (m.styles[i].name == "default") {
             m.current = int(i);
@@ -69,9 +166,11 @@ void register_styles(SStyle_Manager& m) {
     }
 }
 
+// Widgets are made at their places for the window's size.
 template <typename W>
 W* make(int screen, const LayoutRow& row) {
-    return new W(g_display, screen, g_window, g_gc, g_styles, row.x, row.y, row.w, row.h);
+    Rect r = layout_place(row, g_layout_size);
+    return new W(g_display, screen, g_window, g_gc, g_styles, r.x, r.y, r.w, r.h);
 }
 
 GtkLabel* make_label(int screen, const LayoutRow& row) {
@@ -90,10 +189,10 @@ TListView* make_list(int screen, const LayoutRow& row) {
         t->disabled_rgb = rgb(g_theme->fg);
     }
     t->columns.clear();
-    t->add_column("Segment", 180);
-    t->add_column("Share", 170);
-    t->header_height = 24;
-    t->row_height = 40;
+    t->add_column("Segment", xf::scaled(180));
+    t->add_column("Share", xf::scaled(170));
+    t->header_height = xf::scaled(24);
+    t->row_height = xf::scaled(40);
     return t;
 }
 
@@ -110,12 +209,15 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
     g->auto_y = false;
     g->y_min = 0;
     g->y_max = 100;
+    g->min_left = xf::scaled(g->min_left);
+    g->bottom = xf::scaled(g->bottom);
     return g;
 }
 
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
     if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();
     return e;
@@ -137,9 +239,18 @@ struct Maker {
     void operator()(GtkButton** p) const { *p = make_button(screen, row); }
 };
 
+// The window's size as the server has it, the design size when unknown.
+Size window_size() {
+    XWindowAttributes attr;
+    if (g_display && XGetWindowAttributes(g_display, g_window, &attr) && attr.width > 0 && attr.height > 0)
+        return {attr.width, attr.height};
+    return layout_design_size();
+}
+
 }  // namespace
 
 std::unique_ptr<SStyle_Manager> build_layout(int screen) {
+    g_layout_size = window_size();
     auto registry = std::make_unique<SStyle_Manager>(g_display, g_window, screen, g_gc);
     g_styles = registry.get();
     register_styles(*registry);

@@ -1,5 +1,6 @@
-// The window's globals and its fixed layout: the styles and the thirteen
-// widgets at their pixel places. Nothing moves with the window size.
+// The window's globals and its layout: the styles and the fourteen widgets,
+// placed by a table that says where each sits in a window of the design size
+// and how its edges follow a window of any other size and scale.
 #pragma once
 #include <memory>
 #include <variant>
@@ -31,23 +32,57 @@ extern GtkButton* g_refresh_button;
 extern GtkButton* g_stop_button;
 extern GtkButton* g_mock_button;
 extern GtkButton* g_selftest_button;
+extern GtkButton* g_percpu_button;
 extern GtkLabel* g_summary_label;
 
+// How a widget's edges follow the window: each edge moves by its factor
+// times what the window is larger than the design size at the scale, left
+// and right with the width, top and bottom with the height.
+struct Fit {
+    double left, right, top, bottom;
+};
+
 // One row of the layout: which global the widget is published in, where it
-// sits, its first text, and whether a redraw clears its area first (labels
-// and the entry paint no background of their own but change their text).
+// sits in a window of the design size at scale 1, its first text, whether a
+// redraw clears its area first (labels and the entry paint no background of
+// their own but change their text), and how it follows the window.
 using WidgetSlot = std::variant<GtkLabel**, TListView**, XGraph**, GtkEntry**, GtkButton**>;
 struct LayoutRow {
     WidgetSlot slot;
     int x, y, w, h;
     const char* text;
     bool clear_first;
+    Fit fit;
 };
 
-// The thirteen widgets in creation order, which is also their drawing order.
-extern const LayoutRow kLayout[13];
+// The fourteen widgets in creation order, which is also their drawing order.
+extern const LayoutRow kLayout[14];
+
+struct Rect {
+    int x, y, w, h;
+};
+struct Size {
+    int width, height;
+};
+
+// The default window size and the least one that shows every part, at the
+// scale in force (xf::ui_scale).
+Size layout_design_size();
+Size layout_min_size();
+// Where the row's widget goes in a window of this size; a window below the
+// minimum size gets the minimum layout (its right and bottom parts cut off).
+Rect layout_place(const LayoutRow& row, Size window);
+// Where the row's widget is now.
+Rect widget_rect(const LayoutRow& row);
+
+// The window size the widgets are placed for.
+extern Size g_layout_size;
+
+// Places every widget for a window of this size. False when the widgets are
+// placed for this size already: a window that only moved needs no redraw.
+bool relayout(Size window);
 
 // Registers the styles and creates the widgets for g_display/g_window/g_gc
-// and g_theme. The registry it returns is the one g_styles points at; the
-// caller keeps it alive while the widgets are used.
+// and g_theme, placed for the window's size. The registry it returns is the
+// one g_styles points at; the caller keeps it alive while the widgets are used.
 std::unique_ptr<SStyle_Manager> build_layout(int screen);

@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "app/cpu_source.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
+#include "app/main_window.h"
 #include "app/routing.h"
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/common.h"
+#include "kelp/console.h"
+#include "kelp/csv_logger.h"
 #include "kelp/options.h"
+#include "kelp/scale.h"
 
 namespace {
 
@@ -21,28 +26,15 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
                         StructureNotifyMask;
 
-unsigned long background_pixel(int screen) {
-    if (g_theme) {
-        XColor c{};
-        c.red = (unsigned short)(g_theme->bg.r * 257);
-        c.green = (unsigned short)(g_theme->bg.g * 257);
-        c.blue = (unsigned short)(g_theme->bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
+// Only where the pointer is now matters: motion events queued right behind
+// this one replace it.
+void take_latest_motion(XEvent& ev) {
+    XEvent next;
+    while (XPending(g_display)) {
+        XPeekEvent(g_display, &next);
+        if (next.type != MotionNotify) return;
+        XNextEvent(g_display, &ev);
     }
-    return KPXWhitePixel(g_display, screen);
-}
-
-Window create_main_window(int screen) {
-    int x = 20, y = 20;
-    unsigned width = g_opts.width ? g_opts.width : 960, height = g_opts.height ? g_opts.height : 680;
-    if (g_opts.fullscreen) {
-        x = y = 0;
-        width = KPXDisplayWidth(g_display, screen) - 2;
-        height = KPXDisplayHeight(g_display, screen) - 2;
-    }
-    return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), x, y, width, height, 1,
-                               KPXBlackPixel(g_display, screen), background_pixel(screen));
 }
 
 // Handles one queued event; false when it is the close request.
@@ -51,11 +43,17 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     case KeyPress:
     case ButtonPress:
     case ButtonRelease:
+        if (route_input(ev)) draw_all();
+        return true;
     case MotionNotify:
+        take_latest_motion(ev);
         if (route_input(ev)) draw_all();
         return true;
     case Expose:
         repaint_exposed(ev.xexpose);
+        return true;
+    case ConfigureNotify:
+        follow_window_size(ev.xconfigure);
         return true;
     case ClientMessage:
         return Atom(ev.xclient.data.l[0]) != wm_delete;
@@ -89,9 +87,11 @@ void run_event_loop(Atom wm_delete) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kp_release_own_console();
+    KpArgs args(argc, argv);
     XInitThreads();
-    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0", "app options: none (GUI app; common options above)",
-                                  {}, kLogColumns, g_opts);
+    int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
+                                  "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
@@ -101,10 +101,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "procslice: cannot open display\n");
         return 1;
     }
+    kp_init_scale(g_display);
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
+    g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
     kp_start_common(g_display, g_window);
-    XStoreName(g_display, g_window, "procslice - deskbench");
+    describe_main_window("procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);
     Atom wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, g_window, &wm_delete, 1);

@@ -5,10 +5,10 @@
 
 namespace {
 
-// Asks the four buttons, always in this order, until one takes the event.
+// Asks the five buttons, always in this order, until one takes the event.
 template <typename Ask>
 bool first_button(Ask ask) {
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button})
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
         if (ask(*b)) return true;
     return false;
 }
@@ -17,7 +17,7 @@ bool first_button(Ask ask) {
 
 bool route_button_press(const XButtonEvent& ev) {
     if (first_button([&](GtkButton& b) { return b.on_button_press(ev.x, ev.y, ev.button); })) return true;
-    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button) ||
+    return g_interval_entry->on_button_press(ev.x, ev.y, ev.button, ev.time) ||
            g_table->on_button_press(ev.x, ev.y, ev.button) || g_graph->on_button_press(ev.x, ev.y, ev.button);
 }
 

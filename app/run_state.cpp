@@ -1,6 +1,9 @@
 #include "app/run_state.h"
 
+#include "app/percpu.h"
+
 CpuCounters g_prev_cpu = {};
+double g_prev_sample_at = 0;
 double g_pct[kShareCount] = {};
 char g_bar[kBarLength + 1] = "";
 std::vector<double> g_user_hist;
@@ -9,6 +12,7 @@ std::vector<double> g_idle_hist;
 int g_snap_index = 0;
 bool g_tracking = false;
 bool g_live = false;
+std::string g_frame_warning;
 
 void reset_run_state() {
     for (double& p : g_pct) p = 0.0;
@@ -17,4 +21,6 @@ void reset_run_state() {
     g_sys_hist.clear();
     g_idle_hist.clear();
     g_snap_index = 0;
+    g_frame_warning.clear();
+    percpu_start({});
 }

@@ -1,8 +1,12 @@
 #include "app/sampling.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "app/cpu_source.h"
 
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
                                         "softirq", "steal", "guest",  "idle"};
@@ -28,13 +32,31 @@ bool next_line_start(FILE* f, char* line, bool& at_line_start) {
     return false;
 }
 
-int parse_aggregate(const char* line, std::uint64_t* out) {
+// The counters after the line's first word into `out`; how many there were.
+int parse_counters(const char* line, std::uint64_t* out) {
     unsigned long long v[kCpuCounterCount];
     int n = std::sscanf(line, "%*s %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0],
                         &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
-    if (n < 4) return -1;
     for (int i = 0; i < n; ++i) out[i] = v[i];
+    return n;
+}
+
+int parse_aggregate(const char* line, std::uint64_t* out) {
+    std::uint64_t v[kCpuCounterCount];
+    int n = parse_counters(line, v);
+    if (n < 4) return -1;
+    std::copy(v, v + n, out);
     return 0;
+}
+
+bool is_cpu_line(const char* line) {
+    return std::strncmp(line, "cpu", 3) == 0 && std::isdigit(static_cast<unsigned char>(line[3]));
+}
+
+// A "cpuN" line with at least four counters; others are left out.
+bool parse_cpu_line(const char* line, CpuLine& out) {
+    out = CpuLine{std::atoi(line + 3), {}};
+    return parse_counters(line, out.counters) >= 4;
 }
 
 // Cells of the bar up to a cumulative share, rounded half up; never past
@@ -46,15 +68,23 @@ int cells_up_to(double share_sum) {
 
 }  // namespace
 
-int read_cpu_from(const char* path, std::uint64_t* out) {
+// The kernel lists the CPU lines right after the aggregate one; the long
+// interrupt lines after them are not read.
+int read_cpu_sample_from(const char* path, CpuSample& out) {
+    out.cpus.clear();
     FILE* f = std::fopen(path, "r");
     if (!f) return -1;
     char line[kLineBuffer];
-    bool at_line_start = true;
+    bool at_line_start = true, seen_aggregate = false;
     int result = -1;
     while (next_line_start(f, line, at_line_start)) {
-        if (std::strncmp(line, "cpu ", 4) == 0) {
-            result = parse_aggregate(line, out);
+        CpuLine cpu;
+        if (!seen_aggregate && std::strncmp(line, "cpu ", 4) == 0) {
+            seen_aggregate = true;
+            result = parse_aggregate(line, out.total);
+        } else if (is_cpu_line(line)) {
+            if (parse_cpu_line(line, cpu)) out.cpus.push_back(cpu);
+        } else if (seen_aggregate) {
             break;
         }
     }
@@ -62,21 +92,49 @@ int read_cpu_from(const char* path, std::uint64_t* out) {
     return result;
 }
 
+int read_cpu_from(const char* path, std::uint64_t* out) {
+    CpuSample sample;
+    std::copy(out, out + kCpuCounterCount, sample.total);
+    int result = read_cpu_sample_from(path, sample);
+    if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
+    return result;
+}
+
+int read_cpu_sample(CpuSample& out) {
+    if (read_cpu_sample_from("/proc/stat", out) == 0) return 0;
+    // A /proc/stat without a usable line stays a failure; only a system
+    // without the file at all (Windows) reads its own counters instead.
+    return proc_stat_opens() || !read_system_cpu(out) ? -1 : 0;
+}
+
 int read_cpu(std::uint64_t* out) {
-    return read_cpu_from("/proc/stat", out);
+    CpuSample sample;
+    std::copy(out, out + kCpuCounterCount, sample.total);
+    int result = read_cpu_sample(sample);
+    if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
+    return result;
 }
 
-void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {
-    for (int i = 0; i < kCpuCounterCount; ++i) delta[i] = cur[i] > prev[i] ? cur[i] - prev[i] : 0;
+bool cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {
+    bool backwards = false;
+    for (int i = 0; i < kCpuCounterCount; ++i) {
+        delta[i] = cur[i] > prev[i] ? cur[i] - prev[i] : 0;
+        backwards = backwards || cur[i] < prev[i];
+    }
+    return backwards;
 }
 
-void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
+void compute_shares(const std::uint64_t* delta, double* pct) {
     std::uint64_t total = 0;
     for (int i = 0; i < kTotalCounters; ++i) total += delta[i];
     if (total == 0) total = 1;
     double total_d = static_cast<double>(total);
     for (int s = 0; s < kShareCount; ++s)
         pct[s] = static_cast<double>(delta[kShareCounter[s]]) * 100.0 / total_d;
+}
+
+void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
+    compute_shares(delta, pct);
 
     int p = 0;
     bar[p++] = '[';

@@ -1,6 +1,7 @@
 // CPU counter samples from /proc/stat and the share frames made from them.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 // The ten counters of the aggregate "cpu" line, in /proc/stat order:
 // user, nice, system, idle, iowait, irq, softirq, steal, guest, guest-nice.
@@ -10,8 +11,12 @@ using CpuCounters = std::uint64_t[kCpuCounterCount];
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
 constexpr int kShareCount = 9;
-constexpr int kGuestShare = 7;
+constexpr int kUserShare = 0;
+constexpr int kSystemShare = 2;
+constexpr int kIowaitShare = 3;
 constexpr int kStealShare = 6;
+constexpr int kGuestShare = 7;
+constexpr int kIdleShare = 8;
 constexpr int kBarCells = 50;
 constexpr int kBarLength = kBarCells + 2;   // "[" cells "]"
 extern const char* const SEGNM[kShareCount];
@@ -23,14 +28,36 @@ struct ShareFrame {
     char bar[kBarLength + 1];  // compute_frame never writes more than this
 };
 
+// One "cpuN" line: N and its counters (those the line does not supply are 0).
+struct CpuLine {
+    int id;
+    CpuCounters counters;
+};
+// One reading of the counters: the aggregate line and every CPU line, in the
+// order the kernel lists them (or the system's own per-processor counters).
+struct CpuSample {
+    CpuCounters total;
+    std::vector<CpuLine> cpus;
+};
+
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
-// Counters the line does not supply keep their values.
+// Counters the line does not supply keep their values. Where /proc/stat
+// cannot be opened at all, the system's own counters stand in (app/cpu_source.h).
 int read_cpu(std::uint64_t* out);
 // The same, from any file.
 int read_cpu_from(const char* path, std::uint64_t* out);
+// The aggregate and the CPU lines of /proc/stat in one read (the system's
+// counters where it cannot be opened); 0 on success, -1 when the aggregate
+// line is missing or short. Aggregate counters the line
+// does not supply keep their values; `cpus` is replaced.
+int read_cpu_sample(CpuSample& out);
+int read_cpu_sample_from(const char* path, CpuSample& out);
 
-// delta = cur - prev per position, 0 where a counter went backwards.
-void cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta);
+// delta = cur - prev per position, 0 where a counter went backwards; true
+// when any did.
+bool cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta);
+// Nine shares of `delta` into `pct`.
+void compute_shares(const std::uint64_t* delta, double* pct);
 // Nine shares of `delta` into `pct` and the text bar into `bar` (at least
 // kBarLength + 1 bytes; callers usually give 64).
 // The bar is always exactly kBarLength characters, whatever the delta.

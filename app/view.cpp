@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
-#include "kelp/design.h"
-
-namespace xf {
-RetainedScene& retained_scene() {
-    static RetainedScene scene;
-    return scene;
-}
-}  // namespace xf
 
 void set_label_text(GtkLabel* label, const std::string& text) {
     label->text = text;
@@ -31,12 +24,27 @@ double interval_seconds(const std::string& text) {
 
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 
+namespace {
+
+// A frame that cannot be trusted says so in the theme's warning colour.
+Srgb warning_rgb() {
+    const KpColor fallback{176, 96, 0};
+    const KpColor& c = g_theme ? g_theme->yellow : fallback;
+    return Srgb{c.r, c.g, c.b};
+}
+
+}  // namespace
+
 void set_note_label() {
     char note[256] = "";
-    if (g_pct[kStealShare] > 0.1)
+    if (!g_frame_warning.empty())
+        std::snprintf(note, sizeof note, "%s", g_frame_warning.c_str());
+    else if (g_pct[kStealShare] > 0.1)
         std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU",
                       g_pct[kStealShare]);
     set_label_text(g_note_label, note);
+    g_note_label->text_rgb.reset();
+    if (!g_frame_warning.empty()) g_note_label->text_rgb = warning_rgb();
 }
 
 namespace {
@@ -94,110 +102,16 @@ void fill_summary() {
     set_label_text(g_summary_label, text);
 }
 
-struct Drawer {
-    template <typename W>
-    void operator()(W** slot) const {
-        if (*slot) (*slot)->draw();
-    }
-};
-
-// After the first Expose, the finished window is kept in a pixmap of its
-// size so that later Expose events can be repainted without the widgets.
-void capture_scene() {
-    xf::RetainedScene& scene = xf::retained_scene();
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(g_display, g_window, &attr) || attr.map_state != IsViewable) return;
-    if (scene.window != g_window) {
-        scene.valid = false;
-        scene.window = g_window;
-    }
-    if (!scene.pixmap || scene.width != attr.width || scene.height != attr.height) {
-        if (scene.pixmap) XFreePixmap(g_display, scene.pixmap);
-        scene.pixmap = XCreatePixmap(g_display, g_window, attr.width, attr.height, attr.depth);
-        scene.width = attr.width;
-        scene.height = attr.height;
-        scene.valid = false;
-    }
-    XCopyArea(g_display, g_window, scene.pixmap, g_gc, 0, 0, scene.width, scene.height, 0, 0);
-    scene.valid = true;
-}
-
 }  // namespace
 
 void refresh_view() {
-    fill_table();
-    fill_graph();
+    if (g_percpu_view) {
+        fill_percpu_table();
+        fill_percpu_graph();
+    } else {
+        fill_table();
+        fill_graph();
+    }
     fill_time_labels();
     fill_summary();
-}
-
-namespace {
-
-// Cards blend their shadows and rounded corners over what the window holds:
-// those pixels go back to the background first, or every redraw would darken
-// them again. The band around each card and its corner squares suffice; the
-// rest of the card is opaque.
-void clear_under_cards() {
-    if (!xf::rounded_enabled()) return;
-    const xf::Design& d = xf::design_ref();
-    int m = std::abs(d.shadow_dy) + d.shadow_blur + 2;
-    auto clear = [](int x, int y, int w, int h) {
-        XClearArea(g_display, g_window, x, y, unsigned(w), unsigned(h), False);
-    };
-    for (const LayoutRow& row : kLayout) {
-        if (std::holds_alternative<GtkLabel**>(row.slot)) continue;  // labels draw no card
-        int c = std::min({m, row.w / 2, row.h / 2});
-        int right = row.x + row.w, bottom = row.y + row.h;
-        clear(row.x - m, row.y - m, row.w + 2 * m, m);
-        clear(row.x - m, bottom, row.w + 2 * m, m);
-        clear(row.x - m, row.y, m, row.h);
-        clear(right, row.y, m, row.h);
-        for (int cx : {row.x, right - c})
-            for (int cy : {row.y, bottom - c}) clear(cx, cy, c, c);
-    }
-}
-
-}  // namespace
-
-void draw_all() {
-    clear_under_cards();
-    for (const LayoutRow& row : kLayout)
-        if (row.clear_first) XClearArea(g_display, g_window, row.x, row.y, row.w, row.h, False);
-    for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);
-    XFlush(g_display);
-    if (xf::render_mode_state() != 0 && xf::retained_scene().exposed) capture_scene();
-}
-
-namespace {
-
-// Copies the exposed rectangle, clipped to the scene, in the dirty mode;
-// the whole scene otherwise.
-void copy_from_scene(const XExposeEvent& ev, int mode) {
-    const xf::RetainedScene& scene = xf::retained_scene();
-    GC gc = KPXDefaultGC(g_display, KPXDefaultScreen(g_display));
-    if (mode == 1 && ev.width > 0 && ev.height > 0) {
-        int left = std::max(ev.x, 0), top = std::max(ev.y, 0);
-        int right = std::min(ev.x + ev.width, scene.width), bottom = std::min(ev.y + ev.height, scene.height);
-        if (right > left && bottom > top)
-            XCopyArea(g_display, scene.pixmap, g_window, gc, left, top, right - left, bottom - top, left, top);
-    } else {
-        XCopyArea(g_display, scene.pixmap, g_window, gc, 0, 0, scene.width, scene.height, 0, 0);
-    }
-    XFlush(g_display);
-}
-
-}  // namespace
-
-void repaint_exposed(const XExposeEvent& ev) {
-    xf::RetainedScene& scene = xf::retained_scene();
-    scene.exposed = true;
-    int mode = xf::render_mode_state();
-    if (mode == 0 || !scene.valid || !scene.pixmap || scene.window != g_window) return draw_all();
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(g_display, g_window, &attr)) return draw_all();
-    if (attr.width != scene.width || attr.height != scene.height) {
-        scene.valid = false;
-        return draw_all();
-    }
-    copy_from_scene(ev, mode);
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "kelp/console.h"
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/png.h"
@@ -26,6 +27,11 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
 
 // Set by the signal handlers, tested by the background thread.
 std::atomic<int> g_kp_stop{0};
+
+// The screenshot's way: taken by the background thread, or given up when the
+// application ends first (the window was closed). Whichever comes first wins.
+enum ShotState { kShotPending, kShotTaking, kShotAbandoned };
+std::atomic<int> g_shot_state{kShotPending};
 static_assert(std::atomic<int>::is_always_lock_free, "the handlers need a lock-free flag");
 
 // SIGINT and SIGTERM alike: no locking, no allocation, no output.
@@ -71,7 +77,25 @@ void wait_or_wake(double seconds) {
     kp_exit_now(status);
 }
 
+// Another thread is ending the process.
+[[noreturn]] void wait_for_the_end() {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// An exit handler: the application ended before the screenshot was taken.
+void screenshot_not_taken() {
+    int expected = kShotPending;
+    if (g_shot_state.compare_exchange_strong(expected, kShotAbandoned)) {
+        std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
+                     g_opts.screenshot_path.c_str());
+        end_process(1);
+    }
+    wait_for_the_end();  // the background thread ends the process once it is written
+}
+
 [[noreturn]] void take_screenshot(Display* display, Window window) {
+    int expected = kShotPending;
+    if (!g_shot_state.compare_exchange_strong(expected, kShotTaking)) wait_for_the_end();
     std::string err;
     XLockDisplay(display);
     bool ok = kp_screenshot_window(display, window, 0, 0, g_opts.screenshot_path, err);
@@ -106,9 +130,12 @@ int kp_wait_timeout_ms(double remaining) {
 void kp_start_common(Display* display, Window window) {
     if (g_opts.screenshot_path.empty() && g_opts.log_path.empty()) return;
     kp_wakeup_open();  // without it the thread notices a signal only when its wait ends
-    if (!g_opts.log_path.empty()) open_log_or_exit();
+    // Before the log exists: a signal from now on ends it with its shutdown row.
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
+    kp_route_console_stop(on_stop_signal);
+    if (!g_opts.log_path.empty()) open_log_or_exit();
+    if (!g_opts.screenshot_path.empty()) std::atexit(screenshot_not_taken);
     std::thread(kp_common_thread, display, window).detach();
 }
 

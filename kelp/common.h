@@ -5,9 +5,10 @@
 #pragma once
 #include "kelp/kpx.h"
 
-// Called once, right after the main window is created: opens the log (on
-// failure "error: ..." and exit status 2), installs the SIGTERM and SIGINT
-// handlers and starts the detached background thread.
+// Called once, right after the main window is created: installs the SIGTERM
+// and SIGINT handlers, opens the log (on failure "error: ..." and exit
+// status 2) and starts the detached background thread. An application that
+// ends before its screenshot was taken ends with an error and status 1.
 void kp_start_common(Display* display, Window window);
 
 // The background thread: samples every interval, takes the screenshot after

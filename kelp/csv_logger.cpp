@@ -1,13 +1,59 @@
 #include "kelp/csv_logger.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
+int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
+
+namespace {
+
+const size_t kFirstLineMax = 4095;
+
+// The first line of the file without its line end (the whole of it, NUL
+// bytes included); false when the file is empty.
+bool read_first_line(const KpFile& file, std::string& line) {
+    char buf[kFirstLineMax + 1];
+    size_t got = file.read_at(0, buf, sizeof buf);
+    if (got == 0) return false;
+    line.assign(buf, got);
+    line.resize(std::min({line.find('\n'), line.size(), kFirstLineMax}));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return true;
+}
+
+bool ends_in_line_feed(const KpFile& file) {
+    char last = '\n';
+    long long size = file.size();
+    return size <= 0 || (file.read_at(size - 1, &last, 1) == 1 && last == '\n');
+}
+
+// The line as it can be quoted on a terminal: control bytes as \xHH.
+std::string quoted(const std::string& line) {
+    std::string q;
+    for (unsigned char c : line) {
+        if (c >= 0x20 && c != 0x7f) {
+            q += char(c);
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        q += hex;
+    }
+    return q;
+}
+
+std::string utc_timestamp() {
+    std::time_t now = std::time(nullptr);
+    char buf[32];
+    // gmtime's buffer is shared, but every row is written under g_log_mu.
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    return buf;
+}
+
+}  // namespace
 
 KpCsvLogger::~KpCsvLogger() { shut_down(); }
 
@@ -17,93 +63,80 @@ std::string KpCsvLogger::header() const {
     return h;
 }
 
-// The first line of `path` without its line end; false when there is none.
-static bool read_first_line(const std::string& path, std::string& line) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[4096];
-    bool got = std::fgets(buf, sizeof buf, f) != nullptr;
-    std::fclose(f);
-    if (!got) return false;
-    line = buf;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return true;
-}
-
-bool KpCsvLogger::open(const std::string& path, const std::string& app_name,
+bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
                        const std::vector<std::string>& value_columns, std::string& err) {
+    path = log_path;
     app = app_name;
     columns = value_columns;
-    kp_make_parent_dirs(path);
+    std::vector<std::string> made;
+    std::string reason;
+    bool existed = kp_path_exists(path);
+    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
+        kp_remove_dirs(made);
+        err = "cannot open logging file " + path + ": " + reason;
+        return false;
+    }
+    // Devices and pipes have no first line to check.
     std::string first;
-    bool has_header = read_first_line(path, first);
+    bool has_header = file.is_regular() && read_first_line(file, first);
     if (has_header && first != header()) {
-        err = "logging file " + path + " exists with different header '" + first +
+        file.close(reason);
+        err = "logging file " + path + " exists with different header '" + quoted(first) +
               "', expected '" + header() + "'; refusing to append/truncate";
         return false;
     }
-    // Binary: every line ends in a bare line feed on every platform.
-    file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        err = "cannot open logging file " + path + ": " + std::strerror(errno);
-        return false;
-    }
     closed = false;
-    if (!has_header) {
-        std::fprintf(file, "%s\n", header().c_str());
-        std::fflush(file);
-    }
+    failing_ = false;
+    if (!has_header) owed_ = header() + "\n";
+    else if (!ends_in_line_feed(file)) owed_ = "\n";
+    if (!owed_.empty()) write_whole("");
     return true;
 }
 
-static std::string utc_timestamp() {
-    std::time_t now = std::time(nullptr);
-    char buf[32];
-    // gmtime's buffer is shared, but every row is written under g_log_mu.
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-    return buf;
+void KpCsvLogger::report(const std::string& reason) {
+    if (failing_) return;
+    failing_ = true;
+    std::fprintf(stderr,
+                 "error: cannot write logging file %s: %s (rows are skipped until it takes them)\n",
+                 path.c_str(), reason.c_str());
+    std::fflush(stderr);
+}
+
+// What the file is owed and `bytes` in one write; cut back when it falls short.
+void KpCsvLogger::write_whole(std::string bytes) {
+    bytes.insert(0, owed_);
+    long long before = file.size();
+    std::string reason;
+    if (file.write_all(bytes.data(), bytes.size(), reason)) {
+        owed_.clear();
+        failing_ = false;
+        return;
+    }
+    if (before >= 0 && file.is_regular()) file.truncate(before);
+    report(reason);
 }
 
 void KpCsvLogger::log(const std::vector<std::string>& values, const char* event) {
-    if (!file) return;
+    if (!file.is_open()) return;
     std::string row = utc_timestamp() + "," + app + "," + event;
     for (size_t i = 0; i < columns.size(); ++i) {
         row += ",";
         if (i < values.size()) row += values[i];
     }
-    row += "\n";
-    std::fwrite(row.data(), 1, row.size(), file);
-    std::fflush(file);
+    write_whole(row + "\n");
 }
 
 void KpCsvLogger::shut_down() {
-    if (!file || closed) return;
+    if (!file.is_open() || closed) return;
     log({}, "shutdown");
-    std::fclose(file);
-    file = nullptr;
+    std::string reason;
+    if (!file.close(reason)) report(reason);
     closed = true;
 }
 
 void kp_close_logger() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     g_logger.shut_down();
-}
-
-void kp_make_parent_dirs(const std::string& path) {
-    size_t last = path.rfind('/');
-    if (last == std::string::npos || last == 0) return;
-    std::string prefix;
-    for (size_t i = 0; i <= last; ++i) {
-        if (i < last && path[i] != '/') {
-            prefix += path[i];
-            continue;
-        }
-        if (!prefix.empty() && prefix != ".") {
-            std::error_code ignored;
-            std::filesystem::create_directory(prefix, ignored);
-        }
-        prefix += '/';
-    }
 }
 
 std::vector<std::string> kp_log_values_from(const char* stat_path) {
@@ -114,6 +147,11 @@ std::vector<std::string> kp_log_values_from(const char* stat_path) {
         if (std::fgets(line, sizeof line, f))
             std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
         std::fclose(f);
+    } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
+        user = c[0];
+        system = c[2];
+        idle = c[3];
+        iowait = c[4];
     }
     return {std::to_string(user), std::to_string(system), std::to_string(idle),
             std::to_string(iowait)};

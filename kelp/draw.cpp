@@ -5,6 +5,7 @@
 
 #include "kelp/card.h"
 #include "kelp/design.h"
+#include "kelp/scale.h"
 
 namespace xf {
 
@@ -15,7 +16,7 @@ constexpr int kDeg = 64;  // Xlib arc angles are in 64ths of a degree
 int clamp_radius(int r, int w, int h) { return std::max(0, std::min(r, std::min(w, h) / 2)); }
 
 int scaled_base(int font_h, double factor) {
-    int base = std::min(std::max(design_ref().base_size, font_h), 40);
+    int base = std::min(std::max(design_ref().base_size, font_h), scaled(40));
     return int(std::lround(base * factor));
 }
 
@@ -102,7 +103,7 @@ int control_radius(int w, int h, int font_h) {
 }
 
 int control_padding(const SStyle& style) {
-    if (!rounded_enabled()) return 2;
+    if (!rounded_enabled()) return scaled(2);
     return std::max(2, scaled_base(font_height(style), design_ref().pad_factor));
 }
 

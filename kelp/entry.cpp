@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "kelp/design.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kPlainInset = 8;
+constexpr int kDoubleClickSlop = 4;  // pixels the pointer may move between the two presses
 
 bool printable(char c) { return c >= 0x20 && c <= 0x7e; }
 
@@ -27,12 +29,49 @@ GtkEntry::GtkEntry(Display* display, int screen, Window window, GC gc, SStyle_Ma
       select_rgb(xf::theme_color(&KpTheme::selection, {180, 205, 245})),
       placeholder_rgb(xf::theme_color(&KpTheme::muted, {150, 150, 150})),
       disabled_rgb(xf::theme_color(&KpTheme::muted, {140, 140, 140})),
-      caret_rgb(xf::theme_color(&KpTheme::fg, {20, 20, 20})) {}
+      caret_rgb(xf::theme_color(&KpTheme::fg, {20, 20, 20})) {
+    byte_widths_.fill(-1);
+}
+
+int GtkEntry::byte_width(XFontStruct* font, unsigned char c) {
+    int& w = byte_widths_[c];
+    if (w < 0) w = xf::text_width_cached(font, std::string(1, char(c)));
+    return w;
+}
+
+// A core font has no kerning: a prefix is as wide as its bytes together.
+// After an edit only the bytes between the unchanged start and the
+// unchanged end are measured; the end moves by the change in width.
+const std::vector<int>& GtkEntry::positions() {
+    XFontStruct* font = styles->resolve(style_name).font;
+    if (font == measured_font_ && measured_ == text) return xs_;
+    if (font != measured_font_) {
+        byte_widths_.fill(-1);
+        measured_.clear();
+        xs_.assign(1, 0);
+    }
+    const size_t old_n = measured_.size(), n = text.size();
+    size_t same_start = 0, same_end = 0;
+    while (same_start < std::min(old_n, n) && measured_[same_start] == text[same_start]) ++same_start;
+    while (same_end < std::min(old_n, n) - same_start &&
+           measured_[old_n - 1 - same_end] == text[n - 1 - same_end])
+        ++same_end;
+    std::vector<int> xs(xs_.begin(), xs_.begin() + std::ptrdiff_t(same_start + 1));
+    xs.reserve(n + 1);
+    for (size_t i = same_start; i < n - same_end; ++i)
+        xs.push_back(xs.back() + byte_width(font, (unsigned char)text[i]));
+    const int shift = xs.back() - xs_[old_n - same_end];
+    for (size_t i = old_n - same_end + 1; i <= old_n; ++i) xs.push_back(xs_[i] + shift);
+    xs_ = std::move(xs);
+    measured_ = text;
+    measured_font_ = font;
+    return xs_;
+}
 
 int GtkEntry::char_x(int i) {
     if (i <= 0) return 0;
-    size_t n = std::min(size_t(i), text.size());
-    return xf::text_width_cached(styles->resolve(style_name).font, text.substr(0, n));
+    const std::vector<int>& xs = positions();
+    return xs[std::min(size_t(i), xs.size() - 1)];
 }
 
 int GtkEntry::inset() const {
@@ -81,25 +120,45 @@ void GtkEntry::ensure_cursor_visible() {
     if (scroll < 0) scroll = 0;
 }
 
+// The positions grow from left to right: the first at or after `a`, or the
+// first of those just before it when that is as near or nearer.
 int GtkEntry::nearest_position(int pointer_x) {
     int a = pointer_x + scroll - origin_x();
-    int best = 0, best_distance = std::abs(char_x(0) - a);
-    for (int i = 1; i <= length(); ++i) {
-        int distance = std::abs(char_x(i) - a);
-        if (distance < best_distance) best = i, best_distance = distance;
-    }
-    return best;
+    const std::vector<int>& xs = positions();
+    auto after = std::lower_bound(xs.begin(), xs.end(), a);
+    if (after == xs.begin()) return 0;
+    auto before = std::lower_bound(xs.begin(), after, *(after - 1));
+    if (after == xs.end() || a - *before <= *after - a) return int(before - xs.begin());
+    return int(after - xs.begin());
 }
 
-bool GtkEntry::on_button_press(int x, int y, unsigned button) {
+bool GtkEntry::is_double_click(int x, int y, unsigned button, Time time) {
+    bool twice = button == 1 && time != 0 && last_press_time_ != 0 &&
+                 std::uint32_t(time - last_press_time_) <= kDoubleClickMs &&  // X time is 32 bits
+                 std::abs(x - last_press_x_) <= kDoubleClickSlop &&
+                 std::abs(y - last_press_y_) <= kDoubleClickSlop;
+    last_press_time_ = twice ? 0 : time;  // a third press starts anew
+    last_press_x_ = x;
+    last_press_y_ = y;
+    return twice;
+}
+
+void GtkEntry::select_all() {
+    anchor = 0;
+    cursor = length();
+    ensure_cursor_visible();
+}
+
+bool GtkEntry::on_button_press(int x, int y, unsigned button, Time time) {
     if (!accepts_press(x, y, button)) return false;
     focused = true;
+    bool twice = is_double_click(x, y, button, time);
     cursor = anchor = align > 0 && text.empty() ? 0 : nearest_position(x);
-    if (select_on_click) {
+    if (select_on_click || twice) {
         anchor = 0;
         cursor = length();
     }
-    dragging = true;
+    dragging = !twice;  // a drag after a double click would undo the selection
     ensure_cursor_visible();
     return true;
 }
@@ -156,6 +215,10 @@ bool GtkEntry::on_key(KeySym keysym, const std::string& key_text) {
         if (on_activate) on_activate();
         return true;
     }
+    if ((keysym == XK_a || keysym == XK_A) && key_text == "\x01") {
+        select_all();
+        return true;
+    }
     int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
     bool changed = false;
     if (keysym == XK_Left) {
@@ -204,17 +267,20 @@ void GtkEntry::draw_box(const SStyle& s) {
     xf::draw_rounded_outline(display, window, gc, outline, x1, y1, x2, y2);
 }
 
-// Each byte alone at its prefix position, skipped where it would fall
-// outside the box; "*" for every byte of a hidden password.
+// Each byte alone at its prefix position, only those inside the box (found
+// by halving, the positions grow left to right); "*" for every byte of a
+// hidden password.
 void GtkEntry::draw_text_bytes(const SStyle& s, int ox, int baseline, const std::vector<int>& xs) {
     char hidden = '*';
     bool hide = password && !reveal;
     XSetFont(display, gc, s.font->fid);
     XSetForeground(display, gc, s.fg);
-    for (int i = 0; i < length(); ++i) {
-        int x = ox + xs[size_t(i)] - scroll;
-        if (x + xs[size_t(i) + 1] - xs[size_t(i)] <= x1 + 3 || x >= x2 - 3) continue;
-        const char* glyph = hide ? &hidden : &text[size_t(i)];
+    // The first byte whose right edge lies beyond the left margin.
+    auto right_edge = std::upper_bound(xs.begin() + 1, xs.end(), x1 + 3 - ox + scroll);
+    for (size_t i = size_t(right_edge - xs.begin()) - 1; i < text.size(); ++i) {
+        int x = ox + xs[i] - scroll;
+        if (x >= x2 - 3) break;
+        const char* glyph = hide ? &hidden : &text[i];
         XDrawString(display, window, gc, x, baseline, glyph, 1);
     }
 }
@@ -223,8 +289,7 @@ void GtkEntry::draw() {
     if (!visible) return;
     SStyle s = styles->resolve(style_name);
     draw_box(s);
-    std::vector<int> xs;  // char_x of every position, measured once per draw
-    for (int i = 0; i <= length(); ++i) xs.push_back(char_x(i));
+    const std::vector<int>& xs = positions();
     int ox = origin_x();
     int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
     if (cursor != anchor && (focused || !hide_selection)) {

@@ -2,6 +2,7 @@
 // placeholder, input filters, a password mode and two callbacks. Text is
 // bytes; positions are byte indices into `text`.
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,16 +39,24 @@ public:
     GtkEntry(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x,
              int y, int w, int h);
 
+    // The x of position i from the start of the text; measured once per
+    // change of the text or the font, not per call.
     int char_x(int i);
     void set_text(std::string value);
     void delete_selection();
     void ensure_cursor_visible();
     void draw();
 
-    bool on_button_press(int x, int y, unsigned button);
+    // `time` is the event's (X server milliseconds): a second press within
+    // kDoubleClickMs selects the whole text. 0: not known, never a double click.
+    bool on_button_press(int x, int y, unsigned button, Time time = 0);
     void on_motion(int x);
     bool on_button_release(unsigned button);
+    // Ctrl+A (the key a with the text "\x01") selects the whole text.
     bool on_key(KeySym keysym, const std::string& key_text);
+    void select_all();
+
+    static constexpr unsigned long kDoubleClickMs = 400;
 
     int inset() const;
     int origin_x();
@@ -63,4 +72,16 @@ private:
     void draw_box(const SStyle& s);
     void draw_text_bytes(const SStyle& s, int ox, int baseline, const std::vector<int>& xs);
     unsigned long pixel(Srgb c) const;
+    bool is_double_click(int x, int y, unsigned button, Time time);
+    const std::vector<int>& positions();
+    int byte_width(XFontStruct* font, unsigned char c);
+
+    // What positions() measured last: the text, its font and the x of
+    // every position; and the width of each byte in that font (-1: not yet).
+    std::string measured_;
+    XFontStruct* measured_font_ = nullptr;
+    std::vector<int> xs_ = {0};
+    std::array<int, 256> byte_widths_;
+    Time last_press_time_ = 0;
+    int last_press_x_ = 0, last_press_y_ = 0;
 };

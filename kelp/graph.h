@@ -22,7 +22,8 @@ public:
         std::string name;
         Srgb color;
         int kind = 0;  // 0 line (values); 1 open/close ticks, any other candlesticks (bars)
-        std::vector<double> values;
+        bool in_legend = true;     // also in the pointer's tooltip
+        std::vector<double> values;  // a value that is not finite leaves a gap in the line
         std::vector<XGraphBar> bars;
         Srgb up_color{0, 150, 0};
         Srgb down_color{200, 30, 30};

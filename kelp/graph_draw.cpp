@@ -216,15 +216,22 @@ private:
         XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
     }
 
+    // One polyline per run of finite values.
     void draw_polyline(const XGraph::Series& s) {
         std::vector<XPoint> points;
-        for (int i = lo(); i < hi(s.values.size()); ++i)
-            points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
-        if (points.size() < 2) return;
-        set_fg(pixel(s.color));
         set_line_width(2);
-        XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
-                   CoordModeOrigin);
+        for (int i = lo(); i <= hi(s.values.size()); ++i) {
+            if (i < hi(s.values.size()) && std::isfinite(s.values[size_t(i)])) {
+                points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
+                continue;
+            }
+            if (points.size() >= 2) {
+                set_fg(pixel(s.color));
+                XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
+                           CoordModeOrigin);
+            }
+            points.clear();
+        }
         set_line_width(1);
     }
 
@@ -257,6 +264,7 @@ private:
     void draw_legend() {
         int row = g_.y1 + 22;
         for (const XGraph::Series& s : g_.series) {
+            if (!s.in_legend) continue;
             set_fg(pixel(s.color));
             set_line_width(2);
             line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
@@ -284,6 +292,7 @@ private:
             ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
+            if (!s.in_legend) continue;
             if (s.kind == 0 && k >= 0 && k < int(s.values.size()))
                 t += "  " + s.name + " " + XGraph::fmt(s.values[size_t(k)]);
             if (s.kind != 0 && k >= 0 && k < int(s.bars.size())) {

@@ -74,6 +74,7 @@ void GtkLabel::draw_selection(const SStyle& style, int x, int top, int h) {
 void GtkLabel::draw() {
     if (!visible) return;
     SStyle style = draw_style(disabled_rgb);
+    if (text_rgb && enabled) style.fg = xf::alloc_color_cached(display, screen, *text_rgb);
     std::vector<std::string> lines = wrap_lines(style);
     int h = line_height(style), n = int(lines.size()), pad = xf::control_padding(style);
     int y0 = y1 + int(((y2 - y1) - h * n) * align_y);

@@ -1,6 +1,7 @@
 // A label: lines of text with alignment, optional word wrapping, '&' markers
 // and a single-line selection highlight. It paints no background.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     int sel_end = -1;
     Srgb disabled_rgb;
     Srgb select_rgb{160, 190, 230};
+    std::optional<Srgb> text_rgb;  // instead of the style's text colour while enabled
 
     GtkLabel(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y, int width,
              int height);

@@ -1,5 +1,7 @@
 #include "kelp/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -13,6 +15,8 @@
 KpOptions g_opts;
 
 namespace {
+
+const double kShortestInterval = 0.1;  // seconds
 
 const char kCommonOptions[] =
     "common options:\n"
@@ -72,12 +76,34 @@ bool parse_geometry(const std::string& text, int& width, int& height) {
     return true;
 }
 
-// A whole-text decimal number, finite and above 0.
+// Digits with an optional point and exponent after optional blanks and a
+// sign; no hexadecimal, no "inf" or "nan".
+bool is_decimal_number(const char* s) {
+    while (std::isspace((unsigned char)*s)) ++s;
+    if (*s == '+' || *s == '-') ++s;
+    auto digits = [&s] {
+        const char* from = s;
+        while (std::isdigit((unsigned char)*s)) ++s;
+        return s > from;
+    };
+    bool whole = digits();
+    bool fraction = *s == '.' && (++s, digits());
+    if (!whole && !fraction) return false;
+    if (*s == 'e' || *s == 'E') {
+        ++s;
+        if (*s == '+' || *s == '-') ++s;
+        if (!digits()) return false;
+    }
+    return *s == '\0';
+}
+
+// A whole-text decimal number, finite and above 0; below the shortest
+// interval it counts as the shortest, as the window's interval does.
 bool parse_interval(const std::string& text, double& seconds) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || !(v > 0.0)) return false;
-    seconds = v;
+    if (!is_decimal_number(text.c_str())) return false;
+    double v = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(v) || !(v > 0.0)) return false;
+    seconds = std::max(v, kShortestInterval);
     return true;
 }
 

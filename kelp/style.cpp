@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kelp/scale.h"
 #include "kelp/xerror.h"
 
 SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
@@ -40,7 +41,7 @@ void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb b
     s.radius = radius;
     s.line_width = line_width;
     std::vector<std::string> tried;
-    if (!font_name.empty()) tried.push_back(font_name);
+    if (!font_name.empty()) tried = xf::scaled_font_names(font_name, xf::ui_scale());
     tried.push_back("fixed");
     tried.push_back("helvetica");
     s.font = load_first_font(display, tried);
@@ -131,22 +132,51 @@ XFontStruct* load_font_cached(Display* display, const std::string& name) {
     return font;
 }
 
+const int* TextWidthCache::find(const std::string& key) {
+    auto it = newer_.find(key);
+    if (it != newer_.end()) return &it->second;
+    auto old = older_.find(key);
+    if (old == older_.end()) return nullptr;
+    int width = old->second;
+    older_.erase(old);
+    store(key, width);
+    return &newer_.find(key)->second;
+}
+
+void TextWidthCache::store(std::string key, int width) {
+    if (newer_.size() >= kTextWidthGenerationEntries ||
+        newer_bytes_ + key.size() > kTextWidthGenerationBytes)
+        turn_over();
+    newer_bytes_ += key.size();
+    newer_.emplace(std::move(key), width);
+}
+
+void TextWidthCache::turn_over() {
+    older_ = std::move(newer_);
+    newer_ = {};
+    newer_bytes_ = 0;
+}
+
+void TextWidthCache::clear() {
+    newer_ = {};
+    older_ = {};
+    newer_bytes_ = 0;
+}
+
 static int measure(XFontStruct* font, const std::string& text) {
     return XTextWidth(font, text.data(), int(text.size()));
 }
 
 int text_width_cached(XFontStruct* font, const std::string& text) {
     if (!font) return 8 * int(text.size());
-    if (!caching()) return measure(font, text);
+    if (!caching() || text.size() > kTextWidthLongestText) return measure(font, text);
     std::string key = std::to_string((unsigned long)font->fid);
     key.push_back('\0');
     key += text;
     TextWidthCache& cache = text_width_cache();
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    if (const int* known = cache.find(key)) return *known;
     int w = measure(font, text);
-    if (cache.size() > kTextWidthCacheLimit) cache.clear();
-    cache.emplace(std::move(key), w);
+    cache.store(std::move(key), w);
     return w;
 }
 

@@ -56,14 +56,36 @@ int& no_cache();
 using FontCache = std::map<std::pair<Display*, std::string>, XFontStruct*>;
 using ColorKey = std::pair<std::pair<Display*, int>, unsigned long>;
 using ColorCache = std::map<ColorKey, unsigned long>;
-using TextWidthCache = std::unordered_map<std::string, int>;
+
+// The widths of what recent frames drew, in two generations: a miss goes
+// into the newer one; when that is full it becomes the older one and the
+// old older one is dropped, and a hit in the older one moves back into the
+// newer. Texts drawn every frame stay; a text drawn once (the summary of one
+// frame) is gone after two turnovers. Keys are the decimal font id, a NUL
+// and the text.
+class TextWidthCache {
+public:
+    const int* find(const std::string& key);
+    void store(std::string key, int width);
+    size_t size() const { return newer_.size() + older_.size(); }
+    size_t count(const std::string& key) const { return newer_.count(key) + older_.count(key); }
+    void clear();
+
+private:
+    void turn_over();
+    std::unordered_map<std::string, int> newer_, older_;
+    size_t newer_bytes_ = 0;  // the key bytes of the newer generation
+};
 
 FontCache& font_cache();
 ColorCache& color_cache();
 TextWidthCache& text_width_cache();
 
-// The text-width cache is emptied when a miss finds more than this many entries.
-constexpr size_t kTextWidthCacheLimit = 8192;
+// One generation holds at most this many entries and key bytes; a text
+// longer than the last limit is measured every time, never kept.
+constexpr size_t kTextWidthGenerationEntries = 2048;
+constexpr size_t kTextWidthGenerationBytes = 128 * 1024;
+constexpr size_t kTextWidthLongestText = 256;
 
 // Never fails: the screen's black pixel when the colour cannot be allocated.
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b);

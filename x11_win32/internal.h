@@ -74,6 +74,12 @@ struct DrawableImpl {
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
+    // The least client size from the size hints; 0 for none.
+    int min_width = 0;
+    int min_height = 0;
+    // The icons from _NET_WM_ICON, owned here.
+    HICON small_icon = nullptr;
+    HICON big_icon = nullptr;
 };
 
 struct FontImpl {
@@ -100,6 +106,8 @@ extern const wchar_t kWindowClass[];  // "KelpXWin32"
 DrawableImpl* lookup(Drawable id);
 // The drawable id a window carries in its GWLP_USERDATA (0 while creating).
 Drawable window_id(HWND hwnd);
+// The outer size of a layer window for a client area of width x height.
+SIZE outer_size(int width, int height);
 
 // Back buffers (display.cpp). The new pixels of make_dib are not set.
 bool make_dib(DrawableImpl& d, int width, int height);
@@ -220,7 +228,10 @@ KeySym keysym_for_vk(unsigned vk, KeyModifiers m);
 // Keeps the keysym (and, for a press, the typed text of this moment) under
 // the serial of the key event just queued, for XLookupString.
 void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam);
-extern std::unordered_map<uint32_t, std::string> g_key_text;
+// The same with the text given (null: none, as for a release). Only the
+// last kKeyRingSize key events are kept.
+void remember_key(unsigned long serial, KeySym sym, const std::string* text);
+constexpr unsigned long kKeyRingSize = 256;
 
 // Atoms (atoms.cpp): the atom of a name, made on first use unless
 // only_if_exists; None then. Takes g_mu.

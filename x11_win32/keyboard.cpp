@@ -1,7 +1,8 @@
 // Keysym names and the text of key events. The keysym and the typed text
 // are decided while the key message is handled (only then is the keyboard
 // state of that moment known) and kept under the event's serial, where
-// XLookupString and XLookupKeysym find them later.
+// XLookupString and XLookupKeysym find them later. Only the recent key
+// events are kept, in a ring: an event is looked up soon after it is queued.
 #include "internal.h"
 
 #include <algorithm>
@@ -13,12 +14,18 @@
 
 namespace x11w {
 
-// Serial -> typed text; serial + kKeysymSlot -> the keysym in decimal.
-std::unordered_map<uint32_t, std::string> g_key_text;
-
 namespace {
 
-constexpr uint32_t kKeysymSlot = 0x80000000u;
+struct KeyRecord {
+    unsigned long serial = 0;
+    bool used = false;
+    KeySym sym = NoSymbol;
+    bool has_text = false;  // a press; a release types nothing
+    std::string text;
+};
+
+// Slot serial % size; a slot holds the latest event that maps to it.
+KeyRecord g_key_ring[kKeyRingSize];
 
 struct KeysymName {
     KeySym sym;
@@ -52,22 +59,41 @@ std::string typed_text(unsigned vk, unsigned scan_code) {
     return len > 0 ? std::string(bytes, size_t(len)) : std::string();
 }
 
-const std::string* find_entry(uint32_t key) {
-    auto it = g_key_text.find(key);
-    return it == g_key_text.end() ? nullptr : &it->second;
+const KeyRecord* find_record(unsigned long serial) {
+    const KeyRecord& r = g_key_ring[serial % kKeyRingSize];
+    return r.used && r.serial == serial ? &r : nullptr;
+}
+
+const std::string* find_text(unsigned long serial) {
+    const KeyRecord* r = find_record(serial);
+    return r && r->has_text ? &r->text : nullptr;
 }
 
 KeySym recorded_keysym(unsigned long serial) {
-    const std::string* digits = find_entry(uint32_t(serial) + kKeysymSlot);
-    return digits ? KeySym(std::strtoul(digits->c_str(), nullptr, 10)) : NoSymbol;
+    const KeyRecord* r = find_record(serial);
+    return r ? r->sym : NoSymbol;
 }
 
 }  // namespace
 
+void remember_key(unsigned long serial, KeySym sym, const std::string* text) {
+    Lock lock(g_mu);
+    KeyRecord& r = g_key_ring[serial % kKeyRingSize];
+    r.serial = serial;
+    r.used = true;
+    r.sym = sym;
+    r.has_text = text != nullptr;
+    r.text = text ? *text : std::string();
+}
+
 void record_key_event(unsigned long serial, KeySym sym, bool press, unsigned vk, LPARAM lparam) {
     Lock lock(g_mu);
-    if (press) g_key_text[uint32_t(serial)] = typed_text(vk, unsigned(lparam >> 16) & 0xff);
-    g_key_text[uint32_t(serial) + kKeysymSlot] = std::to_string(sym);
+    if (!press) {
+        remember_key(serial, sym, nullptr);
+        return;
+    }
+    std::string text = typed_text(vk, unsigned(lparam >> 16) & 0xff);
+    remember_key(serial, sym, &text);
 }
 
 }  // namespace x11w
@@ -79,7 +105,7 @@ extern "C" int XLookupString(XKeyEvent* event, char* buffer, int nbytes, KeySym*
     Lock lock(g_mu);
     if (keysym_return) *keysym_return = event ? recorded_keysym(event->serial) : NoSymbol;
     if (!event || !buffer || nbytes <= 0) return 0;
-    const std::string* text = find_entry(uint32_t(event->serial));
+    const std::string* text = find_text(event->serial);
     if (!text) return 0;
     size_t count = std::min(size_t(nbytes), text->size());
     std::memcpy(buffer, text->data(), count);

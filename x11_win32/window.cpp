@@ -11,13 +11,6 @@ namespace {
 
 const DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
-// The outer window size for a client area of width x height.
-SIZE outer_size(int width, int height) {
-    RECT r{0, 0, width, height};
-    AdjustWindowRect(&r, kWindowStyle, FALSE);
-    return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
 HWND window_of(Window w) {
     DrawableImpl* d = lookup(w);
     return d ? d->hwnd : nullptr;
@@ -34,6 +27,12 @@ HWND create_hwnd(int x, int y, int width, int height) {
 }
 
 }  // namespace
+
+SIZE x11w::outer_size(int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, kWindowStyle, FALSE);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
 
 extern "C" Window XCreateSimpleWindow(Display* display, Window, int x, int y, unsigned int width,
                                       unsigned int height, unsigned int, unsigned long,
@@ -62,6 +61,9 @@ extern "C" int XDestroyWindow(Display*, Window w) {
     DrawableImpl* d = lookup(w);
     if (!d) return 0;
     if (d->hwnd) DestroyWindow(d->hwnd);
+    for (HICON icon : {d->small_icon, d->big_icon})
+        if (icon) DestroyIcon(icon);
+    d->small_icon = d->big_icon = nullptr;
     d->hwnd = nullptr;
     d->mapped = false;
     return 1;

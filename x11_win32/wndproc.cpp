@@ -5,10 +5,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace x11w {
 namespace {
+
+const DWORD kEndSessionWaitMs = 5000;  // the most the system waits for a window
 
 // The window a message is for: its id, and its record unless the id names
 // none (0 while the window is being created, or an empty slot).
@@ -79,6 +82,15 @@ void on_size(HWND hwnd, LPARAM lparam) {
     e.xconfigure.width = width;
     e.xconfigure.height = height;
     enqueue(e);
+}
+
+// The size hints' least size, as the outer size the system limits.
+void on_min_max(HWND hwnd, LPARAM lparam) {
+    Lock lock(g_mu);
+    DrawableImpl* d = target_of(hwnd).record;
+    if (!d || d->min_width <= 0 || d->min_height <= 0) return;
+    SIZE least = outer_size(d->min_width, d->min_height);
+    reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{least.cx, least.cy};
 }
 
 void queue_expose(Window id, const RECT& r) {
@@ -212,6 +224,16 @@ void on_motion(HWND hwnd, LPARAM lparam) {
     enqueue(e);
 }
 
+// Logoff and shutdown reach a program with windows as WM_ENDSESSION, not as
+// console events, and the system ends the process once this returns. As a
+// Unix system does at shutdown, the layer raises SIGTERM: the program's
+// handler, where it has one, then ends the process itself in that time.
+void on_end_session(WPARAM ending) {
+    if (!ending) return;
+    std::raise(SIGTERM);
+    Sleep(kEndSessionWaitMs);
+}
+
 }  // namespace
 
 // The handlers take g_mu themselves: the system also calls this procedure
@@ -220,6 +242,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     switch (message) {
     case WM_DESTROY: return 0;
     case WM_SIZE: on_size(hwnd, lparam); return 0;
+    case WM_GETMINMAXINFO: on_min_max(hwnd, lparam); return 0;
     case WM_PAINT: on_paint(hwnd); return 0;
     case WM_CLOSE: on_close(hwnd); return 0;
     case WM_KEYDOWN:
@@ -230,6 +253,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         break;
     case WM_MOUSEMOVE: on_motion(hwnd, lparam); return 0;
     case WM_MOUSEWHEEL: on_wheel(hwnd, wparam, lparam); return 0;
+    case WM_ENDSESSION: on_end_session(wparam); return 0;
     default:
         if (const ButtonMessage* b = button_message(message)) {
             on_button(hwnd, *b, wparam, lparam);

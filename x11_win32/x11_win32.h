@@ -959,7 +959,25 @@ KeySym XStringToKeysym(const char* string);
 Atom XInternAtom(Display* display, const char* atom_name, Bool only_if_exists);
 char* XGetAtomName(Display* display, Atom atom);
 Status XSetWMProtocols(Display* display, Window w, Atom* protocols, int count);
+// The least size (PMinSize) limits how small the user can make the window.
 void XSetWMNormalHints(Display* display, Window w, XSizeHints* hints);
+
+typedef struct {
+    char* res_name;
+    char* res_class;
+} XClassHint;
+
+#define PropModeReplace 0
+#define PropModePrepend 1
+#define PropModeAppend 2
+
+int XSetClassHint(Display* display, Window w, XClassHint* class_hints);
+// Of the properties only _NET_WM_ICON has a Win32 counterpart (the window's
+// icons); the others are taken and have no effect.
+int XChangeProperty(Display* display, Window w, Atom property, Atom type, int format, int mode,
+                    const unsigned char* data, int nelements);
+// "Xft.dpi:\t<the system's dots per inch>\n".
+char* XResourceManagerString(Display* display);
 Bool XQueryExtension(Display* display, const char* name, int* major_opcode_return,
                      int* first_event_return, int* first_error_return);
 unsigned long XNextRequest(Display* display);

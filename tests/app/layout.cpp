@@ -1,5 +1,9 @@
 #include "layout_fixture.h"
 
+#include <iterator>
+
+#include "kelp/scale.h"
+
 namespace {
 
 struct Placed {
@@ -98,4 +102,99 @@ TEST_F(Layout, ThemeColoursReachStylesAndControls) {
     expect_rgb(g_table->disabled_rgb, 0xE6, 0xED, 0xF3, "list disabled = fg");
     expect_rgb(g_graph->plot_bg, 0x0D, 0x11, 0x17, "plot = bg");
     expect_rgb(g_interval_entry->base_rgb, 0x16, 0x1B, 0x22, "entry = surface");
+}
+
+namespace {
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string text_of(const Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+struct ScaleScope {
+    explicit ScaleScope(double s) { xf::ui_scale() = s; }
+    ~ScaleScope() { xf::ui_scale() = 1.0; }
+};
+
+}  // namespace
+
+TEST(LayoutFit, TableAndGraphShareTheWidthAndTakeTheHeight) {
+    // kLayout rows 0 title, 3 table, 4 graph, 5 note, 7 entry, 8 Refresh, last summary.
+    const size_t summary = std::size(kLayout) - 1;
+    const struct {
+        Size window;
+        size_t row;
+        Rect place;
+    } cases[] = {
+        {{1280, 1024}, 0, {20, 12, 1240, 26}},
+        {{1280, 1024}, 3, {20, 100, 488, 744}},
+        {{1280, 1024}, 4, {528, 100, 732, 744}},
+        {{1280, 1024}, 5, {20, 854, 1240, 26}},
+        {{1280, 1024}, 7, {105, 889, 60, 34}},
+        {{1280, 1024}, 8, {185, 889, 100, 34}},
+        {{1280, 1024}, summary, {20, 944, 1240, 28}},
+        {{880, 1000}, 3, {20, 100, 328, 720}},  // tall and narrow
+        {{880, 1000}, 4, {368, 100, 492, 720}},
+        {{880, 1000}, 8, {185, 865, 100, 34}},
+        {{961, 680}, 3, {20, 100, 360, 400}},  // 0.4 pixel more rounds to none
+        {{962, 680}, 3, {20, 100, 361, 400}},
+        {{962, 680}, 4, {401, 100, 541, 400}},
+    };
+    for (const auto& c : cases) {
+        Rect r = layout_place(kLayout[c.row], c.window);
+        EXPECT_EQ(text_of(r), text_of(c.place)) << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
+    }
+}
+
+TEST(LayoutFit, NothingOverlapsOrLeavesTheWindowDownToTheLeastSize) {
+    for (double scale : {1.0, 1.5, 2.0}) {
+        ScaleScope scope(scale);
+        Size least = layout_min_size();
+        for (int w = least.width; w <= least.width + 1400; w += 175) {
+            for (int h = least.height; h <= least.height + 1100; h += 137) {
+                std::vector<Rect> rects;
+                for (const LayoutRow& row : kLayout) rects.push_back(layout_place(row, {w, h}));
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const Rect& r = rects[i];
+                    std::string where = "row " + std::to_string(i) + " " + text_of(r) + " in " + std::to_string(w) +
+                                        "x" + std::to_string(h) + " at scale " + std::to_string(scale);
+                    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h && r.w > 0 && r.h > 0)
+                        << where;
+                    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(r, rects[j])) << where << " and row " << j;
+                }
+            }
+        }
+    }
+}
+
+TEST(LayoutFit, BelowTheLeastSizeThePartsKeepTheLeastLayout) {
+    Size least = layout_min_size();
+    EXPECT_EQ(layout_place(kLayout[3], least).h, 160) << "the body keeps the list's header and three rows";
+    for (const LayoutRow& row : kLayout)
+        EXPECT_EQ(text_of(layout_place(row, {300, 200})), text_of(layout_place(row, least)));
+}
+
+TEST(LayoutFit, AtScaleTwoTheDesignDoubles) {
+    Size least = layout_min_size();
+    ScaleScope scope(2.0);
+    Size design = layout_design_size();
+    EXPECT_EQ(text_of({0, 0, design.width, design.height}), "0,0 1920x1360");
+    EXPECT_EQ(layout_min_size().width, 2 * least.width);
+    EXPECT_EQ(layout_min_size().height, 2 * least.height);
+    for (const LayoutRow& row : kLayout)
+        EXPECT_EQ(text_of(layout_place(row, design)), text_of(Rect{2 * row.x, 2 * row.y, 2 * row.w, 2 * row.h}));
+}
+
+TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {
+    EXPECT_FALSE(relayout({960, 680})) << "built for the window's own size";
+    ASSERT_TRUE(relayout({1280, 1024}));
+    for (const LayoutRow& row : kLayout)
+        EXPECT_EQ(text_of(widget_rect(row)), text_of(layout_place(row, {1280, 1024})));
+    EXPECT_EQ(g_table->columns[0].width, 180) << "the columns keep their widths";
+    EXPECT_FALSE(relayout({1280, 1024}));
+    ASSERT_TRUE(relayout({960, 680}));
+    EXPECT_EQ(g_table->x2, 380);
 }

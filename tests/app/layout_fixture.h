@@ -15,6 +15,7 @@
 
 #include "app/actions.h"
 #include "app/layout.h"
+#include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/design.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override { rebuild(nullptr); }
 
     void TearDown() override {
+        if (g_percpu_view) do_switch_view();
         kp_theme_active_ref() = nullptr;
         g_theme = nullptr;
         xf::render_mode_state() = 0;
@@ -55,6 +57,7 @@ protected:
         reset_run_state();
         std::memset(g_prev_cpu, 0, sizeof g_prev_cpu);
         xf::retained_scene() = xf::RetainedScene{};
+        note_window_size(0, 0);  // asked of the server at the next drawing
         xf::render_mode_state() = 0;
     }
 

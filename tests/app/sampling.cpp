@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,9 @@ TEST(Sampling, DeltaSaturatesWhereACounterWentBackwards) {
     const CpuCounters prev = {1000, 50, 400, 9000, 30, 0, 5, 7, 0, 0};
     const CpuCounters cur = {1100, 50, 450, 8950, 31, 0, 5, 2, 4, 0};
     CpuCounters delta;
-    cpu_delta(prev, cur, delta);
+    EXPECT_TRUE(cpu_delta(prev, cur, delta));
+    CpuCounters forward;
+    EXPECT_FALSE(cpu_delta(prev, prev, forward)) << "equal counters did not go backwards";
     const CpuCounters want = {100, 0, 50, 0, 1, 0, 0, 0, 4, 0};
     for (int k = 0; k < kCpuCounterCount; ++k) EXPECT_EQ(delta[k], want[k]) << "position " << k;
 
@@ -204,6 +207,52 @@ TEST_F(ReadCpu, CraftedFiles) {
 TEST_F(ReadCpu, MissingFileFails) {
     CpuCounters got = {};
     EXPECT_EQ(read_cpu_from((path_ + ".missing").c_str(), got), -1);
+    CpuSample sample{};
+    sample.cpus.push_back({0, {}});
+    EXPECT_EQ(read_cpu_sample_from((path_ + ".missing").c_str(), sample), -1);
+    EXPECT_TRUE(sample.cpus.empty());
+}
+
+struct SampleCase {
+    const char* name;
+    std::string content;
+    int result;
+    std::vector<int> ids;         // of the CPU lines taken, in order
+    std::uint64_t first_idle;     // idle counter of the first CPU line taken
+};
+
+TEST_F(ReadCpu, SampleHoldsTheAggregateAndEveryCpuLineInTheKernelsOrder) {
+    const SampleCase cases[] = {
+        {"four CPUs", "cpu  10 0 10 80\ncpu0 1 0 1 8\ncpu1 2 0 2 7\ncpu2 3 0 3 6\ncpu3 4 0 4 5\nintr 1\n", 0,
+         {0, 1, 2, 3}, 8},
+        {"an offline CPU leaves a hole", "cpu 1 2 3 4\ncpu0 1 2 3 40\ncpu2 1 2 3 4\ncpu3 1 2 3 4\n", 0, {0, 2, 3}, 40},
+        {"ids above 99 and the kernel's order", "cpu 1 2 3 4\ncpu127 1 2 3 5\ncpu5 1 2 3 4\n", 0, {127, 5}, 5},
+        {"a short CPU line is left out", "cpu 1 2 3 4\ncpu0 1 2 3\ncpu1 1 2 3 9\n", 0, {1}, 9},
+        {"no CPU lines", "cpu 1 2 3 4\nintr 1\n", 0, {}, 0},
+        {"words that only start like one", "cpu 1 2 3 4\ncpufreq 1 2 3 4\ncpu0 1 2 3 6\n", 0, {}, 0},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CpuSample sample{};
+        EXPECT_EQ(read_cpu_sample_from(file(c.content), sample), c.result);
+        std::vector<int> ids;
+        for (const CpuLine& line : sample.cpus) ids.push_back(line.id);
+        EXPECT_EQ(ids, c.ids);
+        if (!sample.cpus.empty()) EXPECT_EQ(sample.cpus[0].counters[3], c.first_idle);
+    }
+}
+
+TEST_F(ReadCpu, SampleAggregateMatchesReadCpuAndCpuCountersStartAtZero) {
+    const char* path = file("cpu  1 2 3 4 5 6 7 8 9 10\ncpu0 1 2 3 4 5\n");
+    CpuCounters aggregate;
+    for (std::uint64_t& v : aggregate) v = 99;
+    ASSERT_EQ(read_cpu_from(path, aggregate), 0);
+    CpuSample sample{};
+    ASSERT_EQ(read_cpu_sample_from(path, sample), 0);
+    for (int k = 0; k < kCpuCounterCount; ++k) EXPECT_EQ(sample.total[k], aggregate[k]) << k;
+    ASSERT_EQ(sample.cpus.size(), 1u);
+    const CpuCounters want = {1, 2, 3, 4, 5, 0, 0, 0, 0, 0};
+    for (int k = 0; k < kCpuCounterCount; ++k) EXPECT_EQ(sample.cpus[0].counters[k], want[k]) << k;
 }
 
 }  // namespace

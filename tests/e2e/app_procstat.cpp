@@ -6,6 +6,7 @@
 // whose server starts inside the same namespace.
 #include "app_harness.h"
 #include "example_output.h"
+#include "stat_namespace.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +18,6 @@ using namespace apptest;
 
 namespace {
 
-const char* const kBindScript = "mount --bind \"$0\" /proc/stat && exec \"$@\"";
-
 std::string stat_line(const std::vector<unsigned long long>& c) {
     std::ostringstream s;
     s << "cpu ";
@@ -29,11 +28,6 @@ std::string stat_line(const std::vector<unsigned long long>& c) {
     return s.str();
 }
 const char* const kNoCpuLine = "intr 0\nctxt 0\nbtime 1700000000\n";
-
-// Rewritten in place, so that the bind mount (which holds the inode) sees it.
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::trunc) << text;
-}
 
 std::string wine_prefix() { return std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-procstat"; }
 
@@ -59,21 +53,6 @@ Build in_namespace(const Build& b, const std::string& stat_file) {
     return r;
 }
 
-// A temporary stat file, removed at the end.
-struct StatFile {
-    std::string dir, path;
-    explicit StatFile(const std::string& text) {
-        char tmpl[] = "/tmp/procslice-stat-XXXXXX";
-        dir = mkdtemp(tmpl);
-        path = dir + "/stat";
-        write_file(path, text);
-    }
-    ~StatFile() {
-        std::remove(path.c_str());
-        rmdir(dir.c_str());
-    }
-};
-
 // One run of a build in its namespace; a Windows run's server is stopped after.
 struct NamespacedApp {
     const Build build;
@@ -88,19 +67,6 @@ struct NamespacedApp {
         if (build.windows) wineserver_kill();
     }
 };
-
-// The k-th frame (0-based) of the example output: a bar, nine shares and
-// perhaps the steal note.
-std::string example_frame(int k) {
-    std::string all = testsupport::kExampleOutput;
-    size_t at = 0;
-    for (int i = 0; i <= k; ++i) at = all.find("\n[", at) + 1;
-    size_t end = all.find("\n[", at);
-    if (end == std::string::npos) end = all.find("\nexample: ok");
-    return all.substr(at, end + 1 - at);
-}
-
-bool have_namespaces() { return getuid() == 0 && run(Build{"unshare", {"/usr/bin/unshare", "-m", "true"}, false}, {}).status == 0; }
 
 }  // namespace
 

@@ -44,7 +44,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
+TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     std::string out;
     ASSERT_EQ(shell("cmake --install '" PROCSLICE_BINARY_DIR "' --prefix '" + dir_ + "'", &out), 0) << out;
     const std::string man = dir_ + "/share/man/man1/procslice.1";
@@ -58,16 +58,26 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageAndDesktopEntryInPlace) {
     EXPECT_EQ(out, "");
     ASSERT_EQ(shell("MANWIDTH=80 man -l '" + man + "' | col -b", &out), 0);
     for (const char* needle : {"--screenshot FILE.png", "--logging FILE.csv", "KELP_THEME", "KELP_RENDER_MODE",
-                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies"})
+                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies",
+                               "procslice " PROCSLICE_VERSION})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
 
     EXPECT_EQ(shell("desktop-file-validate '" + desktop + "'", &out), 0) << out;
     EXPECT_EQ(out, "");
+    // The entry names the icon theme's files and the window's WM_CLASS class.
+    ASSERT_EQ(shell("grep -x -e 'Icon=procslice' -e 'StartupWMClass=Procslice' '" + desktop + "'", &out), 0);
+    EXPECT_EQ(out, "Icon=procslice\nStartupWMClass=Procslice\n");
+    for (const char* size : {"16x16", "32x32", "48x48"}) {
+        std::string icon = dir_ + "/share/icons/hicolor/" + size + "/apps/procslice.png";
+        EXPECT_EQ(shell("pngcheck -q '" + icon + "'", &out), 0) << icon << ": " << out;
+        ASSERT_EQ(shell("identify -format '%wx%h' '" + icon + "'", &out), 0) << out;
+        EXPECT_EQ(out, size);
+    }
 
     Build installed{"linux", {dir_ + "/bin/procslice"}, false};
     Result r = run(installed, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+    EXPECT_EQ(r.out, "procslice " PROCSLICE_VERSION "\n");
 }
 
 TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
@@ -76,7 +86,7 @@ TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
         if (b.windows) win = b;
     if (!win.windows) GTEST_SKIP() << "no Windows build found";
     std::string exe = win.prefix.back();
-    std::string zip = exe.substr(0, exe.rfind('/')) + "/procslice-1.0.0-win64.zip";
+    std::string zip = exe.substr(0, exe.rfind('/')) + "/procslice-" PROCSLICE_VERSION "-win64.zip";
     std::string out;
     ASSERT_EQ(shell("cd '" + dir_ + "' && unzip -q '" + zip + "'", &out), 0) << out;
     ASSERT_TRUE(exists(dir_ + "/procslice.txt"));
@@ -90,7 +100,7 @@ TEST_F(Packaging, WindowsZipHoldsAStaticExeThatRunsAndTheManual) {
     Build unpacked{"windows", {win.prefix.front(), dir_ + "/procslice.exe"}, true};
     Result r = run(unpacked, {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "procslice 1.0.0\n");
+    EXPECT_EQ(r.out, "procslice " PROCSLICE_VERSION "\n");
 }
 
 }  // namespace

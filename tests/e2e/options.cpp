@@ -38,7 +38,7 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
     const Case cases[] = {
         {{"--help"}, clean, 0, kProcsliceUsage, none},
         {{"-h"}, clean, 0, kProcsliceUsage, none},
-        {{"--version"}, clean, 0, "procslice 1.0.0\n", none},
+        {{"--version"}, clean, 0, "procslice " PROCSLICE_VERSION "\n", none},
         {{"--theme"}, clean, 0, kThemeListing, none},
         {{"--theme", "--fullscreen"}, clean, 0, kThemeListing, none},
         {{"--theme", "Nord"}, clean, 2, none, theme_error("Nord")},
@@ -56,6 +56,7 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
         {{"--interval", "5s"}, clean, 2, none,
          usage_error("invalid --interval '5s" + kIntervalWant)},
         {{"--interval=0"}, clean, 2, none, usage_error("invalid --interval '0" + kIntervalWant)},
+        {{"--interval", "0x10"}, clean, 2, none, usage_error("invalid --interval '0x10" + kIntervalWant)},
         {{"--render-mode"}, clean, 2, none,
          usage_error("--render-mode needs immediate|dirty|retained")},
         {{"--render-mode", "fast"}, clean, 2, none,

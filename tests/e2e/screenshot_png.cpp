@@ -1,7 +1,9 @@
 // The encoder of both builds, read back by independent decoders: pngcheck
-// (CRCs, the zlib stream), zlib itself (through Python) and ImageMagick
-// (libpng) must give back exactly the pixels that were written.
+// (CRCs, the zlib stream), zlib itself and ImageMagick (libpng) must give
+// back exactly the pixels that were written.
 #include "common_e2e.h"
+
+#include <zlib.h>
 
 using namespace testsupport;
 
@@ -19,15 +21,29 @@ std::string pattern(int w, int h) {
     return rgb;
 }
 
-// zlib inflates the one IDAT chunk; every row must carry filter type 0.
-const char kZlibDecode[] =
-    "python3 -c 'import sys,zlib\n"
-    "d=open(sys.argv[1],\"rb\").read()\n"
-    "i=d.index(b\"IDAT\");n=int.from_bytes(d[i-4:i],\"big\")\n"
-    "w=int.from_bytes(d[16:20],\"big\");raw=zlib.decompress(d[i+4:i+4+n])\n"
-    "rows=[raw[k:k+1+3*w] for k in range(0,len(raw),1+3*w)]\n"
-    "assert all(r[0]==0 for r in rows)\n"
-    "sys.stdout.buffer.write(b\"\".join(r[1:] for r in rows))' ";
+// zlib inflates the one IDAT chunk; every row must carry filter type 0. Empty
+// on any fault, which no expected pattern is.
+std::string zlib_pixels(const std::string& png) {
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+               uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+    };
+    size_t idat = png.find("IDAT");
+    if (png.size() < 24 || idat == std::string::npos || idat < 4) return "";
+    uint32_t w = be32(16), h = be32(20), n = be32(idat - 4);
+    if (idat + 4 + n > png.size()) return "";
+    const size_t row = 1 + 3 * size_t(w);
+    std::string raw(row * h, '\0');
+    uLongf got = raw.size();
+    const Bytef* stream = reinterpret_cast<const Bytef*>(png.data() + idat + 4);
+    if (uncompress(reinterpret_cast<Bytef*>(&raw[0]), &got, stream, n) != Z_OK || got != raw.size()) return "";
+    std::string rgb;
+    for (size_t k = 0; k < raw.size(); k += row) {
+        if (raw[k] != 0) return "";
+        rgb.append(raw, k + 1, row - 1);
+    }
+    return rgb;
+}
 
 const int kMagickLimit = 16384;  // ImageMagick's policy refuses wider or taller images
 
@@ -50,8 +66,7 @@ TEST(ScreenshotPng, WrittenFilesDecodeToExactlyThePixelsGiven) {
             EXPECT_EQ(status, 0) << check;
             EXPECT_NE(check.find("OK"), std::string::npos) << check;
             const std::string expected = pattern(s.w, s.h);
-            std::string pixels = shell_output(kZlibDecode + ("'" + path + "'"), status);
-            EXPECT_EQ(status, 0);
+            std::string pixels = zlib_pixels(read_file(path));
             EXPECT_TRUE(pixels == expected) << "zlib: " << pixels.size() << " bytes, differ";
             if (s.w > kMagickLimit || s.h > kMagickLimit) continue;
             pixels = shell_output("convert '" + path + "' -depth 8 rgb:- 2>/dev/null", status);

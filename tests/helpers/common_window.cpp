@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     XInitThreads();
     const std::vector<std::string> log_columns = {"cpu_user_jiffies", "cpu_system_jiffies",
                                                   "cpu_idle_jiffies", "cpu_iowait_jiffies"};
-    int parsed = kp_options_parse(argc, argv, "procslice", "1.0.0", nullptr, {}, log_columns, g_opts);
+    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION, nullptr, {}, log_columns, g_opts);
     if (parsed != 0) return parsed == 1 ? 0 : 2;
     Actions act = actions_of(g_opts.rest);
 

@@ -75,6 +75,8 @@ TEST_F(CsvLogger, NewFileGetsTheHeaderOnceThenRowsAcrossRuns) {
     EXPECT_EQ(slurp(path_).find('\r'), std::string::npos);
 }
 
+// A last line without its line end gets one before the next row, so rows
+// are never glued together and the file stays usable for later runs.
 TEST_F(CsvLogger, AppendsToAFileWithTheSameHeaderOrAnEmptyOne) {
     struct Case {
         const char* name;
@@ -83,7 +85,9 @@ TEST_F(CsvLogger, AppendsToAFileWithTheSameHeaderOrAnEmptyOne) {
     } cases[] = {
         {"LF", kHeader + "\nold,row\n", ""},
         {"CR LF", kHeader + "\r\nold,row\r\n", ""},
-        {"no line end", kHeader, ""},
+        {"header without its line end", kHeader, "\n"},
+        {"last row without its line end", kHeader + "\nold,row", "\n"},
+        {"CR LF, last row without its line end", kHeader + "\r\nold,row\r", "\n"},
         {"empty", "", kHeader + "\n"},
     };
     for (const Case& c : cases) {
@@ -98,28 +102,39 @@ TEST_F(CsvLogger, AppendsToAFileWithTheSameHeaderOrAnEmptyOne) {
         std::string added = after.substr(c.before.size());
         ASSERT_EQ(added.compare(0, c.header_written.size(), c.header_written), 0);
         EXPECT_EQ(untimed(added.substr(c.header_written.size())), ",procslice,sample,5,,,\n");
+        log.shut_down();
+        KpCsvLogger again;
+        EXPECT_TRUE(again.open(path_, "procslice", kColumns, err)) << err;
     }
 }
 
+// The whole first line counts, up to its last byte and past a NUL.
 TEST_F(CsvLogger, RefusesAnotherHeaderAndLeavesTheFileByteForByte) {
-    const std::string cases[] = {
-        "timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies",
-        "timestamp,app,event,cpu_system_jiffies,cpu_user_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies",
-        kHeader + " ",
-        " " + kHeader,
-        "Timestamp" + kHeader.substr(9),
-        "just,some,data",
+    struct Case {
+        std::string first, quoted;  // quoted: as the message shows it
+    } cases[] = {
+        {"timestamp,app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies", ""},
+        {"timestamp,app,event,cpu_system_jiffies,cpu_user_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies", ""},
+        {kHeader + " ", ""},
+        {" " + kHeader, ""},
+        {"T" + kHeader.substr(1), ""},                        // only the first byte differs
+        {kHeader.substr(0, kHeader.size() - 1) + "Z", ""},   // only the last byte differs
+        {kHeader + ",cpu_steal_jiffies", ""},                 // one field more
+        {kHeader + std::string(1, '\0') + ",x", kHeader + "\\x00,x"},
+        {kHeader + std::string(1, '\0'), kHeader + "\\x00"},
+        {"just,some,data", ""},
     };
-    for (const std::string& first : cases) {
-        SCOPED_TRACE(first);
-        const std::string before = first + "\r\n2026-01-02T03:04:05Z,x,sample,1,2,3,4\n\x01\xff";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const std::string before = c.first + "\r\n2026-01-02T03:04:05Z,x,sample,1,2,3,4\n\x01\xff";
         spit(path_, before);
         KpCsvLogger log;
         std::string err;
         EXPECT_FALSE(log.open(path_, "procslice", kColumns, err));
-        EXPECT_EQ(err, "logging file " + path_ + " exists with different header '" + first +
-                           "', expected '" + kHeader + "'; refusing to append/truncate");
-        EXPECT_EQ(log.file, nullptr);
+        EXPECT_EQ(err, "logging file " + path_ + " exists with different header '" +
+                           (c.quoted.empty() ? c.first : c.quoted) + "', expected '" + kHeader +
+                           "'; refusing to append/truncate");
+        EXPECT_FALSE(log.file.is_open());
         log.log({"1"}, "sample");
         log.shut_down();
         EXPECT_EQ(slurp(path_), before);
@@ -137,39 +152,75 @@ TEST_F(CsvLogger, CreatesMissingDirectories) {
 TEST_F(CsvLogger, MakeParentDirsCreatesEachLevelOfTheDirectoryPart) {
     struct Case {
         std::string path;
-        Strings dirs;
+        Strings made;
     } cases[] = {
         {kDir + "/a/b/x.csv", {kDir + "/a", kDir + "/a/b"}},
-        {"./" + kDir + "/dot/y.csv", {kDir + "/dot"}},
-        {kDir + "//double/z.csv", {kDir + "/double"}},
+        {"./" + kDir + "/dot/y.csv", {"./" + kDir + "/dot"}},
+        {kDir + "//double/z.csv", {kDir + "//double"}},
         {kDir + "/trailing/", {kDir + "/trailing"}},
+        {kDir + "/a/b/again.csv", {}},  // made before
+        {"no_slash_here.csv", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        kp_make_parent_dirs(c.path);
-        for (const std::string& d : c.dirs) EXPECT_TRUE(fs::is_directory(d)) << d;
+        Strings made;
+        std::string reason;
+        EXPECT_TRUE(kp_make_parent_dirs(c.path, made, reason)) << reason;
+        EXPECT_EQ(made, c.made);
+        for (const std::string& d : c.made) EXPECT_TRUE(fs::is_directory(d)) << d;
         EXPECT_FALSE(fs::exists(c.path.back() == '/' ? c.path + "x" : c.path));
     }
-    kp_make_parent_dirs("no_slash_here.csv");
-    EXPECT_FALSE(fs::exists("no_slash_here.csv"));
+}
+
+// A level that cannot be made is named with the system's reason, and what
+// was made on the way can be taken back.
+TEST_F(CsvLogger, MakeParentDirsSaysWhichLevelFailedAndWhy) {
+    spit(kDir + "/plain_file", "x");
+    Strings made;
+    std::string reason;
+    EXPECT_FALSE(kp_make_parent_dirs(kDir + "/plain_file/sub/x.csv", made, reason));
+    EXPECT_EQ(reason, "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST));
+    EXPECT_TRUE(made.empty());
+    const std::string too_long = kDir + "/m1/m2/" + std::string(300, 'n');
+    EXPECT_FALSE(kp_make_parent_dirs(too_long + "/x.csv", made, reason));
+    EXPECT_EQ(reason.rfind("cannot make directory " + too_long + ": ", 0), 0u) << reason;
+    EXPECT_EQ(made, (Strings{kDir + "/m1", kDir + "/m1/m2"}));
+    kp_remove_dirs(made);
+    EXPECT_FALSE(fs::exists(kDir + "/m1"));
 }
 
 TEST_F(CsvLogger, PathThatCannotBeOpenedGivesTheSystemsText) {
     spit(kDir + "/plain_file", "x");
     fs::create_directories(kDir + "/a_dir.csv");
-    for (const std::string& path : {kDir + "/a_dir.csv", kDir + "/plain_file/x.csv"}) {
-        SCOPED_TRACE(path);
-        errno = 0;
-        std::FILE* probe = std::fopen(path.c_str(), "ab");
-        ASSERT_EQ(probe, nullptr);
-        std::string system_text = std::strerror(errno);
+    errno = 0;
+    ASSERT_EQ(std::fopen((kDir + "/a_dir.csv").c_str(), "ab"), nullptr);
+    const std::string is_a_dir = std::strerror(errno);
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {kDir + "/a_dir.csv", is_a_dir},
+        {kDir + "/plain_file/x.csv",
+         "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         KpCsvLogger log;
         std::string err;
-        EXPECT_FALSE(log.open(path, "procslice", kColumns, err));
-        EXPECT_EQ(err, "cannot open logging file " + path + ": " + system_text);
-        EXPECT_EQ(log.file, nullptr);
+        EXPECT_FALSE(log.open(c.path, "procslice", kColumns, err));
+        EXPECT_EQ(err, "cannot open logging file " + c.path + ": " + c.reason);
+        EXPECT_FALSE(log.file.is_open());
         EXPECT_TRUE(log.closed);
     }
+}
+
+// Directories made for a file that then cannot be opened are taken back.
+TEST_F(CsvLogger, RefusedPathLeavesNoDirectoriesBehind) {
+    const std::string path = kDir + "/new/deeper/" + std::string(300, 'n') + ".csv";
+    KpCsvLogger log;
+    std::string err;
+    EXPECT_FALSE(log.open(path, "procslice", kColumns, err));
+    EXPECT_EQ(err.rfind("cannot open logging file " + path + ": ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(kDir + "/new"));
 }
 
 TEST_F(CsvLogger, FewerValuesLeaveEmptyFieldsAndExtraValuesAreDropped) {
@@ -243,7 +294,7 @@ TEST_F(CsvLogger, TwoClosesWriteOneShutdownRowAndLaterSamplesNothing) {
         std::lock_guard<std::mutex> lock(g_log_mu);
         g_logger.log({"1", "2", "3", "4"}, "sample");
     }
-    EXPECT_EQ(g_logger.file, nullptr);
+    EXPECT_FALSE(g_logger.file.is_open());
     EXPECT_TRUE(g_logger.closed);
     Strings lines = lines_of(slurp(path_));
     ASSERT_EQ(lines.size(), 3u);

@@ -320,6 +320,57 @@ TEST(EntryModel, KeysNeedFocusAndEnabledAndCallbacksMayBeEmpty) {
     EXPECT_EQ(e.text, "axbc");
 }
 
+// Ctrl+A gives the key a with the control character 1 as its text.
+TEST(EntryModel, CtrlASelectsAllSoThatTypingReplacesTheText) {
+    for (KeySym a : {KeySym(XK_a), KeySym(XK_A)}) {
+        GtkEntry e = entry_with("0.25", 1, 1);
+        int changes = 0;
+        e.on_change = [&] { ++changes; };
+        EXPECT_TRUE(e.on_key(a, "\x01"));
+        EXPECT_EQ(e.anchor, 0);
+        EXPECT_EQ(e.cursor, 4);
+        EXPECT_EQ(changes, 0);
+        EXPECT_TRUE(e.on_key(XK_2, "2"));
+        EXPECT_EQ(e.text, "2");
+        EXPECT_TRUE(e.on_key(a, "a"));  // without Ctrl it types
+        EXPECT_EQ(e.text, "2a");
+    }
+    GtkEntry fixed = entry_with("abc", 3, 3);
+    fixed.editable = false;
+    EXPECT_TRUE(fixed.on_key(XK_a, "\x01")) << "selecting changes nothing";
+    EXPECT_EQ(fixed.anchor, 0);
+}
+
+TEST(EntryModel, DoubleClickSelectsAllWithinTimeAndPlace) {
+    struct Case {
+        const char* what;
+        unsigned long first_ms, second_ms;
+        int second_x;
+        bool selects;
+    } cases[] = {
+        {"quick, same place", 1000, 1300, 40, true},
+        {"at the time limit", 1000, 1000 + GtkEntry::kDoubleClickMs, 43, true},
+        {"too slow", 1000, 1001 + GtkEntry::kDoubleClickMs, 40, false},
+        {"moved away", 1000, 1100, 60, false},
+        {"times not known", 0, 0, 40, false},
+        {"across the wrap of the clock", 0xFFFFFF00ul, 0x10, 40, true},
+    };
+    for (const Case& c : cases) {
+        GtkEntry e = entry_with("12.5", 0, 0);
+        EXPECT_TRUE(e.on_button_press(40, 10, 1, c.first_ms)) << c.what;
+        e.on_button_release(1);
+        EXPECT_TRUE(e.on_button_press(c.second_x, 10, 1, c.second_ms)) << c.what;
+        EXPECT_EQ(e.anchor != e.cursor, c.selects) << c.what;
+        if (!c.selects) continue;
+        EXPECT_EQ(e.anchor, 0) << c.what;
+        EXPECT_EQ(e.cursor, 4) << c.what;
+        e.on_motion(10);  // no drag follows a double click
+        EXPECT_EQ(e.cursor, 4) << c.what;
+        EXPECT_TRUE(e.on_button_press(40, 10, 1, c.second_ms + 100)) << "a third press places the caret";
+        EXPECT_EQ(e.anchor, e.cursor) << c.what;
+    }
+}
+
 class EntryDraw : public ::testing::Test {
 protected:
     testsupport::WidgetCanvas c;
@@ -464,6 +515,58 @@ TEST_F(EntryDraw, FocusedOutlineIsInTheFocusColour) {
     EXPECT_NE(std::count(top.begin(), top.end(), rgb(e.focus_rgb)), 0);
     EXPECT_NE(std::count(left.begin(), left.end(), rgb(e.focus_rgb)), 0);
     EXPECT_EQ(std::count(top.begin(), top.end(), rgb(style.border)), 0);
+}
+
+// The positions are measured once per change and then only where the text
+// changed: after any edit they equal the width of each prefix as the font
+// measures it. The made-up font has a width per byte (libX11 measures it
+// from the table; the Win32 layer gives it one width); where the layer has a
+// proportional font it is measured too.
+TEST_F(EntryDraw, PositionsAfterEditsAreThePrefixWidths) {
+    std::vector<XCharStruct> widths(256);
+    for (int i = 0; i < 256; ++i) widths[size_t(i)].width = short(1 + i % 7);
+    XFontStruct made_up{};
+    made_up.fid = 0x7ff00001;
+    made_up.min_char_or_byte2 = 0;
+    made_up.max_char_or_byte2 = 255;
+    made_up.per_char = widths.data();
+    made_up.max_bounds.width = 5;
+    std::vector<XFontStruct*> fonts = {&made_up};
+    if (XFontStruct* proportional = xf::load_font_cached(c.display, "helvetica")) fonts.push_back(proportional);
+    for (XFontStruct* font : fonts) {
+        SStyle_Manager styles;
+        SStyle s;
+        s.name = "measured";
+        s.font = font;
+        styles.styles.push_back(s);
+        GtkEntry e(c.display, c.screen, c.pixmap, c.gc, &styles, kX1, kY1, kW, kH);
+        e.style_name = "measured";
+        e.focused = true;
+        auto expect_prefix_widths = [&](const char* after) {
+            for (int i = 0; i <= int(e.text.size()); ++i)
+                ASSERT_EQ(e.char_x(i), XTextWidth(font, e.text.data(), i)) << after << ", position " << i;
+        };
+        e.set_text("The quick brown fox, 12.5 s");
+        expect_prefix_widths("set_text");
+        e.cursor = e.anchor = 4;
+        e.on_key(XK_W, "Wm");
+        expect_prefix_widths("typing inside");
+        e.on_key(XK_BackSpace, "");
+        expect_prefix_widths("BackSpace inside");
+        e.cursor = 2;
+        e.anchor = 9;
+        e.on_key(XK_Delete, "");
+        expect_prefix_widths("deleting a selection");
+        e.on_key(XK_Home, "");
+        e.on_key(XK_i, "iii");
+        expect_prefix_widths("typing at the start");
+        e.set_text("aaaa");
+        expect_prefix_widths("a shorter text");
+        e.set_text("aaaaaaaa");
+        expect_prefix_widths("the same bytes, longer");
+        e.text = "set from outside";
+        expect_prefix_widths("text assigned directly");
+    }
 }
 
 TEST_F(EntryDraw, LongTextScrollsTheCaretToTheRightEdge) {

@@ -3,6 +3,10 @@
 // read the files in the e2e test screenshot_png.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -107,13 +111,22 @@ TEST_F(PngWriter, CreatesMissingDirectoriesAndTruncatesAnOldFile) {
     EXPECT_EQ(read_bytes(path).size(), 72u);
 }
 
-TEST_F(PngWriter, UnwritablePathIsReported) {
+TEST_F(PngWriter, UnwritablePathIsReportedWithTheSystemsReason) {
     std::ofstream(kDir + "/plain_file") << "not a directory";
     fs::create_directories(kDir + "/a_dir.png");
-    for (std::string path : {kDir + "/plain_file/x.png", kDir + "/a_dir.png"}) {
+    errno = 0;
+    ASSERT_EQ(std::fopen((kDir + "/a_dir.png").c_str(), "wb"), nullptr);
+    const std::string is_a_dir = std::strerror(errno);
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {kDir + "/plain_file/x.png", "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST)},
+        {kDir + "/a_dir.png", is_a_dir},
+    };
+    for (const Case& c : cases) {
         std::string err;
-        EXPECT_FALSE(kp_write_png_rgb(path, 1, 1, {1, 2, 3}, err));
-        EXPECT_EQ(err, "cannot write screenshot " + path);
+        EXPECT_FALSE(kp_write_png_rgb(c.path, 1, 1, {1, 2, 3}, err));
+        EXPECT_EQ(err, "cannot write screenshot " + c.path + ": " + c.reason);
     }
     EXPECT_EQ(read_bytes(kDir + "/plain_file").size(), 15u);
 }

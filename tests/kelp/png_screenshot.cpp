@@ -3,6 +3,9 @@
 // lights up between attempts is taken at the first lit attempt.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,5 +141,6 @@ TEST_F(Screenshot, UnwritablePathIsReportedAfterTheCapture) {
     std::ofstream(kDir + "/plain_file") << "x";
     std::string err, path = kDir + "/plain_file/x.png";
     EXPECT_FALSE(kp_screenshot_window(d_, win_, 0, 0, path, err));
-    EXPECT_EQ(err, "cannot write screenshot " + path);
+    EXPECT_EQ(err, "cannot write screenshot " + path + ": cannot make directory " + kDir + "/plain_file: " +
+                       std::strerror(EEXIST));
 }

@@ -145,17 +145,47 @@ TEST_F(StyleTest, TextWidthCacheMeasuresLikeXTextWidth) {
     EXPECT_EQ(xf::text_width_cache().count(key), 1u);
 }
 
-TEST_F(StyleTest, TextWidthCacheHoldsAtMost8193Entries) {
+// Frames that each draw new texts (the summary line) beside texts drawn
+// every frame (the labels): the first stay, the others leave, and the cache
+// never holds more than two generations, counted in entries and in bytes.
+TEST_F(StyleTest, TextWidthCacheKeepsWhatFramesDrawAgainWithinTwoGenerations) {
+    XFontStruct* f = xf::load_font_cached(canvas.display, "fixed");
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* name;
+        size_t text_bytes;  // of each new text
+        size_t most_entries;
+    } cases[] = {
+        {"short texts", 20, 2 * xf::kTextWidthGenerationEntries},
+        {"long texts", xf::kTextWidthLongestText, 2 * xf::kTextWidthGenerationBytes / xf::kTextWidthLongestText},
+    };
+    const std::string label = "Segment", fid = std::to_string((unsigned long)f->fid) + std::string(1, '\0');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xf::text_width_cache().clear();
+        size_t most = 0;
+        for (int frame = 0; frame < 20000; ++frame) {
+            std::string summary = std::to_string(frame);
+            summary.resize(c.text_bytes, '.');
+            EXPECT_EQ(xf::text_width_cached(f, summary), XTextWidth(f, summary.data(), int(summary.size())));
+            EXPECT_EQ(xf::text_width_cached(f, label), XTextWidth(f, label.data(), int(label.size())));
+            most = std::max(most, xf::text_width_cache().size());
+        }
+        EXPECT_LE(most, c.most_entries);
+        EXPECT_EQ(xf::text_width_cache().count(fid + label), 1u);
+        std::string first = "0";
+        first.resize(c.text_bytes, '.');
+        EXPECT_EQ(xf::text_width_cache().count(fid + first), 0u);
+    }
+}
+
+TEST_F(StyleTest, TextWidthCacheMeasuresTextsLongerThanItsLimitWithoutKeepingThem) {
     XFontStruct* f = xf::load_font_cached(canvas.display, "fixed");
     ASSERT_NE(f, nullptr);
     xf::text_width_cache().clear();
-    for (int i = 0; i < 8193; ++i) xf::text_width_cached(f, "w" + std::to_string(i));
-    EXPECT_EQ(xf::text_width_cache().size(), 8193u);
-    xf::text_width_cached(f, "w0");  // a hit changes nothing
-    EXPECT_EQ(xf::text_width_cache().size(), 8193u);
-    xf::text_width_cached(f, "one more");
-    EXPECT_EQ(xf::text_width_cache().size(), 1u);
-    EXPECT_EQ(xf::text_width_cache().begin()->second, XTextWidth(f, "one more", 8));
+    const std::string longer(xf::kTextWidthLongestText + 1, 'w');
+    EXPECT_EQ(xf::text_width_cached(f, longer), XTextWidth(f, longer.data(), int(longer.size())));
+    EXPECT_EQ(xf::text_width_cache().size(), 0u);
 }
 
 TEST_F(StyleTest, KelpNoCacheDecidesOnceWhetherTheCachesAreUsed) {

@@ -1,6 +1,7 @@
 // What "Show example data" prints: the three built-in frames, worked out by
 // hand from their counter deltas (each sums to 1000).
 #pragma once
+#include <string>
 
 namespace testsupport {
 
@@ -38,5 +39,16 @@ inline const char* const kExampleOutput =
     "  idle     30.0%\n"
     "note: steal time 15.0% -- this VM is sharing its host CPU\n"
     "example: ok (3 frames, steal peak 15.0%)\n";
+
+// The k-th frame (0-based) of the example output: a bar, nine shares and
+// perhaps the steal note.
+inline std::string example_frame(int k) {
+    std::string all = kExampleOutput;
+    size_t at = 0;
+    for (int i = 0; i <= k; ++i) at = all.find("\n[", at) + 1;
+    size_t end = all.find("\n[", at);
+    if (end == std::string::npos) end = all.find("\nexample: ok");
+    return all.substr(at, end + 1 - at);
+}
 
 }  // namespace testsupport

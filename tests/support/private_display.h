@@ -9,5 +9,8 @@ namespace testsupport {
 // returns its name, e.g. ":57"; empty when it cannot be started. Windows:
 // empty, the window layer keeps every window in its own back buffer.
 std::string private_display();
+// The screen size of the private Xvfb (1280 x 1024 unless set); to be set
+// before the first private_display().
+void set_private_screen(int width, int height);
 
 }  // namespace testsupport

@@ -11,6 +11,12 @@ namespace testsupport {
 
 static pid_t g_xvfb = -1;
 
+// A function's own static: test programs set it during their static start-up.
+static std::string& screen_size() {
+    static std::string size = "1280x1024x24";
+    return size;
+}
+
 static void stop_xvfb() {
     if (g_xvfb <= 0) return;
     kill(g_xvfb, SIGTERM);
@@ -19,6 +25,7 @@ static void stop_xvfb() {
 }
 
 // Xvfb picks a free display number and writes it to the descriptor it is given.
+// Only its built-in fonts, so that text is the same whatever X fonts are installed.
 static std::string start_xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -29,8 +36,8 @@ static std::string start_xvfb() {
         dup2(quiet, 1);
         dup2(quiet, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", (char*)nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_size().c_str(),
+               "-nolisten", "tcp", "-noreset", "-fp", "built-ins", (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);
@@ -41,6 +48,10 @@ static std::string start_xvfb() {
     if (number.empty()) return "";
     std::atexit(stop_xvfb);
     return ":" + number;
+}
+
+void set_private_screen(int width, int height) {
+    screen_size() = std::to_string(width) + "x" + std::to_string(height) + "x24";
 }
 
 std::string private_display() {

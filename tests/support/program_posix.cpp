@@ -77,6 +77,10 @@ Process::Process(const Build& b, const std::vector<std::string>& args, const Env
         dup2(err[1], 2);
         close(out[0]); close(err[0]); close(out[1]); close(err[1]);
         apply_env(env);
+        // As from a terminal, whatever the test runner was started by: a shell
+        // running it in the background would have these signals ignored.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
         std::vector<char*> cargv;
         for (std::string& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);

@@ -277,8 +277,8 @@ TEST_F(KeyEvents, OnlyTheSerialCounts) {
 // A text recorded under a serial, as a layout with accented letters gives it.
 TEST(KeyLookup, CopiesAtMostTheBufferAndNoTerminator) {
     const unsigned long serial = 0x7000;
-    x11w::record_key_event(serial, XK_a, false, 0, 0);  // the keysym entry
-    x11w::g_key_text[serial] = "\xc3\xa9";                // "é" in UTF-8
+    const std::string typed = "\xc3\xa9";  // "é" in UTF-8
+    x11w::remember_key(serial, XK_a, &typed);
     XKeyEvent e{};
     e.serial = serial;
     struct Case { int nbytes; int copied; };
@@ -290,6 +290,32 @@ TEST(KeyLookup, CopiesAtMostTheBufferAndNoTerminator) {
         EXPECT_EQ(std::string(buf, size_t(c.copied)), std::string("\xc3\xa9", size_t(c.copied)));
         EXPECT_EQ(buf[c.copied], '#') << "nothing written past the text";
         EXPECT_EQ(sym, XK_a);
+    }
+}
+
+// An hour of typing leaves nothing behind: only the recent events are kept.
+TEST(KeyLookup, OnlyTheRecentKeyEventsAreKept) {
+    const unsigned long first = 0x9000;
+    const std::string typed = "k";
+    for (unsigned long s = first; s < first + 10 * x11w::kKeyRingSize; ++s)
+        x11w::remember_key(s, XK_k, s % 2 ? nullptr : &typed);
+    struct Case {
+        unsigned long serial;
+        KeySym sym;
+        int text_bytes;
+    } cases[] = {
+        {first + 10 * x11w::kKeyRingSize - 2, XK_k, 1},  // a recent press
+        {first + 10 * x11w::kKeyRingSize - 1, XK_k, 0},  // a recent release
+        {first, NoSymbol, 0},                          // long overwritten
+        {first + 9 * x11w::kKeyRingSize - 2, NoSymbol, 0},
+    };
+    for (const Case& c : cases) {
+        XKeyEvent e{};
+        e.serial = c.serial;
+        char buf[4];
+        KeySym sym = 0;
+        EXPECT_EQ(XLookupString(&e, buf, 4, &sym, nullptr), c.text_bytes) << c.serial;
+        EXPECT_EQ(sym, c.sym) << c.serial;
     }
 }
 

@@ -1,0 +1,28 @@
+// The per-CPU run state: one track per CPU id, so that a CPU that goes
+// offline or comes back moves no other CPU's history.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "app/sampling.h"
+
+struct CpuTrack {
+    CpuCounters prev{};             // baseline of the next delta
+    bool present = false;           // listed in the latest sample
+    double busy = 0, user = 0, system = 0;  // shares of the latest frame; NaN just after a return
+    std::vector<double> busy_hist;  // one entry per recorded frame, oldest first; NaN while absent
+};
+
+extern std::map<int, CpuTrack> g_cpu_tracks;
+extern std::vector<int> g_cpu_order;  // the CPUs of the latest sample, in the kernel's order
+
+// Busy share of a delta's shares: everything but idle and iowait (0 when the
+// CPU counted no time at all).
+double busy_share(const double* pct);
+
+// Forgets every CPU and takes `cpus` as the new baseline.
+void percpu_start(const std::vector<CpuLine>& cpus);
+// Appends one frame for every known CPU. A CPU that was absent gets a new
+// baseline and no share this frame. True when a counter of a CPU that was
+// present went backwards.
+bool percpu_record(const std::vector<CpuLine>& cpus);

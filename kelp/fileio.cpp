@@ -1,0 +1,118 @@
+// The platform-neutral half of the file operations: whole writes, the
+// directory walk, and the system's reason for a failure.
+#include "kelp/fileio.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "kelp/fileio_sys.h"
+
+namespace {
+
+std::string system_reason() { return std::strerror(errno); }
+
+}  // namespace
+
+KpFile::~KpFile() {
+    std::string ignored;
+    close(ignored);
+}
+
+bool KpFile::open_append(const std::string& path, std::string& reason) {
+    std::string ignored;
+    close(ignored);
+    fd_ = kp_sys::open_file(path, kp_sys::OpenMode::kReadAppend);
+    if (fd_ < 0) reason = system_reason();
+    return fd_ >= 0;
+}
+
+bool KpFile::create(const std::string& path, std::string& reason) {
+    std::string ignored;
+    close(ignored);
+    fd_ = kp_sys::open_file(path, kp_sys::OpenMode::kCreateWrite);
+    if (fd_ < 0) reason = system_reason();
+    return fd_ >= 0;
+}
+
+bool KpFile::is_regular() const {
+    long long size = 0;
+    bool regular = false;
+    return fd_ >= 0 && kp_sys::file_status(fd_, size, regular) && regular;
+}
+
+long long KpFile::size() const {
+    long long size = 0;
+    bool regular = false;
+    if (fd_ < 0 || !kp_sys::file_status(fd_, size, regular)) return -1;
+    return size;
+}
+
+size_t KpFile::read_at(long long offset, char* out, size_t n) const {
+    size_t got = 0;
+    while (fd_ >= 0 && got < n) {
+        long long r = kp_sys::read_at(fd_, offset + (long long)got, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += size_t(r);
+    }
+    return got;
+}
+
+// One call for the caller; the system may take a buffer in several pieces.
+bool KpFile::write_all(const void* data, size_t n, std::string& reason) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        errno = 0;
+        long long r = fd_ < 0 ? -1 : kp_sys::write_some(fd_, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            if (r == 0 || errno == 0) errno = ENOSPC;  // a write that takes nothing
+            if (fd_ < 0) errno = EBADF;
+            reason = system_reason();
+            return false;
+        }
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool KpFile::truncate(long long size) { return fd_ >= 0 && kp_sys::truncate_to(fd_, size); }
+
+bool KpFile::close(std::string& reason) {
+    if (fd_ < 0) return true;
+    bool ok = kp_sys::close_file(fd_);
+    if (!ok) reason = system_reason();
+    fd_ = -1;
+    return ok;
+}
+
+bool kp_path_exists(const std::string& path) { return kp_sys::path_exists(path); }
+
+bool kp_remove_file(const std::string& path, std::string& reason) {
+    if (kp_sys::remove_file(path)) return true;
+    reason = system_reason();
+    return false;
+}
+
+// Only "/" separates levels; "." and empty levels are skipped.
+bool kp_make_parent_dirs(const std::string& path, std::vector<std::string>& made,
+                         std::string& reason) {
+    size_t last = path.rfind('/');
+    if (last == std::string::npos || last == 0) return true;
+    for (size_t end = path.find('/', 1); end != std::string::npos && end <= last;
+         end = path.find('/', end + 1)) {
+        std::string dir = path.substr(0, end);
+        if (dir.back() == '/' || dir == "." || kp_sys::is_directory(dir)) continue;
+        if (!kp_sys::make_directory(dir)) {
+            reason = "cannot make directory " + dir + ": " + system_reason();
+            return false;
+        }
+        made.push_back(dir);
+    }
+    return true;
+}
+
+void kp_remove_dirs(const std::vector<std::string>& made) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) kp_sys::remove_directory(*it);
+}

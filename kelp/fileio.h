@@ -1,0 +1,52 @@
+// Files and directories named by UTF-8 paths, for the CSV log and the
+// screenshot. Every failure comes with the system's reason. Writes go
+// straight to the system (no stream buffer), so a write that falls short is
+// known at once and can be cut back. On Windows the paths are converted to
+// UTF-16 and the wide-character calls are used.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One open file; closed when the object goes.
+class KpFile {
+public:
+    KpFile() = default;
+    ~KpFile();
+    KpFile(const KpFile&) = delete;
+    KpFile& operator=(const KpFile&) = delete;
+
+    // Open for reading and appending, created when missing.
+    bool open_append(const std::string& path, std::string& reason);
+    // Open for writing, created when missing, emptied when it exists.
+    bool create(const std::string& path, std::string& reason);
+    bool is_open() const { return fd_ >= 0; }
+    // A regular file (not a device, a pipe or a directory).
+    bool is_regular() const;
+    // The current size in bytes; -1 when it cannot be told.
+    long long size() const;
+    // Up to `n` bytes from `offset` into `out`; the count read (0 at the end or on failure).
+    size_t read_at(long long offset, char* out, size_t n) const;
+    // The whole buffer (at the end when opened for appending); false with
+    // the reason when any of it could not be written.
+    bool write_all(const void* data, size_t n, std::string& reason);
+    // Cuts the file back to `size` bytes.
+    bool truncate(long long size);
+    // False with the reason when the system reports a failure on closing.
+    bool close(std::string& reason);
+
+private:
+    int fd_ = -1;
+};
+
+// Whether anything (file, directory, device) is at `path`.
+bool kp_path_exists(const std::string& path);
+bool kp_remove_file(const std::string& path, std::string& reason);
+// Makes the missing directory levels of a file path, outermost first, and
+// appends each one it made to `made`. On failure `reason` names the
+// directory and says why; what was made stays in `made` for
+// kp_remove_dirs.
+bool kp_make_parent_dirs(const std::string& path, std::vector<std::string>& made,
+                         std::string& reason);
+// Removes the directories kp_make_parent_dirs made, innermost first.
+void kp_remove_dirs(const std::vector<std::string>& made);

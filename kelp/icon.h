@@ -1,0 +1,13 @@
+// The program's icon, drawn in code from one description so that the window
+// manager's icon (_NET_WM_ICON), the Windows .ico and the desktop theme's
+// PNGs are the same picture.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The sizes the icon is made in.
+constexpr int kKpIconSizes[] = {16, 32, 48};
+
+// size x size pixels, rows top to bottom, each 0xAARRGGBB with straight
+// (not premultiplied) alpha; empty for a size that is not in kKpIconSizes.
+std::vector<std::uint32_t> kp_icon_argb(int size);

@@ -1,0 +1,119 @@
+#include "kelp/scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kelp/design.h"
+
+namespace xf {
+
+namespace {
+
+constexpr double kBaseDpi = 96.0;
+
+// The whole of `text` as a number (blanks around it allowed), or NaN.
+double number_of(const std::string& text) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    double v = std::strtod(start, &end);
+    if (end == start) return NAN;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end ? NAN : v;
+}
+
+bool in_range(double scale) { return scale >= kMinScale && scale <= kMaxScale; }
+
+// The value of the resource line "Xft.dpi:" (NaN when there is none).
+double xft_dpi(const char* resources) {
+    const std::string key = "Xft.dpi:";
+    const std::string text = resources ? resources : "";
+    for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.find('\n', at), text.size());
+        if (text.compare(at, key.size(), key) == 0) return number_of(text.substr(at + key.size(), end - at - key.size()));
+        at = end + 1;
+    }
+    return NAN;
+}
+
+// The fields of an XLFD name split on every '-' (a leading '-' gives an
+// empty first field); field 7 is the pixel size.
+std::vector<std::string> xlfd_fields(const std::string& name) {
+    std::vector<std::string> fields(1);
+    for (char c : name) {
+        if (c == '-')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+std::string with_pixel_size(std::vector<std::string> fields, int size) {
+    fields[7] = std::to_string(size);
+    std::string name = fields[0];
+    for (size_t i = 1; i < fields.size(); ++i) name += "-" + fields[i];
+    return name;
+}
+
+}  // namespace
+
+double& ui_scale() {
+    static double scale = 1.0;
+    return scale;
+}
+
+int scaled(int pixels) {
+    double s = ui_scale();
+    if (s == 1.0 || pixels == 0) return pixels;
+    long v = std::lround(pixels * s);
+    return pixels > 0 && v < 1 ? 1 : int(v);
+}
+
+double scale_from(const char* env_value, const char* resources, std::string& warning) {
+    warning.clear();
+    if (env_value && *env_value) {
+        double v = number_of(env_value);
+        if (in_range(v)) return v;
+        warning = std::string("KELP_SCALE \"") + env_value + "\" ignored: a number from 0.5 to 4 is expected";
+    }
+    double from_dpi = xft_dpi(resources) / kBaseDpi;
+    return in_range(from_dpi) ? from_dpi : 1.0;
+}
+
+std::vector<std::string> scaled_font_names(const std::string& name, double scale) {
+    std::vector<std::string> fields = xlfd_fields(name);
+    long size = fields.size() > 8 ? std::strtol(fields[7].c_str(), nullptr, 10) : 0;
+    if (scale == 1.0 || size <= 0) return {name};
+    int wanted = int(std::lround(double(size) * scale));
+    std::vector<std::string> names = {with_pixel_size(fields, wanted)};
+    for (int d = 1; d <= std::max(2, wanted / 4); ++d) {
+        if (wanted - d >= 6) names.push_back(with_pixel_size(fields, wanted - d));
+        names.push_back(with_pixel_size(fields, wanted + d));
+    }
+    return names;
+}
+
+}  // namespace xf
+
+namespace {
+
+// The design record's lengths at the scale (its factors stay as they are).
+void scale_design() {
+    xf::Design& d = xf::design_ref();
+    d.base_size = xf::scaled(d.base_size);
+    d.card_border = xf::scaled(d.card_border);
+    d.shadow_dy = xf::scaled(d.shadow_dy);
+    d.shadow_blur = xf::scaled(d.shadow_blur);
+}
+
+}  // namespace
+
+void kp_init_scale(Display* display) {
+    std::string warning;
+    xf::ui_scale() = xf::scale_from(std::getenv("KELP_SCALE"), XResourceManagerString(display), warning);
+    if (!warning.empty()) std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    scale_design();
+}

@@ -1,0 +1,145 @@
+// The fifth button's two views of the same table and graph, and the note
+// line of a frame that cannot be trusted.
+#include "layout_fixture.h"
+
+#include "app/percpu.h"
+
+using PerCpuView = AppWindow;
+
+namespace {
+
+// `n` CPUs after one frame; cpuK was busy (K * 37) % 101 % of the time,
+// half of it user and a quarter system.
+void one_frame_of(int n) {
+    std::vector<CpuLine> start, now;
+    for (int id = 0; id < n; ++id) {
+        std::uint64_t busy = std::uint64_t(id * 37 % 101) * 4;
+        start.push_back({id, {}});
+        now.push_back({id, {busy / 2, busy / 4, busy / 4, 400 - busy, 0, 0, 0, 0, 0, 0}});
+    }
+    percpu_start(start);
+    percpu_record(now);
+}
+
+struct ViewMarks {
+    int selected;
+    double view_start, view_count;
+};
+
+std::vector<std::string> legend(const XGraph& g) {
+    std::vector<std::string> names;
+    for (const XGraph::Series& s : g.series)
+        if (s.in_legend) names.push_back(s.name);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(PerCpuView, FifthButtonSwitchesTheTableAndItsCaption) {
+    one_frame_of(4);
+    EXPECT_EQ(g_percpu_button->text, "Per CPU");
+    g_percpu_button->on_click();
+    EXPECT_EQ(g_percpu_button->text, "Split");
+    ASSERT_EQ(g_table->columns.size(), 4u);
+    EXPECT_EQ(g_table->columns[0].title, "CPU");
+    EXPECT_EQ(g_table->columns[1].title, "Busy");
+    EXPECT_EQ(g_table->columns[2].title, "User");
+    EXPECT_EQ(g_table->columns[3].title, "System");
+    // cpu1 busy 37 %: user 18.5 (74 / 4 jiffies of 400), system 9.25.
+    ASSERT_EQ(g_table->rows.size(), 4u);
+    EXPECT_EQ(g_table->rows[0], (std::vector<std::string>{"cpu0", "0.0%", "0.0%", "0.0%"}));
+    EXPECT_EQ(g_table->rows[1], (std::vector<std::string>{"cpu1", "37.0%", "18.5%", "9.2%"}));
+    EXPECT_EQ(g_table->rows[3][0], "cpu3");
+    g_percpu_button->on_click();
+    EXPECT_EQ(g_percpu_button->text, "Per CPU");
+    EXPECT_EQ(g_table->rows.size(), 9u);
+    EXPECT_EQ(g_table->columns[0].title, "Segment");
+    EXPECT_EQ(g_table->columns[0].width, 180);
+    EXPECT_EQ(g_table->columns[1].width, 170);
+}
+
+TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
+    for (double u : {10.0, 20.0, 30.0}) {
+        double pct[9] = {u, 0, 5, 0, 0, 0, 0, 0, 95 - u};
+        record_frame(pct, "[#]");
+    }
+    one_frame_of(12);
+    g_table->selected = 4;
+    g_graph->view_start = 1;
+    g_graph->view_count = 2;
+    refresh_view();  // whatever a refresh keeps of them
+    ViewMarks before{g_table->selected, g_graph->view_start, g_graph->view_count};
+    draw_all();
+    std::vector<uint32_t> split = read_pixels(0, 0, 960, 540);
+    g_percpu_button->on_click();
+    g_table->selected = 11;  // scrolled to the last CPU
+    g_table->keep_selection_visible();
+    refresh_view();
+    EXPECT_GT(g_table->first_visible, 0);
+    EXPECT_EQ(g_table->rows[size_t(g_table->first_visible)][0], "cpu" + std::to_string(g_table->first_visible));
+    draw_all();
+    EXPECT_NE(read_pixels(0, 0, 960, 540), split);
+    g_percpu_button->on_click();
+    EXPECT_EQ(g_table->selected, before.selected);
+    EXPECT_EQ(g_graph->view_start, before.view_start);
+    EXPECT_EQ(g_graph->view_count, before.view_count);
+    draw_all();
+    EXPECT_EQ(read_pixels(0, 0, 960, 540), split);
+    g_percpu_button->on_click();
+    EXPECT_EQ(g_table->selected, 11) << "and the per-CPU view as it was left";
+}
+
+TEST_F(PerCpuView, LegendNamesTheBusiestFewAndMutesTheRest) {
+    struct Case {
+        int cpus;
+        std::vector<std::string> legend;
+    };
+    // Busy shares: cpu1 37, cpu2 74, cpu3 10, ...; of 64: cpu30 100, cpu60 99, cpu19 97, cpu49 96.
+    const Case cases[] = {
+        {1, {"cpu0 busy %"}},
+        {4, {"cpu2 busy %", "cpu1 busy %", "cpu3 busy %", "cpu0 busy %"}},
+        {64, {"cpu30 busy %", "cpu60 busy %", "cpu19 busy %", "cpu49 busy %", "60 more CPUs"}},
+    };
+    g_percpu_button->on_click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cpus);
+        one_frame_of(c.cpus);
+        refresh_view();
+        EXPECT_EQ(g_table->rows.size(), size_t(c.cpus));
+        EXPECT_EQ(legend(*g_graph), c.legend);
+        size_t lines = 0;
+        for (const XGraph::Series& s : g_graph->series) lines += s.values.empty() ? 0 : 1;
+        EXPECT_EQ(lines, size_t(c.cpus)) << "one line per CPU";
+        if (c.cpus > 4) {
+            EXPECT_FALSE(g_graph->series.front().in_legend);
+            EXPECT_EQ(g_graph->series.front().color.r, 175);
+            EXPECT_EQ(g_graph->series.back().color.r, 175);
+        }
+        EXPECT_EQ(g_graph->series[size_t(std::max(c.cpus - 4, 0))].color.r, 30) << "the busiest in the first colour";
+    }
+}
+
+TEST_F(PerCpuView, NoteOfAFrameThatCannotBeTrustedInTheWarningColour) {
+    double pct[9] = {50, 0, 20, 0, 0, 0, 5.0, 0, 25};
+    record_frame(pct, "[#]");
+    EXPECT_EQ(g_note_label->text, "note: steal time 5.0% -- this VM is sharing its host CPU");
+    EXPECT_FALSE(g_note_label->text_rgb.has_value());
+    g_frame_warning = "sample late by 2.0 s";
+    record_frame(pct, "[#]");
+    EXPECT_EQ(g_note_label->text, "sample late by 2.0 s") << "before the steal note";
+    ASSERT_TRUE(g_note_label->text_rgb.has_value());
+    EXPECT_EQ(g_note_label->text_rgb->r, 176);
+    g_tracking = true;
+    stdout_of(do_stop);
+    EXPECT_EQ(g_note_label->text, "sample late by 2.0 s") << "until the next normal frame";
+    g_frame_warning.clear();
+    record_frame(pct, "[#]");
+    EXPECT_FALSE(g_note_label->text_rgb.has_value());
+    EXPECT_EQ(g_note_label->text, "note: steal time 5.0% -- this VM is sharing its host CPU");
+    rebuild(kp_find_theme("github-dark"));
+    g_frame_warning = "a counter went backwards; counted as 0";
+    set_note_label();
+    ASSERT_TRUE(g_note_label->text_rgb.has_value());
+    EXPECT_EQ(g_note_label->text_rgb->r, 0xD2) << "the theme's yellow";
+    g_frame_warning.clear();
+}
