@@ -34,6 +34,10 @@ struct ViewState {
     double view_start = 0, view_count = 0;
 };
 
+// Items the graph held when it last showed the per-CPU lines, for the zoom
+// to follow on from.
+int g_percpu_items_shown = 0;
+
 // The per-CPU view as it first appears: its columns at the scale in force.
 ViewState first_percpu_view() {
     ViewState v;
@@ -125,4 +129,6 @@ void fill_percpu_graph() {
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
     if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
     g_graph->series.resize(used);
+    g_graph->follow_new_data(g_percpu_items_shown);
+    g_percpu_items_shown = g_graph->item_count();
 }

@@ -21,7 +21,6 @@ using namespace apptest;
 
 namespace {
 
-const Rect kPerCpu{750, 545, 100, 34};
 const Rect kNote{20, 510, 920, 26};
 const char* const kPerCpuColumns = "CPU:90|Busy:90|User:90|System:80";
 const uint32_t kNamedColours[] = {0x1E78C8, 0xC83C1E, 0x3CA03C, 0x9650BE};
