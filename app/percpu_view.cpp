@@ -67,13 +67,25 @@ std::string share_text(double v) {
 
 std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
 
-// The present CPUs, busiest first; equal ones keep the kernel's order.
-std::vector<int> by_busy_share() {
+// The busiest few of the present CPUs, busiest first; equal ones in the
+// kernel's order.
+std::vector<int> busiest_cpus() {
+    struct Ranked {
+        double busy;
+        size_t position;
+        int id;
+    };
+    std::vector<Ranked> all;
+    for (size_t k = 0; k < g_cpu_order.size(); ++k) {
+        double busy = g_cpu_tracks[g_cpu_order[k]].busy;
+        if (std::isfinite(busy)) all.push_back({busy, k, g_cpu_order[k]});
+    }
+    auto top = all.begin() + long(std::min(all.size(), size_t(kNamedCpus)));
+    std::partial_sort(all.begin(), top, all.end(), [](const Ranked& a, const Ranked& b) {
+        return a.busy != b.busy ? a.busy > b.busy : a.position < b.position;
+    });
     std::vector<int> ids;
-    for (int id : g_cpu_order)
-        if (std::isfinite(g_cpu_tracks[id].busy)) ids.push_back(id);
-    std::stable_sort(ids.begin(), ids.end(),
-                     [](int a, int b) { return g_cpu_tracks[a].busy > g_cpu_tracks[b].busy; });
+    for (auto it = all.begin(); it != top; ++it) ids.push_back(it->id);
     return ids;
 }
 
@@ -103,11 +115,17 @@ void do_switch_view() {
     draw_all();
 }
 
+// Rows are rewritten in place, as the series are.
 void fill_percpu_table() {
-    g_table->rows.clear();
-    for (int id : g_cpu_order) {
-        const CpuTrack& t = g_cpu_tracks[id];
-        g_table->rows.push_back({cpu_name(id), share_text(t.busy), share_text(t.user), share_text(t.system)});
+    g_table->rows.resize(g_cpu_order.size());
+    for (size_t r = 0; r < g_cpu_order.size(); ++r) {
+        const CpuTrack& t = g_cpu_tracks[g_cpu_order[r]];
+        std::vector<std::string>& row = g_table->rows[r];
+        row.resize(4);
+        row[0] = cpu_name(g_cpu_order[r]);
+        row[1] = share_text(t.busy);
+        row[2] = share_text(t.user);
+        row[3] = share_text(t.system);
     }
     int last = std::max(int(g_table->rows.size()) - 1, 0);
     g_table->selected = std::min(g_table->selected, last);
@@ -117,10 +135,9 @@ void fill_percpu_table() {
 
 // Lines of unnamed CPUs first, so that the named ones are drawn over them.
 void fill_percpu_graph() {
-    std::vector<int> ranked = by_busy_share();
-    size_t named = std::min(ranked.size(), size_t(kNamedCpus));
-    auto named_end = ranked.begin() + long(named);
-    auto is_named = [&](int id) { return std::find(ranked.begin(), named_end, id) != named_end; };
+    std::vector<int> ranked = busiest_cpus();
+    size_t named = ranked.size();
+    auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.end(), id) != ranked.end(); };
     size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
         if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);

@@ -273,19 +273,48 @@ private:
         set_line_width(s.line_width);
         std::vector<XPoint>& run = points_;
         run.clear();
+        const Area area = series_area();
         int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
+        if (from >= to) return set_line_width(1);
+        // Each item's point is found once and carried to the next segment.
+        bool was_finite = std::isfinite(s.values[size_t(from)]);
+        int px = x_of(from), py = was_finite ? y_of(s.values[size_t(from)]) : 0;
         for (int i = from + 1; i < to; ++i) {
-            double a = s.values[size_t(i - 1)], b = s.values[size_t(i)];
-            Segment seg{double(x_of(i - 1)), double(y_of(a)), double(x_of(i)), double(y_of(b))};
-            bool kept = std::isfinite(a) && std::isfinite(b) && clip_segment(seg, series_area());
-            XPoint start = point_of(seg.x0, seg.y0);
-            if (!kept || (!run.empty() && !same(run.back(), start))) draw_run(run);
-            if (!kept) continue;
-            if (run.empty()) run.push_back(start);
-            run.push_back(point_of(seg.x1, seg.y1));
+            double v = s.values[size_t(i)];
+            bool finite = std::isfinite(v);
+            int x = x_of(i), y = finite ? y_of(v) : 0;
+            XPoint start, end;
+            if (!was_finite || !finite || !segment_in(area, px, py, x, y, start, end)) {
+                draw_run(run);
+            } else {
+                if (!run.empty() && !same(run.back(), start)) draw_run(run);
+                if (run.empty()) run.push_back(start);
+                run.push_back(end);
+            }
+            px = x;
+            py = y;
+            was_finite = finite;
         }
         draw_run(run);
         set_line_width(1);
+    }
+
+    // The segment from (xa, ya) to (xb, yb) cut to the area; a segment
+    // wholly inside (the usual case) needs no cutting.
+    static bool segment_in(const Area& area, int xa, int ya, int xb, int yb, XPoint& start, XPoint& end) {
+        auto inside = [&](int x, int y) {
+            return area.left <= x && x <= area.right && area.top <= y && y <= area.bottom;
+        };
+        if (inside(xa, ya) && inside(xb, yb)) {
+            start = {short(xa), short(ya)};
+            end = {short(xb), short(yb)};
+            return true;
+        }
+        Segment seg{double(xa), double(ya), double(xb), double(yb)};
+        if (!clip_segment(seg, area)) return false;
+        start = point_of(seg.x0, seg.y0);
+        end = point_of(seg.x1, seg.y1);
+        return true;
     }
 
     void draw_run(std::vector<XPoint>& run) {
