@@ -8,8 +8,12 @@
 
 #include "kelp/card.h"
 #include "kelp/graph.h"
+#include "kelp/scale.h"
 
 namespace {
+
+// A length of the drawing's design at the toolkit's scale.
+int px(int length) { return xf::scaled(length); }
 
 // Coordinates end up in 16-bit XPoints; values far outside the range must
 // not wrap around or overflow the conversion.
@@ -166,7 +170,7 @@ private:
     void choose_left_margin() {
         int widest = 0;
         for (double t : axis_.ticks) widest = std::max(widest, text_width(XGraph::fmt(t)));
-        int left = std::max(g_.min_left, widest + 14);
+        int left = std::max(g_.min_left, widest + px(14));
         int third = (g_.x2 - g_.x1) / 3;
         if (third < left) left = std::max(g_.min_left, third);
         g_.left = left;
@@ -175,8 +179,8 @@ private:
     void place_plot() {
         x_left_ = g_.x1 + g_.left;
         pw_ = g_.plot_width();
-        plot_top_ = g_.y1 + 6;
-        ph_ = g_.y2 - g_.y1 - g_.bottom - 12;
+        plot_top_ = g_.y1 + px(6);
+        ph_ = g_.y2 - g_.y1 - g_.bottom - px(12);
         axis_y_ = plot_top_ + ph_;
         iw_ = g_.item_w();
     }
@@ -187,7 +191,7 @@ private:
             set_fg(pixel(g_.grid_color));
             line(x_left_, y, x_left_ + pw_, y);
             std::string label = XGraph::fmt(t);
-            text(x_left_ - text_width(label) - 6, y + 4, label);
+            text(x_left_ - text_width(label) - px(6), y + px(4), label);
         }
     }
 
@@ -219,7 +223,7 @@ private:
     // One polyline per run of finite values.
     void draw_polyline(const XGraph::Series& s) {
         std::vector<XPoint> points;
-        set_line_width(2);
+        set_line_width(px(2));
         for (int i = lo(); i <= hi(s.values.size()); ++i) {
             if (i < hi(s.values.size()) && std::isfinite(s.values[size_t(i)])) {
                 points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
@@ -232,7 +236,7 @@ private:
             }
             points.clear();
         }
-        set_line_width(1);
+        set_line_width(px(1));
     }
 
     // About one label per 90 pixels; a narrow plot labels only its first item.
@@ -250,9 +254,9 @@ private:
             if (i < 0 || i >= int(g_.x_labels.size())) continue;
             int x = x_of(i);
             set_fg(pixel(g_.axis_color));
-            line(x, axis_y_, x, axis_y_ + 4);
+            line(x, axis_y_, x, axis_y_ + px(4));
             const std::string& label = g_.x_labels[size_t(i)];
-            text(x - text_width(label) / 2, axis_y_ + 16, label);
+            text(x - text_width(label) / 2, axis_y_ + px(16), label);
         }
     }
 
@@ -262,15 +266,15 @@ private:
     }
 
     void draw_legend() {
-        int row = g_.y1 + 22;
+        int row = g_.y1 + px(22);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
             set_fg(pixel(s.color));
-            set_line_width(2);
-            line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
-            set_line_width(1);
-            text(x_left_ + 32, row, s.name + last_value(s));
-            row += 16;
+            set_line_width(px(2));
+            line(x_left_ + px(8), row - px(4), x_left_ + px(26), row - px(4));
+            set_line_width(px(1));
+            text(x_left_ + px(32), row, s.name + last_value(s));
+            row += px(16);
         }
     }
 
@@ -289,7 +293,7 @@ private:
         std::string t;
         if (k >= 0 && k < int(g_.x_labels.size())) t = g_.x_labels[size_t(k)];
         double value =
-            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
+            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - px(6)) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
@@ -312,12 +316,12 @@ private:
         set_line_style(LineSolid);
         std::string t = tooltip_text(item_under_pointer());
         int w = text_width(t);
-        int bx = std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10);
+        int bx = std::min(g_.hover_x + px(12), x_left_ + pw_ - w - px(10));
         set_fg(pixel(g_.plot_bg));
-        XFillRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
+        XFillRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + px(12), unsigned(w + px(8)), unsigned(px(16)));
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
-        text(bx + 4, g_.y1 + 24, t);
+        XDrawRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + px(12), unsigned(w + px(8)), unsigned(px(16)));
+        text(bx + px(4), g_.y1 + px(24), t);
     }
 
     // A card shell has its own border band.
