@@ -14,6 +14,7 @@
 #include "app/run_state.h"
 #include "app/view.h"
 #include "kelp/common.h"
+#include "kelp/console.h"
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/scale.h"
@@ -25,13 +26,27 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
                         StructureNotifyMask;
 
+// Only where the pointer is now matters: motion events queued right behind
+// this one replace it.
+void take_latest_motion(XEvent& ev) {
+    XEvent next;
+    while (XPending(g_display)) {
+        XPeekEvent(g_display, &next);
+        if (next.type != MotionNotify) return;
+        XNextEvent(g_display, &ev);
+    }
+}
+
 // Handles one queued event; false when it is the close request.
 bool handle_event(XEvent& ev, Atom wm_delete) {
     switch (ev.type) {
     case KeyPress:
     case ButtonPress:
     case ButtonRelease:
+        if (route_input(ev)) draw_all();
+        return true;
     case MotionNotify:
+        take_latest_motion(ev);
         if (route_input(ev)) draw_all();
         return true;
     case Expose:
@@ -72,8 +87,10 @@ void run_event_loop(Atom wm_delete) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kp_release_own_console();
+    KpArgs args(argc, argv);
     XInitThreads();
-    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION,
+    int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
                                   "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;

@@ -16,18 +16,6 @@ const char* const kClassName = "procslice";
 const char* const kClassClass = "Procslice";
 const int kIconSizes[] = {16, 32, 48};
 
-unsigned long background_pixel(int screen) {
-    if (g_theme) {
-        XColor c{};
-        c.red = (unsigned short)(g_theme->bg.r * 257);
-        c.green = (unsigned short)(g_theme->bg.g * 257);
-        c.blue = (unsigned short)(g_theme->bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
-    }
-    return KPXWhitePixel(g_display, screen);
-}
-
 Atom atom(const char* name) { return XInternAtom(g_display, name, False); }
 
 // Format-32 data goes to Xlib as longs, whatever their width.
@@ -80,7 +68,7 @@ Window create_main_window(int screen) {
     }
     return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), x, y, unsigned(size.width),
                                unsigned(size.height), 1, KPXBlackPixel(g_display, screen),
-                               background_pixel(screen));
+                               window_background_pixel());
 }
 
 void describe_main_window(const char* title) {
@@ -98,7 +86,7 @@ void follow_window_size(const XConfigureEvent& ev) {
     XEvent later;
     Size size{ev.width, ev.height};
     while (XCheckTypedEvent(g_display, ConfigureNotify, &later)) size = {later.xconfigure.width, later.xconfigure.height};
-    if (!relayout(size)) return;
-    XClearWindow(g_display, g_window);
-    draw_all();
+    note_window_size(size.width, size.height);
+    relayout(size);
+    draw_all();  // the whole window when its size or the widgets' places changed
 }

@@ -9,14 +9,6 @@
 #include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
-#include "kelp/design.h"
-
-namespace xf {
-RetainedScene& retained_scene() {
-    static RetainedScene scene;
-    return scene;
-}
-}  // namespace xf
 
 void set_label_text(GtkLabel* label, const std::string& text) {
     label->text = text;
@@ -110,34 +102,6 @@ void fill_summary() {
     set_label_text(g_summary_label, text);
 }
 
-struct Drawer {
-    template <typename W>
-    void operator()(W** slot) const {
-        if (*slot) (*slot)->draw();
-    }
-};
-
-// After the first Expose, the finished window is kept in a pixmap of its
-// size so that later Expose events can be repainted without the widgets.
-void capture_scene() {
-    xf::RetainedScene& scene = xf::retained_scene();
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(g_display, g_window, &attr) || attr.map_state != IsViewable) return;
-    if (scene.window != g_window) {
-        scene.valid = false;
-        scene.window = g_window;
-    }
-    if (!scene.pixmap || scene.width != attr.width || scene.height != attr.height) {
-        if (scene.pixmap) XFreePixmap(g_display, scene.pixmap);
-        scene.pixmap = XCreatePixmap(g_display, g_window, attr.width, attr.height, attr.depth);
-        scene.width = attr.width;
-        scene.height = attr.height;
-        scene.valid = false;
-    }
-    XCopyArea(g_display, g_window, scene.pixmap, g_gc, 0, 0, scene.width, scene.height, 0, 0);
-    scene.valid = true;
-}
-
 }  // namespace
 
 void refresh_view() {
@@ -150,78 +114,4 @@ void refresh_view() {
     }
     fill_time_labels();
     fill_summary();
-}
-
-namespace {
-
-// Cards blend their shadows and rounded corners over what the window holds:
-// those pixels go back to the background first, or every redraw would darken
-// them again. The band around each card and its corner squares suffice; the
-// rest of the card is opaque.
-void clear_under_cards() {
-    if (!xf::rounded_enabled()) return;
-    const xf::Design& d = xf::design_ref();
-    int m = std::abs(d.shadow_dy) + d.shadow_blur + 2;
-    auto clear = [](int x, int y, int w, int h) {
-        XClearArea(g_display, g_window, x, y, unsigned(w), unsigned(h), False);
-    };
-    for (const LayoutRow& row : kLayout) {
-        if (std::holds_alternative<GtkLabel**>(row.slot)) continue;  // labels draw no card
-        Rect r = widget_rect(row);
-        int c = std::min({m, r.w / 2, r.h / 2});
-        int right = r.x + r.w, bottom = r.y + r.h;
-        clear(r.x - m, r.y - m, r.w + 2 * m, m);
-        clear(r.x - m, bottom, r.w + 2 * m, m);
-        clear(r.x - m, r.y, m, r.h);
-        clear(right, r.y, m, r.h);
-        for (int cx : {r.x, right - c})
-            for (int cy : {r.y, bottom - c}) clear(cx, cy, c, c);
-    }
-}
-
-}  // namespace
-
-void draw_all() {
-    clear_under_cards();
-    for (const LayoutRow& row : kLayout) {
-        Rect r = widget_rect(row);
-        if (row.clear_first) XClearArea(g_display, g_window, r.x, r.y, unsigned(r.w), unsigned(r.h), False);
-    }
-    for (const LayoutRow& row : kLayout) std::visit(Drawer{}, row.slot);
-    XFlush(g_display);
-    if (xf::render_mode_state() != 0 && xf::retained_scene().exposed) capture_scene();
-}
-
-namespace {
-
-// Copies the exposed rectangle, clipped to the scene, in the dirty mode;
-// the whole scene otherwise.
-void copy_from_scene(const XExposeEvent& ev, int mode) {
-    const xf::RetainedScene& scene = xf::retained_scene();
-    GC gc = KPXDefaultGC(g_display, KPXDefaultScreen(g_display));
-    if (mode == 1 && ev.width > 0 && ev.height > 0) {
-        int left = std::max(ev.x, 0), top = std::max(ev.y, 0);
-        int right = std::min(ev.x + ev.width, scene.width), bottom = std::min(ev.y + ev.height, scene.height);
-        if (right > left && bottom > top)
-            XCopyArea(g_display, scene.pixmap, g_window, gc, left, top, right - left, bottom - top, left, top);
-    } else {
-        XCopyArea(g_display, scene.pixmap, g_window, gc, 0, 0, scene.width, scene.height, 0, 0);
-    }
-    XFlush(g_display);
-}
-
-}  // namespace
-
-void repaint_exposed(const XExposeEvent& ev) {
-    xf::RetainedScene& scene = xf::retained_scene();
-    scene.exposed = true;
-    int mode = xf::render_mode_state();
-    if (mode == 0 || !scene.valid || !scene.pixmap || scene.window != g_window) return draw_all();
-    XWindowAttributes attr;
-    if (!XGetWindowAttributes(g_display, g_window, &attr)) return draw_all();
-    if (attr.width != scene.width || attr.height != scene.height) {
-        scene.valid = false;
-        return draw_all();
-    }
-    copy_from_scene(ev, mode);
 }

@@ -5,20 +5,7 @@
 
 #include "kelp/kpx.h"
 #include "kelp/label.h"
-
-namespace xf {
-// The copy of the finished window that Expose is repainted from in the dirty
-// and retained render modes.
-struct RetainedScene {
-    Pixmap pixmap = 0;
-    int width = 0;
-    int height = 0;
-    bool valid = false;
-    bool exposed = false;
-    Window window = 0;
-};
-RetainedScene& retained_scene();
-}  // namespace xf
+#include "kelp/scene.h"
 
 // Replaces a label's text and drops any selection highlight.
 void set_label_text(GtkLabel* label, const std::string& text);
@@ -30,7 +17,14 @@ double interval_seconds(const std::string& text);
 void set_bar_label();
 void set_note_label();
 void refresh_view();
-void draw_all();
 
+// Draws what changed since the last drawing and shows it (app/paint.cpp).
+void draw_all();
+// Draws the whole window again and shows it.
+void redraw_all();
 // Expose: repaints from the retained scene where it can, else draws all.
 void repaint_exposed(const XExposeEvent& ev);
+// The window's size as the last ConfigureNotify gave it.
+void note_window_size(int width, int height);
+// The window's background: the theme's, else white.
+unsigned long window_background_pixel();

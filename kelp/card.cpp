@@ -141,41 +141,11 @@ CanvasRect visible_box(const std::vector<uint32_t>& px, int w, int h) {
     return r.left < r.right ? r : CanvasRect{};
 }
 
-const CachedCard& cached_card(const CardSpec& spec) {
-    CardCache& cache = card_cache();
-    auto it = cache.find(spec);
-    if (it != cache.end()) return it->second;
-    if (cache.size() > kCardCacheLimit) cache.clear();
-    CachedCard c;
-    c.pixels = render_card_rgba(spec, c.width, c.height);
-    c.margin = card_margin(spec);
-    c.visible = visible_box(c.pixels, c.width, c.height);
-    c.opaque = opaque_core(c.pixels, c.width, c.height);
-    return cache.emplace(spec, std::move(c)).first->second;
-}
-
 // Cards need direct 24-bit colour.
 bool true_colour(Display* d) {
     int s = KPXDefaultScreen(d);
     Visual* v = KPXDefaultVisual(d, s);
     return v && v->c_class == TrueColor && KPXDefaultDepth(d, s) >= 24;
-}
-
-bool put_words(Display* d, Drawable dr, GC gc, uint32_t* words, int x, int y, int w, int h) {
-    int s = KPXDefaultScreen(d);
-    XImage* img = XCreateImage(d, KPXDefaultVisual(d, s), unsigned(KPXDefaultDepth(d, s)), ZPixmap, 0,
-                               reinterpret_cast<char*>(words), unsigned(w), unsigned(h), 32, w * 4);
-    if (!img) return false;
-    if (img->bits_per_pixel != 32) {  // a server that packs depth 24 into 3 bytes
-        img->data = nullptr;
-        XDestroyImage(img);
-        return false;
-    }
-    img->byte_order = LSBFirst;
-    XPutImage(d, dr, gc, img, 0, 0, x, y, unsigned(w), unsigned(h));
-    img->data = nullptr;  // the buffer belongs to the caller
-    XDestroyImage(img);
-    return true;
 }
 
 // One row of the read-back window pixels, straight from the image data when
@@ -188,16 +158,6 @@ void window_row(XImage* img, int row, int w, std::vector<uint32_t>& out) {
         return;
     }
     for (int col = 0; col < w; ++col) out[size_t(col)] = uint32_t(XGetPixel(img, col, row));
-}
-
-uint32_t over(uint32_t card, uint32_t window) {
-    uint32_t a = card >> 24;
-    if (a == 255) return card & 0xffffffu;
-    if (a == 0) return window & 0xffffffu;
-    auto ch = [a, card, window](int shift) {
-        return (((card >> shift) & 255) * a + ((window >> shift) & 255) * (255 - a)) / 255;
-    };
-    return ch(16) << 16 | ch(8) << 8 | ch(0);
 }
 
 // A rectangle of the drawable, right and bottom exclusive.
@@ -289,7 +249,7 @@ bool blend_part(Display* d, Drawable dr, const Placement& p, const Box& part) {
         const uint32_t* src = p.card_at(part.left, y);
         uint32_t* dst = p.out_at(part.left, y);
         window_row(under, y - part.top, part.width(), under_row);
-        for (int i = 0; i < part.width(); ++i) dst[i] = over(src[i], under_row[size_t(i)]);
+        for (int i = 0; i < part.width(); ++i) dst[i] = card_over(src[i], under_row[size_t(i)]);
     }
     XDestroyImage(under);
     return true;
@@ -339,6 +299,46 @@ CardCache& card_cache() {
     return cache;
 }
 
+const CachedCard& cached_card(const CardSpec& spec) {
+    CardCache& cache = card_cache();
+    auto it = cache.find(spec);
+    if (it != cache.end()) return it->second;
+    if (cache.size() > kCardCacheLimit) cache.clear();
+    CachedCard c;
+    c.pixels = render_card_rgba(spec, c.width, c.height);
+    c.margin = card_margin(spec);
+    c.visible = visible_box(c.pixels, c.width, c.height);
+    c.opaque = opaque_core(c.pixels, c.width, c.height);
+    return cache.emplace(spec, std::move(c)).first->second;
+}
+
+uint32_t card_over(uint32_t card, uint32_t under) {
+    uint32_t a = card >> 24;
+    if (a == 255) return card & 0xffffffu;
+    if (a == 0) return under & 0xffffffu;
+    auto ch = [a, card, under](int shift) {
+        return (((card >> shift) & 255) * a + ((under >> shift) & 255) * (255 - a)) / 255;
+    };
+    return ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+
+bool put_card_words(Display* d, Drawable dr, GC gc, uint32_t* words, int x, int y, int w, int h) {
+    int s = KPXDefaultScreen(d);
+    XImage* img = XCreateImage(d, KPXDefaultVisual(d, s), unsigned(KPXDefaultDepth(d, s)), ZPixmap, 0,
+                               reinterpret_cast<char*>(words), unsigned(w), unsigned(h), 32, w * 4);
+    if (!img) return false;
+    if (img->bits_per_pixel != 32) {  // a server that packs depth 24 into 3 bytes
+        img->data = nullptr;
+        XDestroyImage(img);
+        return false;
+    }
+    img->byte_order = LSBFirst;
+    XPutImage(d, dr, gc, img, 0, 0, x, y, unsigned(w), unsigned(h));
+    img->data = nullptr;  // the buffer belongs to the caller
+    XDestroyImage(img);
+    return true;
+}
+
 int card_margin(const CardSpec& s) {
     return s.shadow_opacity > 0 ? std::abs(s.shadow_dy) + s.shadow_blur + 2 : 2;
 }
@@ -362,21 +362,22 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
     const CachedCard& card = cached_card(spec);
     int x0 = x1 - card.margin, y0 = y1 - card.margin;
     Box shown = placed(card.visible, x0, y0);
-    if (shown.empty()) return true;
+    if (shown.empty() || draw_placed_card(d, dr, gc, spec, x0, y0)) return true;
+    ++card_read_backs();
     kp_tolerate_x_errors();
     static std::vector<uint32_t> out;  // reused: no allocation per card
     // A read-back succeeds only inside the drawable, so a card whose reads
     // all succeed needs no clipping and no question about the drawable's size.
     if (shown.left >= 0 && shown.top >= 0 && blend_over_drawable(d, dr, card, x0, y0, shown, out))
-        return put_words(d, dr, gc, out.data(), shown.left, shown.top, shown.width(), shown.height());
+        return put_card_words(d, dr, gc, out.data(), shown.left, shown.top, shown.width(), shown.height());
     Box c;
     if (!clip_to_drawable(d, dr, shown, c)) return false;
     if (c.empty()) return true;
     if (blend_over_drawable(d, dr, card, x0, y0, c, out))
-        return put_words(d, dr, gc, out.data(), c.left, c.top, c.width(), c.height());
+        return put_card_words(d, dr, gc, out.data(), c.left, c.top, c.width(), c.height());
     int cw, ch;
     std::vector<uint32_t> opaque = render_card(spec, cw, ch);
-    return put_words(d, dr, gc, opaque.data(), x0, y0, cw, ch);
+    return put_card_words(d, dr, gc, opaque.data(), x0, y0, cw, ch);
 }
 
 bool& shell_rounded_flag() {

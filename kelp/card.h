@@ -59,6 +59,30 @@ CardCache& card_cache();
 // The cache is emptied when a new card finds more than this many entries.
 constexpr size_t kCardCacheLimit = 1024;
 
+// The cached canvas of a card, rendered on first use.
+const CachedCard& cached_card(const CardSpec& spec);
+// A canvas word over a pixel: 0x00RRGGBB.
+uint32_t card_over(uint32_t card, uint32_t under);
+// Puts w x h words (0x00RRGGBB) at (x, y); false when the server's image
+// layout is not 32 bits a pixel.
+bool put_card_words(Display* d, Drawable dr, GC gc, uint32_t* words, int x, int y, int w, int h);
+
+// Drawing a window's cards without reading it back. While an underlay is
+// open for a drawable, cards are blended over its client-side copy of what
+// lies under them (the background, the plain fills the widgets report and
+// the cards drawn before) and each result is kept in a pixmap; later draws
+// of the same card at the same place copy that pixmap, under the GC's clip.
+// Opening an underlay forgets the cards kept for the drawable before.
+void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t background);
+void close_card_underlay();
+// A plain fill (pixel 0x00RRGGBB) that cards drawn later blend over.
+void note_underlay_fill(Drawable dr, int x, int y, int w, int h, uint32_t pixel);
+// Draws the card at canvas origin (x0, y0) from the underlay or a kept
+// pixmap; false when neither knows what lies under it.
+bool draw_placed_card(Display* d, Drawable dr, GC gc, const CardSpec& spec, int x0, int y0);
+// How often a card had to read its drawable back.
+long& card_read_backs();
+
 // Room around the card for its shadow and anti-aliased edge.
 int card_margin(const CardSpec& spec);
 

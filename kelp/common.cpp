@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "kelp/console.h"
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/png.h"
@@ -132,6 +133,7 @@ void kp_start_common(Display* display, Window window) {
     // Before the log exists: a signal from now on ends it with its shutdown row.
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
+    kp_route_console_stop(on_stop_signal);
     if (!g_opts.log_path.empty()) open_log_or_exit();
     if (!g_opts.screenshot_path.empty()) std::atexit(screenshot_not_taken);
     std::thread(kp_common_thread, display, window).detach();

@@ -9,19 +9,14 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include "kelp/utf16.h"
+
 namespace {
 
 // Empty (errno EINVAL) when the bytes are not UTF-8.
 std::wstring wide(const std::string& path) {
-    if (path.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
-                                nullptr, 0);
-    if (n <= 0) {
-        errno = EINVAL;
-        return {};
-    }
-    std::wstring w(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()), &w[0], n);
+    std::wstring w;
+    if (!kp_utf16(path, w)) errno = EINVAL;
     return w;
 }
 

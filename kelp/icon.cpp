@@ -1,35 +1,74 @@
 #include "kelp/icon.h"
 
-#include <cstddef>
+#include <algorithm>
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000u;
-constexpr std::uint32_t kTile = 0x1F2430u;
-constexpr std::uint32_t kBaseline = 0x8B949Eu;
-
-// The bars left to right in the graph's series colours, each with its height
-// in parts of 8 of the tile's inner height.
-const struct {
+// The picture on a 48 x 48 grid: a dark tile with the user, system and idle
+// bars of the graph's colours, each a rounded rectangle, later ones on top.
+struct IconShape {
+    int x1, y1, x2, y2, radius;
     std::uint32_t rgb;
-    int eighths;
-} kBars[] = {{0x1E78C8u, 5}, {0xC83C1Eu, 3}, {0x3CA03Cu, 7}};
+};
+const IconShape kIconShapes[] = {
+    {2, 2, 46, 46, 9, 0x23303f},   // tile
+    {9, 20, 18, 39, 2, 0x4a9ff5},  // user
+    {20, 28, 29, 39, 2, 0xe8604c}, // system
+    {31, 10, 40, 39, 2, 0x5cc46a}, // idle
+    {7, 39, 42, 41, 1, 0xc8d2dc},  // baseline
+};
+constexpr int kGrid = 48;
+constexpr int kSamples = 4;  // per pixel and axis
+
+// All in one integer unit so that every size rasterises exactly alike on
+// every platform: a sample at (2 * kSamples * pixel + 2 * sub + 1) * kGrid,
+// a grid line at grid * 2 * kSamples * size.
+bool inside(const IconShape& s, std::int64_t x, std::int64_t y, std::int64_t unit) {
+    std::int64_t x1 = s.x1 * unit, x2 = s.x2 * unit, y1 = s.y1 * unit, y2 = s.y2 * unit, r = s.radius * unit;
+    if (x < x1 || x > x2 || y < y1 || y > y2) return false;
+    std::int64_t dx = x - std::clamp(x, x1 + r, x2 - r);
+    std::int64_t dy = y - std::clamp(y, y1 + r, y2 - r);
+    return dx * dx + dy * dy <= r * r;
+}
+
+// The colour of the topmost shape under a sample; false where none is.
+bool sample_colour(std::int64_t x, std::int64_t y, std::int64_t unit, std::uint32_t& rgb) {
+    for (int i = int(std::size(kIconShapes)) - 1; i >= 0; --i) {
+        if (inside(kIconShapes[i], x, y, unit)) {
+            rgb = kIconShapes[i].rgb;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t pixel(int px, int py, int size) {
+    const std::int64_t unit = 2 * kSamples * size;
+    int covered = 0;
+    std::uint32_t sum[3] = {0, 0, 0};
+    for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+            std::uint32_t rgb;
+            std::int64_t x = (2 * kSamples * px + 2 * sx + 1) * std::int64_t(kGrid);
+            std::int64_t y = (2 * kSamples * py + 2 * sy + 1) * std::int64_t(kGrid);
+            if (!sample_colour(x, y, unit, rgb)) continue;
+            ++covered;
+            for (int c = 0; c < 3; ++c) sum[c] += (rgb >> (16 - 8 * c)) & 0xff;
+        }
+    }
+    if (covered == 0) return 0;
+    const int all = kSamples * kSamples;
+    std::uint32_t argb = std::uint32_t((covered * 255 + all / 2) / all) << 24;
+    for (int c = 0; c < 3; ++c) argb |= ((sum[c] + covered / 2) / covered) << (16 - 8 * c);
+    return argb;
+}
 
 }  // namespace
 
 std::vector<std::uint32_t> kp_icon_argb(int size) {
-    if (size <= 0) return {};
-    std::vector<std::uint32_t> px(std::size_t(size) * std::size_t(size), kOpaque | kTile);
-    int margin = size / 8, inner = size - 2 * margin, gap = (size + 15) / 16;
-    int bar_width = (inner - 2 * gap) / 3;
-    int base = size - margin;  // the row under the bars
-    for (int x = margin; x < size - margin; ++x) px[std::size_t(base - 1) * size + x] = kOpaque | kBaseline;
-    int left = margin + (inner - 3 * bar_width - 2 * gap) / 2;
-    for (const auto& bar : kBars) {
-        int top = base - 1 - (inner - gap) * bar.eighths / 8;
-        for (int y = top; y < base - 1; ++y)
-            for (int x = left; x < left + bar_width; ++x) px[std::size_t(y) * size + x] = kOpaque | bar.rgb;
-        left += bar_width + gap;
-    }
-    return px;
+    if (std::find(std::begin(kKpIconSizes), std::end(kKpIconSizes), size) == std::end(kKpIconSizes)) return {};
+    std::vector<std::uint32_t> pixels(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) pixels[size_t(y) * size + x] = pixel(x, y, size);
+    return pixels;
 }

@@ -1,10 +1,13 @@
-// The program's icon, drawn in code so that every place that shows it (the
-// X window's _NET_WM_ICON, the PNG files of the desktop's icon theme) has the
-// same picture: three bars, user, system and idle, on a dark tile.
+// The program's icon, drawn in code from one description so that the window
+// manager's icon (_NET_WM_ICON), the Windows .ico and the desktop theme's
+// PNGs are the same picture.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-// size x size pixels, row-major from the top, as alpha << 24 | red << 16 |
-// green << 8 | blue; drawn for 16, 32 and 48, any other positive size works.
+// The sizes the icon is made in.
+constexpr int kKpIconSizes[] = {16, 32, 48};
+
+// size x size pixels, rows top to bottom, each 0xAARRGGBB with straight
+// (not premultiplied) alpha; empty for a size that is not in kKpIconSizes.
 std::vector<std::uint32_t> kp_icon_argb(int size);

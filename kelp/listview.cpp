@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kelp/card.h"
 #include "kelp/draw.h"
 
 namespace {
@@ -69,9 +70,11 @@ int TListView::visible_rows() const {
     return (avail - 4) / row_pitch();
 }
 
+// Cards drawn later (the column headers) blend over these fills.
 void TListView::fill(unsigned long pixel, int x, int y, int w, int h) {
     XSetForeground(display, gc, pixel);
     XFillRectangle(display, window, gc, x, y, unsigned(w), unsigned(h));
+    xf::note_underlay_fill(window, x, y, w, h, uint32_t(pixel));
 }
 
 void TListView::draw_text(const SStyle& style, int x, int baseline, const std::string& s) {
@@ -89,15 +92,16 @@ void TListView::draw() {
         xf::alloc_color_cached(styles->display, styles->screen, select_rgb);
     unsigned long grid_pixel = xf::alloc_color_cached(styles->display, styles->screen, grid_rgb);
     fill(fill_pixel, x1, y1, x2 - x1, y2 - y1);
-    XSetForeground(display, gc, box.border);
     XGCValues v;
     v.line_width = box.line_width;
     XChangeGC(display, gc, GCLineWidth, &v);
-    XDrawRectangle(display, window, gc, x1, y1, unsigned((x2 - x1) - 1), unsigned((y2 - y1) - 1));
     SStyle text = draw_style(disabled_rgb);
     if (view_mode == kReport) draw_report(box, text, select_pixel, grid_pixel);
     if (view_mode == kIcons) draw_icons(box, text, select_pixel);
     if (view_mode == kSmallList || view_mode == kLargeList) draw_list(box, text, select_pixel);
+    // Last, so that the shadows of the items' cards do not cover it.
+    XSetForeground(display, gc, box.border);
+    XDrawRectangle(display, window, gc, x1, y1, unsigned((x2 - x1) - 1), unsigned((y2 - y1) - 1));
     XFlush(display);
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "kelp/fileio.h"
+#include "kelp/scene.h"
 
 namespace {
 
@@ -50,17 +51,22 @@ void put_chunk(Bytes& out, const char* type, const Bytes& data) {
     put_be32(out, crc32_of(out.data() + crc_from, out.size() - crc_from));
 }
 
-Bytes ihdr_data(int width, int height) {
+// Colour types with 8 bits per channel: RGB or RGB and alpha.
+const uint8_t kColourRgb = 2, kColourRgba = 6;
+
+size_t channels_of(uint8_t colour_type) { return colour_type == kColourRgba ? 4 : 3; }
+
+Bytes ihdr_data(int width, int height, uint8_t colour_type) {
     Bytes d;
     put_be32(d, uint32_t(width));
     put_be32(d, uint32_t(height));
-    for (uint8_t b : {8, 2, 0, 0, 0}) d.push_back(b);  // depth 8, RGB, no interlace
+    for (uint8_t b : {uint8_t(8), colour_type, uint8_t(0), uint8_t(0), uint8_t(0)}) d.push_back(b);  // no interlace
     return d;
 }
 
-// Each row: filter type 0, then its RGB bytes.
-Bytes raw_scan_lines(int width, int height, const Bytes& rgb) {
-    size_t row_bytes = size_t(width) * 3;
+// Each row: filter type 0, then its pixel bytes.
+Bytes raw_scan_lines(int width, int height, size_t channels, const Bytes& rgb) {
+    size_t row_bytes = size_t(width) * channels;
     Bytes raw;
     raw.reserve(size_t(height) * (1 + row_bytes));
     for (int y = 0; y < height; ++y) {
@@ -87,18 +93,19 @@ Bytes zlib_stored(const Bytes& raw) {
     return z;
 }
 
-Bytes png_file(int width, int height, const Bytes& rgb) {
+Bytes png_file(int width, int height, uint8_t colour_type, const Bytes& pixels) {
     Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    put_chunk(png, "IHDR", ihdr_data(width, height));
-    put_chunk(png, "IDAT", zlib_stored(raw_scan_lines(width, height, rgb)));
+    put_chunk(png, "IHDR", ihdr_data(width, height, colour_type));
+    put_chunk(png, "IDAT", zlib_stored(raw_scan_lines(width, height, channels_of(colour_type), pixels)));
     put_chunk(png, "IEND", {});
     return png;
 }
 
-// The window as RGB bytes; false when XGetImage gives nothing. `lit` tells
-// whether any byte is not zero.
+// The window as RGB bytes, taken from what was drawn for it; false when
+// XGetImage gives nothing. `lit` tells whether any byte is not zero.
 bool capture_rgb(Display* display, Window window, int width, int height, Bytes& rgb, bool& lit) {
-    XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), ~0UL, ZPixmap);
+    Drawable drawn = xf::drawn_pixels(window);
+    XImage* image = XGetImage(display, drawn, 0, 0, unsigned(width), unsigned(height), ~0UL, ZPixmap);
     if (!image) return false;
     rgb.assign(size_t(width) * size_t(height) * 3, 0);
     lit = false;
@@ -128,7 +135,7 @@ bool kp_write_png_rgb(const std::string& path, int width, int height, const Byte
         err = "invalid screenshot size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
-    Bytes png = png_file(width, height, rgb);
+    Bytes png = png_file(width, height, kColourRgb, rgb);
     std::vector<std::string> made;
     std::string reason;
     bool existed = kp_path_exists(path);
@@ -148,6 +155,10 @@ bool kp_write_png_rgb(const std::string& path, int width, int height, const Byte
     if (regular) kp_remove_file(path, ignored);
     kp_remove_dirs(made);
     return false;
+}
+
+Bytes kp_png_rgba(int width, int height, const Bytes& rgba) {
+    return png_file(width, height, kColourRgba, rgba);
 }
 
 bool kp_screenshot_window(Display* display, Window window, int width, int height,

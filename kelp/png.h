@@ -14,6 +14,10 @@
 bool kp_write_png_rgb(const std::string& path, int width, int height,
                       const std::vector<uint8_t>& rgb, std::string& err);
 
+// The bytes of an 8-bit RGBA PNG; `rgba` holds the rows top to bottom, four
+// bytes (red, green, blue, alpha) per pixel, width * height of them.
+std::vector<uint8_t> kp_png_rgba(int width, int height, const std::vector<uint8_t>& rgba);
+
 // Captures `window` and writes it with kp_write_png_rgb. A capture that is
 // still entirely black is retried (three attempts, 300 ms apart). `width` and
 // `height` serve only when the window's attributes cannot be read. The caller

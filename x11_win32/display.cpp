@@ -23,12 +23,23 @@ void make_root() {
     g_drawables.push_back(std::move(root));
 }
 
+// The program's icon resource, where its exe has one (the taskbar, Alt+Tab
+// and, under Wine, the X window's _NET_WM_ICON show it); none otherwise.
+const WORD kProgramIcon = 1;
+
+HICON program_icon(HINSTANCE module, int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kProgramIcon), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y), LR_DEFAULTCOLOR));
+}
+
 void register_window_class() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = wnd_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = program_icon(wc.hInstance, SM_CXICON, SM_CYICON);
+    wc.hIconSm = program_icon(wc.hInstance, SM_CXSMICON, SM_CYSMICON);
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);  // fails harmlessly when already registered

@@ -10,8 +10,20 @@ using namespace x11w;
 
 namespace {
 
+// Functions for which writing a pixel twice gives what writing it once
+// does: for these overlapping spans need no merging.
+bool idempotent(int function) {
+    switch (function) {
+    case GXcopy: case GXclear: case GXset: case GXand: case GXor: case GXnoop:
+    case GXandInverted: case GXorInverted: case GXcopyInverted:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Runs shape(gc, box, spans) for a drawable with a back buffer and paints
-// the result: 0 for an invalid id or GC, else 1.
+// the result, each pixel once: 0 for an invalid id or GC, else 1.
 template <class Shape>
 int rasterise(Drawable id, GC gc, Shape shape) {
     Lock lock(g_mu);
@@ -20,6 +32,10 @@ int rasterise(Drawable id, GC gc, Shape shape) {
     if (!d || !g || !d->pixels) return 0;
     raster::LineSpans out;
     shape(*g, buffer_box(*d), out);
+    if (!idempotent(g->function)) {
+        raster::merge(out.fg);
+        raster::merge(out.bg);
+    }
     paint_spans(*d, *g, out.fg, g->foreground);
     paint_spans(*d, *g, out.bg, g->background);
     return 1;
@@ -49,10 +65,15 @@ int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts) {
     });
 }
 
-bool solid_thin(GC gc) {
+// Solid outlines of width 0, and of width 1 with mitred corners around a
+// box that is not empty, cover the same pixels, which GDI's cosmetic pen
+// draws.
+bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
     Lock lock(g_mu);
     const _XGC* g = resolve_gc(gc);
-    return g && g->line_width == 0 && g->line_style == LineSolid;
+    if (!g || g->line_style != LineSolid) return false;
+    bool box = width > 0 && height > 0;
+    return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
 }
 
 // X boxes are 16-bit; larger sides are refused rather than rasterised.
@@ -83,7 +104,7 @@ extern "C" int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segm
 
 extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
-    if (solid_thin(gc)) return gdi_thin_rectangle(d, gc, x, y, width, height);
+    if (gdi_outline(gc, width, height)) return gdi_thin_rectangle(d, gc, x, y, width, height);
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
     return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
@@ -100,7 +121,6 @@ extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, 
     if (pts.size() < 3) return 0;
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::polygon(pts.data(), pts.size(), g.fill_rule == WindingRule, box, out.fg);
-        raster::merge(out.fg);
     });
 }
 
@@ -110,7 +130,6 @@ extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::filled_arc(a, g.arc_mode == ArcPieSlice, box, out.fg);
-        raster::merge(out.fg);
     });
 }
 
@@ -136,7 +155,6 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
-        raster::merge(out.fg);
     });
 }
 

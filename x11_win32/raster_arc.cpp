@@ -64,8 +64,15 @@ void outer_points(const Shape& e, double rx, double ry, std::vector<PointD>& pts
     pts.push_back(on_ellipse(e, (0LL + e.start) + e.sweep, k, rx, ry));
 }
 
+// The box of an ellipse of radii rx, ry about the shape's centre, cut to clip.
+Box around(const Shape& e, double rx, double ry, const Box& clip) {
+    auto cut = [](double v, int lo, int hi) { return int(std::max<double>(lo, std::min<double>(hi, v))); };
+    return Box{cut(std::floor(e.cx - rx) - 1, clip.x0, clip.x1), cut(std::floor(e.cy - ry) - 1, clip.y0, clip.y1),
+               cut(std::ceil(e.cx + rx) + 2, clip.x0, clip.x1), cut(std::ceil(e.cy + ry) + 2, clip.y0, clip.y1)};
+}
+
 // The wedge from the centre over the sweep (pie), or the region on the
-// arc's side of the chord between its ends.
+// arc's side of the chord between its ends, within the ellipse's box.
 Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& clip) {
     std::vector<PointD> pts;
     long long end = (0LL + e.start) + e.sweep;
@@ -76,7 +83,7 @@ Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& cl
     outer_points(e, rx, ry, pts);
     if (!pie) pts.push_back(on_ellipse(e, end, 1, rx, ry));
     Spans out;
-    polygon(pts.data(), pts.size(), true, clip, out);
+    polygon(pts.data(), pts.size(), true, around(e, rx, ry, clip), out);
     return out;
 }
 

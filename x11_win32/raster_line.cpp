@@ -48,8 +48,22 @@ struct DashCursor {
     }
 };
 
+// A pixel next to the last one on its row extends that span, so that a
+// line makes one span per row.
 void put(Spans& out, int x, int y, const Box& clip) {
-    if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1) out.push_back(Span{y, x, x + 1});
+    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1) return;
+    if (!out.empty() && out.back().y == y) {
+        Span& last = out.back();
+        if (x == last.x1) {
+            ++last.x1;
+            return;
+        }
+        if (x + 1 == last.x0) {
+            --last.x0;
+            return;
+        }
+    }
+    out.push_back(Span{y, x, x + 1});
 }
 
 // The pixels of a thin line from a to b, first to last; ties between two
@@ -69,13 +83,21 @@ void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
     long long first = step > 0 ? lo - from : from - (hi - 1), last = step > 0 ? hi - 1 - from : from - lo;
     first = std::max(first, 0LL);
     last = std::min(last, major);
+    if (first > last) return;
+    // The minor offset is i * minor / major rounded, a tie away from the
+    // start (so which pixel a tie takes depends on the direction); worked
+    // out once and then stepped with its remainder.
+    long long den = 2 * std::max(major, 1LL), num = 2 * first * minor + major;
+    long long off = num / den, rem = num % den;
     for (long long i = first; i <= last; ++i) {
-        // The minor offset is i * minor / major rounded, a tie away from the
-        // start: which pixel a tie takes depends on the direction.
-        long long off = major ? (2 * i * minor + major) / (2 * major) : 0;
         long long x = x_major ? x1 + sx * i : x1 + sx * off;
         long long y = x_major ? y1 + sy * off : y1 + sy * i;
         visit(i, int(x), int(y));
+        rem += 2 * minor;
+        if (rem >= den) {
+            rem -= den;
+            ++off;
+        }
     }
 }
 
@@ -85,6 +107,10 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     if (dashed) dash.start(*st.dashes);
     // With double dashes a pixel drawn twice shows the later dash's colour.
     std::map<std::pair<int, int>, bool> last_on;
+    size_t pixels = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        pixels += size_t(std::min(std::max(std::fabs(p[i + 1].x - p[i].x), std::fabs(p[i + 1].y - p[i].y)), 4096.0));
+    out.fg.reserve(pixels + 1);
     for (size_t i = 0; i + 1 < n; ++i) {
         int x1 = int(p[i].x), y1 = int(p[i].y), x2 = int(p[i + 1].x), y2 = int(p[i + 1].y);
         bool final_segment = i + 2 == n;
@@ -133,6 +159,13 @@ void body(const Segment& s, double a0, double a1, double half, double ext0, doub
     PointD p0{s.a.x + s.ux * (a0 - ext0), s.a.y + s.uy * (a0 - ext0)};
     PointD p1{s.a.x + s.ux * (a1 + ext1), s.a.y + s.uy * (a1 + ext1)};
     PointD q[4] = {{p0.x + nx, p0.y + ny}, {p1.x + nx, p1.y + ny}, {p1.x - nx, p1.y - ny}, {p0.x - nx, p0.y - ny}};
+    if (s.ux == 0 || s.uy == 0) {
+        // An axis-aligned body is a rectangle: the same centre rule, row by row.
+        double left = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), right = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+        double top = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), bottom = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+        rectangle(left, top, right, bottom, clip, out);
+        return;
+    }
     polygon(q, 4, true, clip, out);
 }
 
@@ -242,9 +275,8 @@ void polyline(const PointD* points, size_t n, const LineStyle& style, const Box&
         thin_polyline(points, n == 1 ? 1 : n, style, clip, out);
     else
         wide_polyline(points, n, style, clip, out);
-    merge(out.fg);
-    merge(out.bg);
-    out.bg = subtract(std::move(out.bg), out.fg);
+    // Where the two colours overlap the foreground wins.
+    if (!out.bg.empty()) out.bg = subtract(std::move(out.bg), out.fg);
 }
 
 }  // namespace raster

@@ -10,7 +10,7 @@ namespace raster {
 
 namespace {
 
-bool by_row(const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }
+inline bool by_row(const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; }
 
 // Rows y0 <= y < y1 cut to the clip box; pixel centres sit on integers.
 void row_range(double top, double bottom, const Box& clip, int& y0, int& y1) {
@@ -46,9 +46,41 @@ double cross_x(const Edge& e, int y) {
 
 }  // namespace
 
+// Sorts by row with one counting pass over the rows (a request's spans lie
+// in a buffer's rows), then by column within each row, where there are few.
+void sort_rows(Spans& spans) {
+    if (std::is_sorted(spans.begin(), spans.end(), by_row)) return;
+    if (std::is_sorted(spans.rbegin(), spans.rend(), by_row)) {  // a line drawn upwards
+        std::reverse(spans.begin(), spans.end());
+        return;
+    }
+    auto [lo, hi] = std::minmax_element(spans.begin(), spans.end(),
+                                        [](const Span& a, const Span& b) { return a.y < b.y; });
+    long long rows = 0LL + hi->y - lo->y + 1;
+    if (rows > 4 * (long long)spans.size() + 1024) {
+        std::sort(spans.begin(), spans.end(), by_row);
+        return;
+    }
+    int top = lo->y;
+    thread_local std::vector<size_t> start;
+    thread_local Spans sorted;
+    start.assign(size_t(rows) + 1, 0);
+    for (const Span& s : spans) ++start[size_t(s.y - top) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    sorted.resize(spans.size());
+    for (const Span& s : spans) sorted[start[size_t(s.y - top)]++] = s;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i + 1;
+        while (j < sorted.size() && sorted[j].y == sorted[i].y) ++j;
+        std::sort(sorted.begin() + i, sorted.begin() + j, by_row);
+        i = j;
+    }
+    spans.swap(sorted);
+}
+
 void merge(Spans& spans) {
     if (spans.empty()) return;
-    std::sort(spans.begin(), spans.end(), by_row);
+    sort_rows(spans);
     size_t out = 0;
     for (size_t i = 1; i < spans.size(); ++i) {
         Span& last = spans[out];
@@ -95,9 +127,18 @@ Spans subtract(Spans a, Spans b) {
     });
 }
 
+void rectangle(double left, double top, double right, double bottom, const Box& clip, Spans& out) {
+    int y0, y1;
+    row_range(top, bottom, clip, y0, y1);
+    for (int y = y0; y < y1; ++y) push_span(y, left, right, clip, out);
+}
+
 void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out) {
     if (n < 3) return;
-    std::vector<Edge> edges;
+    // Kept between calls: a wide polyline fills hundreds of small polygons.
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<Crossing> xs;
+    edges.clear();
     double top = points[0].y, bottom = points[0].y;
     for (size_t i = 0; i < n; ++i) {
         PointD a = points[i], b = points[(i + 1) % n];
@@ -111,7 +152,6 @@ void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Span
     }
     int y0, y1;
     row_range(top, bottom, clip, y0, y1);
-    std::vector<Crossing> xs;
     for (int y = y0; y < y1; ++y) {
         xs.clear();
         for (const Edge& e : edges)

@@ -40,6 +40,8 @@ Spans subtract(Spans a, Spans b);
 // centre on an edge is inside when the interior lies to its right, or below
 // for a horizontal edge. winding: the non-zero rule, else even-odd.
 void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out);
+// The same rule for the rectangle left <= x < right, top <= y < bottom.
+void rectangle(double left, double top, double right, double bottom, const Box& clip, Spans& out);
 // The same centre rule for an ellipse: centre (cx2 / 2, cy2 / 2), axes w
 // and h (twice the radii), all integers for the exact tie test.
 struct Ellipse {
@@ -79,7 +81,8 @@ struct LineStyle {
     const Dashes* dashes = nullptr;
 };
 // A polyline through the points (already absolute); closed when the last
-// point equals the first (joined there, as X does).
+// point equals the first (joined there, as X does). Its pieces may overlap:
+// merge the spans where each pixel must be written once.
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
               LineSpans& out);
 

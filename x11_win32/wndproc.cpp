@@ -5,10 +5,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 namespace x11w {
 namespace {
+
+const DWORD kEndSessionWaitMs = 5000;  // the most the system waits for a window
 
 // The window a message is for: its id, and its record unless the id names
 // none (0 while the window is being created, or an empty slot).
@@ -221,6 +224,16 @@ void on_motion(HWND hwnd, LPARAM lparam) {
     enqueue(e);
 }
 
+// Logoff and shutdown reach a program with windows as WM_ENDSESSION, not as
+// console events, and the system ends the process once this returns. As a
+// Unix system does at shutdown, the layer raises SIGTERM: the program's
+// handler, where it has one, then ends the process itself in that time.
+void on_end_session(WPARAM ending) {
+    if (!ending) return;
+    std::raise(SIGTERM);
+    Sleep(kEndSessionWaitMs);
+}
+
 }  // namespace
 
 // The handlers take g_mu themselves: the system also calls this procedure
@@ -240,6 +253,7 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         break;
     case WM_MOUSEMOVE: on_motion(hwnd, lparam); return 0;
     case WM_MOUSEWHEEL: on_wheel(hwnd, wparam, lparam); return 0;
+    case WM_ENDSESSION: on_end_session(wparam); return 0;
     default:
         if (const ButtonMessage* b = button_message(message)) {
             on_button(hwnd, *b, wparam, lparam);

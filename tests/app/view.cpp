@@ -11,17 +11,6 @@ void record(double user, double system, double idle, double steal = 0.0) {
     record_frame(pct, "[..]");
 }
 
-XExposeEvent expose(int x, int y, int w, int h) {
-    XExposeEvent ev{};
-    ev.type = Expose;
-    ev.window = g_window;
-    ev.x = x;
-    ev.y = y;
-    ev.width = w;
-    ev.height = h;
-    return ev;
-}
-
 }  // namespace
 
 TEST_F(View, BeforeAnyFrame) {
@@ -120,100 +109,4 @@ TEST_F(View, StealNoteOnlyAboveATenthOfAPercent) {
         EXPECT_EQ(g_note_label->sel_start, -1);
         EXPECT_EQ(g_note_label->sel_end, -1);
     }
-}
-
-TEST_F(View, ImmediateModeNeverMakesAPixmap) {
-    xf::render_mode_state() = 0;
-    repaint_exposed(expose(0, 0, 960, 680));
-    draw_all();
-    EXPECT_TRUE(xf::retained_scene().exposed);
-    EXPECT_EQ(xf::retained_scene().pixmap, Pixmap(0));
-    EXPECT_FALSE(xf::retained_scene().valid);
-}
-
-TEST_F(View, CaptureStartsOnlyAfterTheFirstExpose) {
-    xf::render_mode_state() = 2;
-    draw_all();
-    EXPECT_EQ(xf::retained_scene().pixmap, Pixmap(0));
-    repaint_exposed(expose(0, 0, 960, 680));
-    const xf::RetainedScene& scene = xf::retained_scene();
-    EXPECT_NE(scene.pixmap, Pixmap(0));
-    EXPECT_TRUE(scene.valid);
-    EXPECT_EQ(scene.window, g_window);
-    EXPECT_EQ(scene.width, 960);
-    EXPECT_EQ(scene.height, 680);
-}
-
-// The graph's draw chooses its left margin afresh, so a planted value shows
-// whether the widgets were drawn.
-TEST_F(View, RetainedExposeRepaintsFromThePixmapWithoutDrawing) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    uint32_t list_outline = pixel_at(20, 300);
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(10, 10, 5, 5));
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(20, 300), list_outline);
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(View, DirtyExposeCopiesOnlyTheExposedRectangle) {
-    xf::render_mode_state() = 1;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(900, 640, 100, 100));  // clipped to the scene
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(950, 670), 0xffffffu);
-    EXPECT_EQ(pixel_at(899, 670), 0x000000u);
-    EXPECT_EQ(pixel_at(950, 639), 0x000000u);
-    repaint_exposed(expose(0, 0, 0, 0));  // no area: the whole scene
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(View, ImmediateExposeDrawsTheWidgets) {
-    xf::render_mode_state() = 0;
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 960, 680));
-    EXPECT_NE(g_graph->left, 999);
-}
-
-TEST_F(View, ResizeMakesANewPixmapAndExposeBeforeItDraws) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XResizeWindow(g_display, g_window, 900, 600);
-    XSync(g_display, False);
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 900, 600));  // scene of the old size: drawn
-    EXPECT_NE(g_graph->left, 999);
-    EXPECT_EQ(xf::retained_scene().width, 900);
-    EXPECT_EQ(xf::retained_scene().height, 600);
-    EXPECT_TRUE(xf::retained_scene().valid);
-    XResizeWindow(g_display, g_window, 960, 680);
-    XSync(g_display, False);
-}
-
-// Cards blend their shadows over the window's pixels, so a redraw must start
-// from the background there: the fifth redraw looks exactly like the first.
-TEST_F(View, RedrawingAThemedWindowLeavesItAsItWas) {
-    const KpTheme* theme = kp_find_theme("github-light");
-    ASSERT_NE(theme, nullptr);
-    xf::Design saved = xf::design_ref();
-    kp_apply_design(theme);
-    rebuild(theme);
-    XClearWindow(g_display, g_window);
-    record(30, 10, 60);
-    refresh_view();
-    draw_all();
-    std::vector<uint32_t> first = read_pixels(0, 0, 960, 680);
-    for (int i = 0; i < 4; ++i) draw_all();
-    std::vector<uint32_t> fifth = read_pixels(0, 0, 960, 680);
-    xf::design_ref() = saved;
-    ASSERT_TRUE(xf::rounded_enabled() == saved.enabled);
-    size_t differing = 0;
-    for (size_t i = 0; i < first.size(); ++i) differing += first[i] != fifth[i];
-    EXPECT_EQ(differing, 0u) << "pixels that changed between the first and the fifth redraw";
 }

@@ -1,58 +1,137 @@
-// Benchmark, not a test: the CPU time the program uses while it tracks at
-// the default 1 s interval, both builds side by side for a minute (set
-// PROCSLICE_BENCH_SECONDS for another span). Runs only with PROCSLICE_BENCH=1;
-// prints figures and asserts nothing about them.
+// Benchmarks, not tests: the CPU time of procslice's Linux build together
+// with its X server's, side by side with xosview, each program on an X
+// server of its own: tracking at 1 s and 0.1 s, plain and themed, and the
+// pointer moving over the window at 100 events a second. They need xosview
+// (Debian package xosview) and run only with PROCSLICE_BENCH=1;
+// PROCSLICE_BENCH_SECONDS sets each span (30 s). They print figures and
+// assert nothing about them.
 #include "app_harness.h"
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <thread>
+
+#include "bench_subjects.h"
 
 using namespace apptest;
+using namespace benchtest;
 
 namespace {
 
-// utime + stime of a process, in clock ticks (fields 14 and 15 of its stat).
-long cpu_ticks(int pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::atol(field.c_str());
-        if (i == 15) stime = std::atol(field.c_str());
-    }
-    return utime + stime;
+struct Tracker {
+    std::unique_ptr<Subject> subject;
+    unsigned long window = 0;
+    int frames0 = 0;
+};
+
+// The interval entry takes the new text as the user would type it.
+void type_interval(Subject& s, unsigned long window, const std::string& text) {
+    xdotool_on(s, "mousemove --window " + std::to_string(window) + " " + std::to_string(kEntry.x + kEntry.w - 5) +
+                      " " + std::to_string(kEntry.cy()) + " click 1 key End BackSpace BackSpace BackSpace BackSpace "
+                      "BackSpace type " + text);
+    xdotool_on(s, "mousemove --window " + std::to_string(window) + " 900 650");
 }
+
+Tracker procslice(const std::string& name, const char* theme, const char* interval) {
+    std::vector<std::string> args;
+    if (*theme) args = {"--theme", theme};
+    Tracker t{std::make_unique<Subject>(name, procslice_builds()[0], args)};
+    t.window = t.subject->find_window(kTitle, 20);
+    if (t.window && std::string(interval) != "1.0") type_interval(*t.subject, t.window, interval);
+    return t;
+}
+
+Tracker reference(const std::string& name, int per_second) {
+    Tracker t{xosview(name, per_second)};
+    t.window = t.subject->find_window(name, 20);
+    return t;
+}
+
+void mark(std::vector<Tracker>& all) {
+    for (Tracker& t : all) {
+        t.subject->mark();
+        t.frames0 = frames_in(t.subject->proc().out());
+    }
+}
+
+double percent(double cpu_s, double seconds) { return 100.0 * cpu_s / seconds; }
+
+// One line per program: client, server, both, and both against the
+// reference's both.
+void print_rows(std::vector<Tracker>& all, double seconds, const std::vector<int>& reference_of) {
+    std::vector<double> both;
+    for (Tracker& t : all) both.push_back(percent(t.subject->client_seconds() + t.subject->server_seconds(), seconds));
+    for (size_t i = 0; i < all.size(); ++i) {
+        Subject& s = *all[i].subject;
+        std::printf("  %-34s client %6.3f%%  X server %6.3f%%  together %6.3f%%", s.name().c_str(),
+                    percent(s.client_seconds(), seconds), percent(s.server_seconds(), seconds), both[i]);
+        int r = reference_of[i];
+        if (r >= 0 && size_t(r) != i && both[size_t(r)] > 0)
+            std::printf("  = %5.2f x %s", both[i] / both[size_t(r)], all[size_t(r)].subject->name().c_str());
+        int frames = frames_in(s.proc().out()) - all[i].frames0;
+        if (frames > 0) std::printf("  (%d frames)", frames);
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 }  // namespace
 
-TEST(AppCpuBench, TrackingAtOneSecond) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
-    const char* span = std::getenv("PROCSLICE_BENCH_SECONDS");
-    double seconds = span ? std::atof(span) : 60.0;
-    std::vector<std::unique_ptr<App>> apps;
-    for (const Build& b : procslice_builds()) {
-        apps.push_back(std::make_unique<App>(b));
-        ASSERT_NE(apps.back()->window(), 0u) << b.name;
+TEST(AppCpuBench, TrackingBesideXosview) {
+    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    double seconds = bench_seconds(30);
+    std::vector<Tracker> all;
+    all.push_back(reference("xosview at 1 Hz", 1));
+    all.push_back(procslice("procslice at 1 s, plain", "", "1.0"));
+    all.push_back(procslice("procslice at 1 s, github-dark", "github-dark", "1.0"));
+    all.push_back(reference("xosview at 10 Hz", 10));
+    all.push_back(procslice("procslice at 0.1 s, plain", "", "0.1"));
+    all.push_back(procslice("procslice at 0.1 s, github-dark", "github-dark", "0.1"));
+    for (Tracker& t : all) ASSERT_NE(t.window, 0u) << t.subject->name();
+    pause_for(3);  // past start-up
+    mark(all);
+    pause_for(seconds);
+    std::printf("CPU of each program and its own X server over %.0f s:\n", seconds);
+    print_rows(all, seconds, {0, 0, 0, 3, 3, 3});
+}
+
+// The pointer warped back and forth over one part of the window, 100 times a
+// second, on every program's server at once.
+TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
+    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    double seconds = bench_seconds(30);
+    std::vector<Tracker> all;
+    all.push_back(reference("xosview at 1 Hz", 1));
+    all.push_back(procslice("procslice at 1 s, plain", "", "1.0"));
+    all.push_back(procslice("procslice at 1 s, github-dark", "github-dark", "1.0"));
+    for (Tracker& t : all) ASSERT_NE(t.window, 0u) << t.subject->name();
+    std::vector<Display*> displays;
+    for (Tracker& t : all) displays.push_back(XOpenDisplay(t.subject->display().c_str()));
+    for (Display* d : displays) ASSERT_NE(d, nullptr);
+    pause_for(3);
+    const struct {
+        const char* part;
+        Rect area;
+    } parts[] = {{"over the graph", kGraph}, {"over the list, which does not follow the pointer", kTable}};
+    for (const auto& p : parts) {
+        mark(all);
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); ++i) {
+            int x = p.area.x + 20 + (i * 7) % (p.area.w - 40), y = p.area.y + 20 + (i * 5) % (p.area.h - 40);
+            for (size_t k = 0; k < all.size(); ++k) {
+                bool small = k == 0;  // xosview's window is small
+                XWarpPointer(displays[k], None, all[k].window, 0, 0, 0, 0, small ? 5 + i % 40 : x,
+                             small ? 5 + i % 20 : y);
+                XFlush(displays[k]);
+            }
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
+        }
+        std::printf("pointer moving %s at 100 events a second, %.0f s:\n", p.part, seconds);
+        print_rows(all, seconds, {0, 0, 0});
     }
-    pause_s(2.0);  // past start-up
-    std::vector<long> start, frames;
-    for (auto& a : apps) {
-        start.push_back(cpu_ticks(a->proc().pid()));
-        frames.push_back(a->frames());
-    }
-    pause_s(seconds);
-    long hz = sysconf(_SC_CLK_TCK);
-    std::vector<Build> builds = procslice_builds();
-    for (size_t i = 0; i < apps.size(); ++i) {
-        double cpu_s = double(cpu_ticks(apps[i]->proc().pid()) - start[i]) / double(hz);
-        std::printf("tracking at 1 s, %-7s: %.2f s CPU in %.0f s (%.2f%% of one core), %d frames\n",
-                    builds[i].name.c_str(), cpu_s, seconds, 100.0 * cpu_s / seconds,
-                    apps[i]->frames() - int(frames[i]));
-    }
-    std::fflush(stdout);
+    for (Display* d : displays) XCloseDisplay(d);
 }

@@ -69,6 +69,8 @@ TEST_P(Logging, NormalCloseEndsTheLogWithTheShutdownRow) {
 TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
     const std::string other = "timestamp,app,event,cpu_user_jiffies\r\nold,row\n";
     write_file(dir_ + "/other.csv", other);
+    const std::string after_nul = kLogHeader + std::string(1, '\0') + ",more\nold,row\n";
+    write_file(dir_ + "/nul.csv", after_nul);
     fs::create_directories(dir_ + "/a_dir.csv");
     struct Case {
         std::string path, message;  // message: the whole line, or its start up to the system's text
@@ -80,6 +82,11 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
              "'; refusing to append/truncate\n",
          true},
         {dir_ + "/a_dir.csv", "error: cannot open logging file " + dir_ + "/a_dir.csv: ", false},
+        // The whole first line counts, also what follows a NUL byte.
+        {dir_ + "/nul.csv",
+         "error: logging file " + dir_ + "/nul.csv exists with different header '" + kLogHeader +
+             "\\x00,more', expected '" + kLogHeader + "'; refusing to append/truncate\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -98,6 +105,58 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
         }
     }
     EXPECT_EQ(read_file(dir_ + "/other.csv"), other);
+    EXPECT_EQ(read_file(dir_ + "/nul.csv"), after_nul);
+}
+
+// A file saved without a final line end (as editors do) gets one before the
+// first row, and stays usable run after run.
+TEST_P(Logging, AnUnterminatedLastLineIsEndedBeforeTheNextRow) {
+    const std::string old = "2026-01-02T03:04:05Z,procslice,sample,1,2,3,4";
+    struct Case {
+        const char* name;
+        std::string before;
+    } cases[] = {{"header only", kLogHeader}, {"last row", std::string(kLogHeader) + "\n" + old}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log = dir_ + "/" + std::to_string(&c - cases) + ".csv";
+        write_file(log, c.before);
+        for (int run = 1; run <= 2; ++run) {
+            size_t had = file_lines(log).size();
+            auto p = start({"--logging", log, "--interval", "60"});
+            ASSERT_NE(wait_window(), 0u) << p->err();
+            ASSERT_TRUE(wait_for_lines(log, had + 1, 30));
+            p->signal(SIGINT);
+            Result r = p->finish(30);
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        std::string after = read_file(log);
+        EXPECT_EQ(after.compare(0, c.before.size() + 1, c.before + "\n"), 0) << after;
+        std::vector<std::string> lines = file_lines(log);
+        if (lines.size() > 1 && lines[1] == old) lines.erase(lines.begin() + 1);
+        ASSERT_EQ(lines.size(), 5u) << after;
+        EXPECT_TRUE(is_complete_log({lines[0], lines[1], lines[2]}, 1));
+        EXPECT_TRUE(is_complete_log({lines[0], lines[3], lines[4]}, 1));
+    }
+}
+
+// 1e-300 s is taken as 0.1 s, as the window's interval is: about ten rows
+// a second, not thousands.
+TEST_P(Logging, IntervalBelowATenthOfASecondCountsAsATenth) {
+    std::string log = dir_ + "/fast.csv";
+    auto p = start({"--logging", log, "--interval", "1e-300"});
+    ASSERT_NE(wait_window(), 0u) << p->err();
+    ASSERT_TRUE(wait_for_lines(log, 2, 30));
+    double first = now_seconds();
+    size_t rows_then = file_lines(log).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    size_t rows = file_lines(log).size() - rows_then;
+    double took = now_seconds() - first;
+    p->signal(SIGINT);
+    Result r = p->finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_LE(double(rows), took / 0.1 + 3) << rows << " rows in " << took << " s";
+    EXPECT_GE(rows, 5u);
+    EXPECT_TRUE(is_complete_log(file_lines(log), 5));
 }
 
 // /proc/stat hidden under an empty file in a mount namespace of the

@@ -56,6 +56,7 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
         {{"--interval", "5s"}, clean, 2, none,
          usage_error("invalid --interval '5s" + kIntervalWant)},
         {{"--interval=0"}, clean, 2, none, usage_error("invalid --interval '0" + kIntervalWant)},
+        {{"--interval", "0x10"}, clean, 2, none, usage_error("invalid --interval '0x10" + kIntervalWant)},
         {{"--render-mode"}, clean, 2, none,
          usage_error("--render-mode needs immediate|dirty|retained")},
         {{"--render-mode", "fast"}, clean, 2, none,

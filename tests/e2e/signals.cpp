@@ -75,8 +75,8 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
     }
 }
 
-// With a sample every millisecond the thread is nearly always writing a row
-// when the signal comes; the row is completed and the shutdown row follows.
+// Signals at several moments of the 0.1 s rows (the shortest interval):
+// a row under way is completed and the shutdown row follows.
 TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
@@ -87,24 +87,26 @@ TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
         p->signal(SIGINT);
         Result r = p->finish(30);
         EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
-        EXPECT_TRUE(is_complete_log(file_lines(log), 10));
+        EXPECT_TRUE(is_complete_log(file_lines(log), 3));
         EXPECT_EQ(read_file(log).back(), '\n');
     }
 }
 
 // Signals at random moments of the start-up: a run ended before it opened
 // its log leaves no file; every run that opened it ends it with its
-// shutdown row (the handlers are in place before the log is opened).
+// shutdown row (the handlers are in place before the log is opened). Under
+// Wine a signal that comes before the Windows process exists is lost in
+// Wine's own start-up, so there the runs begin half a second in.
 TEST_P(Signals, SignalDuringStartUpLeavesNoLogOrACompleteOne) {
     if (GetParam().is_helper) GTEST_SKIP() << "the program's own start-up is the one that counts";
     const int runs = windows() ? 8 : 30;
-    const double span_s = windows() ? 3.0 : 0.015;  // about how long the start-up takes
+    const double from_s = windows() ? 0.5 : 0.0, span_s = windows() ? 3.0 : 0.015;  // the start-up
     int opened = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
         std::string log = dir_ + "/" + std::to_string(run) + ".csv";
         auto p = start({"--logging", log, "--interval", "60"});
-        std::this_thread::sleep_for(std::chrono::duration<double>(span_s * run / runs));
+        std::this_thread::sleep_for(std::chrono::duration<double>(from_s + span_s * run / runs));
         p->signal(run % 2 || windows() ? SIGINT : SIGTERM);  // Wine ends itself on SIGTERM
         Result r = p->finish(30);
         if (!fs::exists(log)) continue;

@@ -262,6 +262,7 @@ const struct Case {
     {"thin_ties", "exact", shapes::thin_ties},
     {"caps", "exact", shapes::caps},
     {"joins", "exact", shapes::joins},
+    {"wide_rectangles", "exact", shapes::wide_rectangles},
     {"series", "exact", shapes::series},
     {"dash_lists", "exact", shapes::dash_lists},
     {"wide_dashes", "exact", shapes::wide_dashes},

@@ -156,6 +156,20 @@ void joins(Canvas& c) {
     }
 }
 
+// Outlined rectangles of width 1 to 3 with each join, and empty ones.
+void wide_rectangles(Canvas& c) {
+    const int styles[] = {JoinMiter, JoinRound, JoinBevel};
+    for (int i = 0; i < 3; ++i) {
+        XSetLineAttributes(c.dpy, c.gc, 1, LineSolid, CapButt, styles[i]);
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, 1 + i * 10, 1, 7, 5);
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, 1 + i * 10, 9, 1, 0);
+        XSetLineAttributes(c.dpy, c.gc, 3, LineSolid, CapButt, styles[i]);
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, 3 + i * 10, 14, 5, 7);
+        XSetLineAttributes(c.dpy, c.gc, 2, LineSolid, CapButt, styles[i]);
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, 2 + i * 10, 25, 6, 4);
+    }
+}
+
 // The graph's series: a polyline of width 2 with mild turns.
 void series(Canvas& c) {
     XSetLineAttributes(c.dpy, c.gc, 2, LineSolid, CapButt, JoinMiter);

@@ -31,8 +31,13 @@ std::vector<CommonSubject> common_subjects() {
     return subjects;
 }
 
+// A window may go between listing it and asking about it (a program under
+// test that ends): the call then just fails.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 static Display* private_x() {
     static Display* d = [] {
+        XSetErrorHandler(ignore_x_error);
         std::string name = private_display();
         return name.empty() ? nullptr : XOpenDisplay(name.c_str());
     }();

@@ -1,0 +1,362 @@
+// Drawing the window. A frame redraws only the rectangles whose widgets
+// changed since the last drawing: each is filled with the background and
+// every widget that reaches into it draws again, clipped to it, in the
+// layout's order, so the result equals a drawing of the whole window. In the
+// dirty and retained render modes the widgets draw into the scene's pixmap
+// and the window receives copies of those rectangles.
+#include <algorithm>
+#include <cstdlib>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/view.h"
+#include "app/widget_keys.h"
+#include "kelp/card.h"
+#include "kelp/design.h"
+#include "kelp/scene.h"
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;  // right and bottom exclusive
+    bool empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+Box meet(const Box& a, const Box& b) {
+    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// The parts of r outside b.
+void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
+    Box in = meet(r, b);
+    if (in.empty()) {
+        out.push_back(r);
+        return;
+    }
+    const Box parts[4] = {{r.x1, r.y1, r.x2, in.y1},
+                           {r.x1, in.y2, r.x2, r.y2},
+                           {r.x1, in.y1, in.x1, in.y2},
+                           {in.x2, in.y1, r.x2, in.y2}};
+    for (const Box& p : parts)
+        if (!p.empty()) out.push_back(p);
+}
+
+// The same area in rectangles that do not overlap, as X wants its clip
+// rectangles.
+std::vector<Box> disjoint(const std::vector<Box>& rects) {
+    std::vector<Box> out;
+    for (const Box& r : rects) {
+        std::vector<Box> pieces{r}, rest;
+        for (const Box& o : out) {
+            rest.clear();
+            for (const Box& p : pieces) subtract(p, o, rest);
+            pieces.swap(rest);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
+// Widgets draw their borders on the box's last pixels and a focus frame
+// around them; a card's shadow and edge reach further.
+constexpr int kEdge = 2;
+
+int reach_margin() {
+    if (!xf::rounded_enabled()) return kEdge;
+    const xf::Design& d = xf::design_ref();
+    return std::max(kEdge, std::abs(d.shadow_dy) + d.shadow_blur + 2);
+}
+
+Box box_of(const KpWidget& w, int margin) {
+    return Box{w.x1 - margin, w.y1 - margin, w.x2 + margin, w.y2 + margin};
+}
+
+// One widget of the layout as the frame sees it.
+struct Slot {
+    KpWidget* widget = nullptr;
+    WidgetKeys keys;
+    void (*draw)(KpWidget*) = nullptr;
+    const TListView* list = nullptr;
+    bool fills_box = false;  // its drawing starts by filling its whole box
+    int reach = 0;           // how far beyond its box it draws
+};
+
+struct SlotOf {
+    template <typename W>
+    Slot operator()(W** slot) const {
+        Slot s;
+        if (!*slot) return s;
+        s.widget = *slot;
+        s.keys = keys_of(**slot);
+        s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
+        if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
+        // A graph drawn as a card leaves its rounded corners to what is under it.
+        s.fills_box = (*slot)->visible && (s.list || (std::is_same_v<W, XGraph> && !xf::rounded_enabled()));
+        s.reach = std::is_same_v<W, GtkLabel> ? kEdge : reach_margin();  // labels draw no cards
+        return s;
+    }
+};
+
+std::vector<Slot> current_slots() {
+    std::vector<Slot> slots;
+    for (const LayoutRow& row : kLayout) slots.push_back(std::visit(SlotOf{}, row.slot));
+    return slots;
+}
+
+// What the last drawing was made of.
+struct Drawn {
+    bool valid = false;
+    std::uint64_t setting = 0;
+    std::vector<WidgetKeys> keys;
+};
+
+Drawn& drawn() {
+    static Drawn d;
+    return d;
+}
+
+
+Size& window_size() {
+    static Size s;
+    return s;
+}
+
+Size known_window_size() {
+    Size& s = window_size();
+    XWindowAttributes attr;
+    if (s.width <= 0 && XGetWindowAttributes(g_display, g_window, &attr)) s = Size{attr.width, attr.height};
+    return s;
+}
+
+// Everything outside the widgets that the drawing depends on.
+std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& slots) {
+    const xf::Design& d = xf::design_ref();
+    KeyHash h;
+    h(d.radius_large)(d.radius_small)(d.pad_factor)(d.shadow_alpha)(d.lighten)(d.darken)(d.base_size)(
+        d.card_border)(d.shadow_dy)(d.shadow_blur)(d.backdrop)(xf::rounded_enabled())(xf::render_mode_state());
+    h(size.width)(size.height)(g_styles ? g_styles->current : -1)(static_cast<const void*>(g_theme))(
+        static_cast<const void*>(g_styles))(std::uint64_t(target));
+    for (const Slot& s : slots) h(static_cast<const void*>(s.widget));
+    return h.value();
+}
+
+// The crosshair's lines through (x, y) and the tooltip's band at the top of
+// the graph, each with a pixel to spare.
+void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Box>& damage) {
+    damage.push_back(Box{x - 1, graph.y1, x + 2, graph.y2 + 1});
+    damage.push_back(Box{graph.x1, y - 1, graph.x2 + 1, y + 2});
+    damage.push_back(Box{graph.x1, graph.y1 + 10, graph.x2 + 1, graph.y1 + 31});
+}
+
+bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
+    if (now.pointer_over != before.pointer_over) return true;
+    return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
+}
+
+// The widget's box when its content changed; a list whose row count stayed
+// gives only the boxes of the rows that changed, a graph whose pointer moved
+// only the places of its crosshair before and after.
+void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
+    if (!now.widget) return;
+    if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
+        if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
+        if (now.keys.pointer_over) add_pointer_marks(*now.widget, now.keys.pointer_x, now.keys.pointer_y, damage);
+    }
+    bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
+    if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {
+        damage.push_back(box_of(*now.widget, kEdge));
+        return;
+    }
+    for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i) {
+        if (now.keys.rows[i] == before.rows[i]) continue;
+        RowBox r = list_row_box(*now.list, int(i));
+        damage.push_back(Box{r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+}
+
+struct Damage {
+    std::vector<Box> rects;
+    bool whole = false;
+};
+
+// The rectangles to draw again; the whole window when a setting, a card or
+// the set of widgets changed.
+Damage damage_of(const std::vector<Slot>& slots, std::uint64_t setting, Size size) {
+    const Drawn& last = drawn();
+    Box window{0, 0, size.width, size.height};
+    bool same_cards = last.valid && last.setting == setting && last.keys.size() == slots.size();
+    for (size_t i = 0; same_cards && i < slots.size(); ++i) same_cards = slots[i].keys.chrome == last.keys[i].chrome;
+    if (!same_cards) return Damage{{window}, true};
+    Damage damage;
+    for (size_t i = 0; i < slots.size(); ++i) add_changes(slots[i], last.keys[i], damage.rects);
+    std::vector<Box>& rects = damage.rects;
+    for (Box& r : rects) r = meet(r, window);
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Box& r) { return r.empty(); }), rects.end());
+    rects = disjoint(rects);
+    return damage;
+}
+
+// The damage that no widget fills by itself: only that needs the background.
+std::vector<Box> bare_parts(const std::vector<Slot>& slots, std::vector<Box> rects) {
+    for (const Slot& s : slots) {
+        if (!s.fills_box) continue;
+        std::vector<Box> left;
+        for (const Box& r : rects) subtract(r, box_of(*s.widget, 0), left);
+        rects.swap(left);
+    }
+    return rects;
+}
+
+std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
+    std::vector<XRectangle> out;
+    for (const Box& r : rects)
+        out.push_back(XRectangle{short(r.x1), short(r.y1), (unsigned short)(r.x2 - r.x1),
+                                 (unsigned short)(r.y2 - r.y1)});
+    return out;
+}
+
+// The GC state a widget may take as given: what every widget found before
+// the frames drew only parts of the window.
+void reset_gc() {
+    XGCValues v{};
+    v.line_width = 1;
+    v.line_style = LineSolid;
+    XChangeGC(g_display, g_gc, GCLineWidth | GCLineStyle, &v);
+}
+
+// Each widget draws clipped to the damage within its reach, so that what it
+// draws beyond its box is the same in every frame.
+void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target) {
+    for (const Slot& s : slots) {
+        if (!s.widget) continue;
+        std::vector<Box> clip;
+        for (const Box& r : damage) {
+            Box part = meet(r, box_of(*s.widget, s.reach));
+            if (!part.empty()) clip.push_back(part);
+        }
+        if (clip.empty()) continue;
+        std::vector<XRectangle> xr = x_rects(clip);
+        XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
+        reset_gc();
+        s.widget->window = target;
+        s.draw(s.widget);
+    }
+    XSetClipMask(g_display, g_gc, None);
+}
+
+// The scene's pixmap, made anew for a new size; 0 in the immediate mode.
+Pixmap scene_pixmap(Size size) {
+    xf::RetainedScene& scene = xf::retained_scene();
+    if (xf::render_mode_state() == xf::kRenderImmediate || size.width <= 0 || size.height <= 0) return 0;
+    if (scene.pixmap && scene.window == g_window && scene.width == size.width && scene.height == size.height)
+        return scene.pixmap;
+    if (scene.pixmap) XFreePixmap(g_display, scene.pixmap);
+    int depth = KPXDefaultDepth(g_display, KPXDefaultScreen(g_display));
+    scene = xf::RetainedScene{XCreatePixmap(g_display, g_window, unsigned(size.width), unsigned(size.height),
+                                            unsigned(depth)),
+                              size.width, size.height, false, g_window};
+    return scene.pixmap;
+}
+
+void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target, Size size,
+                 bool whole) {
+    unsigned long bg = window_background_pixel();
+    bool cards = whole && xf::rounded_enabled();
+    if (cards) xf::open_card_underlay(g_display, target, size.width, size.height, uint32_t(bg));
+    std::vector<XRectangle> bare = x_rects(bare_parts(slots, damage));
+    XSetForeground(g_display, g_gc, bg);
+    XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
+    draw_widgets(slots, damage, target);
+    std::vector<XRectangle> xr = x_rects(damage);
+    if (cards) xf::close_card_underlay();
+    if (target == g_window) return;
+    for (const XRectangle& r : xr) XCopyArea(g_display, target, g_window, g_gc, r.x, r.y, r.width, r.height, r.x, r.y);
+}
+
+void draw_frame() {
+    Size size = known_window_size();
+    Pixmap pixmap = scene_pixmap(size);
+    Drawable target = pixmap ? Drawable(pixmap) : Drawable(g_window);
+    std::vector<Slot> slots = current_slots();
+    std::uint64_t setting = setting_key(target, size, slots);
+    Damage damage = damage_of(slots, setting, size);
+    if (!damage.rects.empty()) {
+        draw_damage(slots, damage.rects, target, size, damage.whole);
+        XFlush(g_display);
+    }
+    Drawn& d = drawn();
+    d.valid = true;
+    d.setting = setting;
+    d.keys.clear();
+    for (const Slot& s : slots) d.keys.push_back(s.keys);
+    if (pixmap) xf::retained_scene().valid = true;
+}
+
+// The display lock keeps the screenshot thread from reading a half-drawn frame.
+struct DisplayLock {
+    DisplayLock() { XLockDisplay(g_display); }
+    ~DisplayLock() { XUnlockDisplay(g_display); }
+};
+
+// Copies the exposed rectangle, clipped to the scene, in the dirty mode;
+// the whole scene otherwise.
+void copy_from_scene(const XExposeEvent& ev, int mode) {
+    const xf::RetainedScene& scene = xf::retained_scene();
+    Box r{0, 0, scene.width, scene.height};
+    if (mode == xf::kRenderDirty && ev.width > 0 && ev.height > 0)
+        r = meet(r, Box{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
+    if (!r.empty())
+        XCopyArea(g_display, scene.pixmap, g_window, g_gc, r.x1, r.y1, unsigned(r.x2 - r.x1), unsigned(r.y2 - r.y1),
+                  r.x1, r.y1);
+    XFlush(g_display);
+}
+
+}  // namespace
+
+unsigned long window_background_pixel() {
+    int screen = KPXDefaultScreen(g_display);
+    if (g_theme) {
+        XColor c{};
+        c.red = (unsigned short)(g_theme->bg.r * 257);
+        c.green = (unsigned short)(g_theme->bg.g * 257);
+        c.blue = (unsigned short)(g_theme->bg.b * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
+    }
+    return KPXWhitePixel(g_display, screen);
+}
+
+void note_window_size(int width, int height) { window_size() = Size{width, height}; }
+
+void draw_all() {
+    DisplayLock lock;
+    draw_frame();
+}
+
+void redraw_all() {
+    DisplayLock lock;
+    drawn().valid = false;
+    draw_frame();
+}
+
+void repaint_exposed(const XExposeEvent& ev) {
+    DisplayLock lock;
+    xf::RetainedScene& scene = xf::retained_scene();
+    int mode = xf::render_mode_state();
+    if (mode == xf::kRenderImmediate) {
+        drawn().valid = false;
+        return draw_frame();
+    }
+    XWindowAttributes attr;
+    if (XGetWindowAttributes(g_display, g_window, &attr)) note_window_size(attr.width, attr.height);
+    Size size = window_size();
+    if (!scene.valid || !scene.pixmap || scene.window != g_window || size.width != scene.width ||
+        size.height != scene.height) {
+        scene.valid = false;
+        drawn().valid = false;
+        return draw_frame();
+    }
+    copy_from_scene(ev, mode);
+}

@@ -1,0 +1,74 @@
+#include "app/widget_keys.h"
+
+#include <string>
+
+namespace {
+
+using Hash = KeyHash;
+
+Hash chrome_of(const KpWidget& w) {
+    Hash h;
+    h(w.x1)(w.y1)(w.x2)(w.y2)(w.visible)(w.enabled)(w.focused)(w.style_name);
+    return h;
+}
+
+}  // namespace
+
+WidgetKeys keys_of(const GtkLabel& w) {
+    Hash c;
+    c(w.text)(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
+        w.select_rgb);
+    return WidgetKeys{chrome_of(w).value(), c.value(), {}};
+}
+
+WidgetKeys keys_of(const GtkButton& w) {
+    Hash c;
+    c(w.text)(w.disabled_rgb);
+    return WidgetKeys{chrome_of(w)(w.pressed).value(), c.value(), {}};
+}
+
+WidgetKeys keys_of(const GtkEntry& w) {
+    Hash c;
+    c(w.text)(w.placeholder)(w.cursor)(w.anchor)(w.scroll)(w.password)(w.reveal)(w.align)(w.hide_selection)(
+        w.focus_rgb)(w.select_rgb)(w.placeholder_rgb)(w.disabled_rgb)(w.caret_rgb);
+    return WidgetKeys{chrome_of(w)(w.base_rgb)(w.disabled_bg_rgb).value(), c.value(), {}};
+}
+
+// The rows have keys of their own only in the report mode, where each has a
+// box of its own; the selection fills a row under the headers' shadows.
+WidgetKeys keys_of(const TListView& w) {
+    Hash chrome = chrome_of(w);
+    chrome(w.view_mode)(w.selected)(w.first_visible)(w.header_height)(w.row_height)(w.fill_rgb)(w.select_rgb)(
+        w.grid_rgb)(w.disabled_rgb)(int(w.rows.size()));
+    for (const TListView::TListColumn& col : w.columns) chrome(col.title)(col.width);
+    WidgetKeys keys{chrome.value(), 0, {}};
+    for (int i = 0; i < w.visible_rows() && size_t(w.first_visible + i) < w.rows.size(); ++i)
+        keys.rows.push_back(Hash()(w.rows[size_t(w.first_visible + i)]).value());
+    if (w.view_mode != TListView::kReport) {
+        Hash content;
+        for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
+        keys.content = content.value();
+        keys.rows.clear();
+    }
+    return keys;
+}
+
+RowBox list_row_box(const TListView& w, int i) {
+    int top = w.y1 + w.header_height + i * w.row_height + 2;
+    return RowBox{w.x1 + 1, top, (w.x2 - w.x1) - 2, w.row_height + 1};
+}
+
+WidgetKeys keys_of(const XGraph& w) {
+    Hash c;
+    for (const XGraph::Series& s : w.series) {
+        c(s.name)(s.color)(s.kind)(s.values)(int(s.bars.size()))(s.up_color)(s.down_color);
+        for (const XGraphBar& b : s.bars) c(b.open)(b.high)(b.low)(b.close);
+    }
+    c(w.x_labels)(w.view_start)(w.view_count)(w.auto_y)(w.y_min)(w.y_max)(w.min_left)(w.bottom)(w.grid_color)(
+        w.axis_color);
+    WidgetKeys keys{chrome_of(w)(w.plot_bg).value(), c.value(), {}};
+    keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
+    keys.pointer_x = w.hover_x;
+    keys.pointer_y = w.hover_y;
+    return keys;
+}

@@ -1,0 +1,66 @@
+// What each widget's drawing depends on, as hashes: a frame compares them
+// with the ones of the last drawing to find what changed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kelp/button.h"
+#include "kelp/entry.h"
+#include "kelp/graph.h"
+#include "kelp/label.h"
+#include "kelp/listview.h"
+
+// FNV-1a over the bytes of each value taken.
+class KeyHash {
+public:
+    KeyHash& bytes(const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+        return *this;
+    }
+    KeyHash& operator()(int v) { return bytes(&v, sizeof v); }
+    KeyHash& operator()(std::uint64_t v) { return bytes(&v, sizeof v); }
+    KeyHash& operator()(const void* p) { return bytes(&p, sizeof p); }
+    KeyHash& operator()(bool v) { return (*this)(int(v)); }
+    KeyHash& operator()(double v) { return bytes(&v, sizeof v); }
+    KeyHash& operator()(Srgb c) { return (*this)(c.r)(c.g)(c.b); }
+    KeyHash& operator()(const std::string& s) { return (*this)(int(s.size())).bytes(s.data(), s.size()); }
+    KeyHash& operator()(const std::vector<double>& v) {
+        return (*this)(int(v.size())).bytes(v.data(), v.size() * sizeof(double));
+    }
+    KeyHash& operator()(const std::vector<std::string>& v) {
+        (*this)(int(v.size()));
+        for (const std::string& s : v) (*this)(s);
+        return *this;
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 1469598103934665603ull;
+};
+
+struct WidgetKeys {
+    // What the cards drawn under the widget depend on: a change redraws the
+    // whole window, as the blend of every card over the ones before is kept.
+    std::uint64_t chrome = 0;
+    std::uint64_t content = 0;    // everything else the drawing shows
+    std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    // Where the graph draws its crosshair and tooltip: only there do the
+    // pixels follow the pointer.
+    bool pointer_over = false;
+    int pointer_x = 0;
+    int pointer_y = 0;
+};
+
+WidgetKeys keys_of(const GtkLabel& w);
+WidgetKeys keys_of(const GtkButton& w);
+WidgetKeys keys_of(const GtkEntry& w);
+WidgetKeys keys_of(const TListView& w);
+WidgetKeys keys_of(const XGraph& w);
+
+// Where a list's visible row i lies, as x, y, width, height.
+struct RowBox {
+    int x, y, w, h;
+};
+RowBox list_row_box(const TListView& w, int i);

@@ -1,0 +1,166 @@
+// Cards drawn without reading the drawable back: blended once over a
+// client-side copy of what lies under them, then kept on the server.
+#include <algorithm>
+#include <unordered_map>
+
+#include "kelp/card.h"
+
+namespace xf {
+
+namespace {
+
+// What the cards of one drawable are drawn over, while a full redraw of it
+// runs: 0x00RRGGBB words, row-major.
+struct Underlay {
+    Display* display = nullptr;
+    Drawable drawable = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    GC upload_gc = nullptr;  // without the caller's clip, for the kept pixmaps
+};
+
+Underlay& underlay() {
+    static Underlay u;
+    return u;
+}
+
+// A rectangle of the drawable, right and bottom exclusive.
+struct Span {
+    int left, top, right, bottom;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+Span clipped(int left, int top, int right, int bottom, const Underlay& u) {
+    return Span{std::max(left, 0), std::max(top, 0), std::min(right, u.width), std::min(bottom, u.height)};
+}
+
+struct PlaceKey {
+    Drawable drawable;
+    CardSpec spec;
+    int x0, y0;  // the canvas's top-left corner on the drawable
+};
+
+bool operator==(const PlaceKey& a, const PlaceKey& b) {
+    return a.drawable == b.drawable && a.x0 == b.x0 && a.y0 == b.y0 && a.spec == b.spec;
+}
+
+struct PlaceKeyHash {
+    size_t operator()(const PlaceKey& k) const {
+        size_t h = CardKeyHash{}(k.spec);
+        for (size_t v : {size_t(k.drawable), size_t(unsigned(k.x0)), size_t(unsigned(k.y0))})
+            h = (h ^ v) * size_t(1099511628211ull);
+        return h;
+    }
+};
+
+// A card as it was last drawn at one place: its visible part, on the server.
+struct Placed {
+    Pixmap pixmap = 0;
+    Span at{};
+};
+
+using Placements = std::unordered_map<PlaceKey, Placed, PlaceKeyHash>;
+
+Placements& placements() {
+    static Placements kept;
+    return kept;
+}
+
+void forget_placements(Display* d, Drawable dr) {
+    Placements& kept = placements();
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (it->first.drawable != dr) {
+            ++it;
+            continue;
+        }
+        XFreePixmap(d, it->second.pixmap);
+        it = kept.erase(it);
+    }
+}
+
+// The card over the underlay within c; the underlay takes the result, so
+// later cards blend over this one.
+std::vector<uint32_t>& blend_into_underlay(const CachedCard& card, int x0, int y0, const Span& c) {
+    static std::vector<uint32_t> out;  // reused: no allocation per card
+    Underlay& u = underlay();
+    out.resize(size_t(c.width()) * size_t(c.height()));
+    uint32_t* dst = out.data();
+    for (int y = c.top; y < c.bottom; ++y) {
+        const uint32_t* src = &card.pixels[size_t(y - y0) * size_t(card.width) + size_t(c.left - x0)];
+        uint32_t* under = &u.pixels[size_t(y) * size_t(u.width) + size_t(c.left)];
+        for (int i = 0; i < c.width(); ++i) *dst++ = under[i] = card_over(src[i], under[i]);
+    }
+    return out;
+}
+
+bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vector<uint32_t>& words,
+                   const Span& c) {
+    Underlay& u = underlay();
+    unsigned w = unsigned(c.width()), h = unsigned(c.height());
+    Pixmap pm = XCreatePixmap(d, dr, w, h, unsigned(KPXDefaultDepth(d, KPXDefaultScreen(d))));
+    if (!pm) return false;
+    if (!put_card_words(d, pm, u.upload_gc, words.data(), 0, 0, c.width(), c.height())) {
+        XFreePixmap(d, pm);
+        return false;
+    }
+    XCopyArea(d, pm, dr, gc, 0, 0, w, h, c.left, c.top);
+    Placed& slot = placements()[key];
+    if (slot.pixmap) XFreePixmap(d, slot.pixmap);
+    slot = Placed{pm, c};
+    return true;
+}
+
+}  // namespace
+
+void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t background) {
+    close_card_underlay();
+    forget_placements(d, dr);
+    Underlay& u = underlay();
+    u.display = d;
+    u.drawable = dr;
+    u.width = std::max(width, 0);
+    u.height = std::max(height, 0);
+    u.pixels.assign(size_t(u.width) * size_t(u.height), background & 0xffffffu);
+    u.upload_gc = XCreateGC(d, dr, 0, nullptr);
+}
+
+void close_card_underlay() {
+    Underlay& u = underlay();
+    if (u.upload_gc) XFreeGC(u.display, u.upload_gc);
+    u = Underlay{};  // gives the copy's memory back
+}
+
+void note_underlay_fill(Drawable dr, int x, int y, int w, int h, uint32_t pixel) {
+    Underlay& u = underlay();
+    if (!u.drawable || u.drawable != dr) return;
+    Span c = clipped(x, y, x + w, y + h, u);
+    for (int row = c.top; row < c.bottom; ++row)
+        std::fill_n(&u.pixels[size_t(row) * size_t(u.width) + size_t(c.left)], c.width(), pixel & 0xffffffu);
+}
+
+bool draw_placed_card(Display* d, Drawable dr, GC gc, const CardSpec& spec, int x0, int y0) {
+    PlaceKey key{dr, spec, x0, y0};
+    Underlay& u = underlay();
+    if (u.drawable == dr && u.display == d) {
+        const CachedCard& card = cached_card(spec);
+        const CanvasRect& v = card.visible;
+        Span c = clipped(x0 + v.left, y0 + v.top, x0 + v.right, y0 + v.bottom, u);
+        if (c.empty()) return true;
+        return keep_and_copy(d, dr, gc, key, blend_into_underlay(card, x0, y0, c), c);
+    }
+    auto it = placements().find(key);
+    if (it == placements().end()) return false;
+    const Span& at = it->second.at;
+    XCopyArea(d, it->second.pixmap, dr, gc, 0, 0, unsigned(at.width()), unsigned(at.height()), at.left, at.top);
+    return true;
+}
+
+long& card_read_backs() {
+    static long count = 0;
+    return count;
+}
+
+}  // namespace xf

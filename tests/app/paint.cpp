@@ -1,0 +1,249 @@
+// Drawing the window: the render modes' use of the scene pixmap, frames that
+// draw only what changed and still equal a drawing of the whole window, and
+// cards that are never read back.
+#include "layout_fixture.h"
+
+#include <cstdio>
+
+#include "app/routing.h"
+#include "kelp/card.h"
+#include "readback.h"
+
+using Paint = AppWindow;
+
+namespace {
+
+void record(double user, double system, double idle, double steal = 0.0) {
+    double pct[9] = {user, 0, system, 0, 0, 0, steal, 0, idle};
+    record_frame(pct, "[..]");
+}
+
+XExposeEvent expose(int x, int y, int w, int h) {
+    XExposeEvent ev{};
+    ev.type = Expose;
+    ev.window = g_window;
+    ev.x = x;
+    ev.y = y;
+    ev.width = w;
+    ev.height = h;
+    return ev;
+}
+
+void move_pointer(int x, int y) {
+    XEvent ev{};
+    ev.type = MotionNotify;
+    ev.xmotion.window = g_window;
+    ev.xmotion.x = x;
+    ev.xmotion.y = y;
+    if (route_input(ev)) draw_all();
+}
+
+// What was drawn: the scene where there is one, else the window.
+std::vector<uint32_t> drawn_pixels() {
+    XSync(g_display, False);
+    return testsupport::read_back(g_display, xf::drawn_pixels(g_window), 0, 0, 960, 680);
+}
+
+size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// A mark planted in what was drawn stays until something draws over it.
+struct Mark {
+    const char* where;
+    int x, y;
+};
+const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
+    kSummary{"summary", 40, 612}, kButton{"button", 200, 560};
+
+void plant(const Mark& m) {
+    XSetForeground(g_display, g_gc, 0x123456);
+    XFillRectangle(g_display, xf::drawn_pixels(g_window), g_gc, m.x, m.y, 2, 2);
+}
+
+bool still_there(const Mark& m) {
+    XSync(g_display, False);
+    std::vector<uint32_t> p = testsupport::read_back(g_display, xf::drawn_pixels(g_window), m.x, m.y, 1, 1);
+    return !p.empty() && p[0] == 0x123456u;
+}
+
+class ThemedPaint : public Paint {
+protected:
+    void TearDown() override {
+        xf::design_ref() = saved_;
+        Paint::TearDown();
+    }
+    void use_theme(const char* name) {
+        const KpTheme* theme = *name ? kp_find_theme(name) : nullptr;
+        xf::design_ref() = saved_;  // no theme: no cards
+        kp_apply_design(theme);
+        rebuild(theme);
+    }
+    xf::Design saved_ = xf::design_ref();
+};
+
+}  // namespace
+
+TEST_F(Paint, ImmediateModeNeverMakesAPixmap) {
+    xf::render_mode_state() = 0;
+    repaint_exposed(expose(0, 0, 960, 680));
+    draw_all();
+    EXPECT_EQ(xf::retained_scene().pixmap, Pixmap(0));
+    EXPECT_FALSE(xf::retained_scene().valid);
+}
+
+TEST_F(Paint, TheFirstDrawingMakesTheScene) {
+    xf::render_mode_state() = 2;
+    draw_all();
+    const xf::RetainedScene& scene = xf::retained_scene();
+    EXPECT_NE(scene.pixmap, Pixmap(0));
+    EXPECT_TRUE(scene.valid);
+    EXPECT_EQ(scene.window, g_window);
+    EXPECT_EQ(scene.width, 960);
+    EXPECT_EQ(scene.height, 680);
+    EXPECT_EQ(xf::drawn_pixels(g_window), Drawable(scene.pixmap));
+}
+
+// The graph's draw chooses its left margin afresh, so a planted value shows
+// whether the widgets were drawn.
+TEST_F(Paint, RetainedExposeRepaintsFromThePixmapWithoutDrawing) {
+    xf::render_mode_state() = 2;
+    repaint_exposed(expose(0, 0, 960, 680));
+    uint32_t list_outline = pixel_at(20, 300);
+    XSetForeground(g_display, g_gc, 0x000000);
+    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
+    g_graph->left = 999;
+    repaint_exposed(expose(10, 10, 5, 5));
+    EXPECT_EQ(g_graph->left, 999);
+    EXPECT_EQ(pixel_at(20, 300), list_outline);
+    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
+}
+
+TEST_F(Paint, DirtyExposeCopiesOnlyTheExposedRectangle) {
+    xf::render_mode_state() = 1;
+    repaint_exposed(expose(0, 0, 960, 680));
+    XSetForeground(g_display, g_gc, 0x000000);
+    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
+    g_graph->left = 999;
+    repaint_exposed(expose(900, 640, 100, 100));  // clipped to the scene
+    EXPECT_EQ(g_graph->left, 999);
+    EXPECT_EQ(pixel_at(950, 670), 0xffffffu);
+    EXPECT_EQ(pixel_at(899, 670), 0x000000u);
+    EXPECT_EQ(pixel_at(950, 639), 0x000000u);
+    repaint_exposed(expose(0, 0, 0, 0));  // no area: the whole scene
+    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
+}
+
+TEST_F(Paint, ImmediateExposeDrawsTheWidgets) {
+    xf::render_mode_state() = 0;
+    draw_all();
+    g_graph->left = 999;
+    repaint_exposed(expose(0, 0, 960, 680));
+    EXPECT_NE(g_graph->left, 999);
+}
+
+TEST_F(Paint, ResizeMakesANewPixmapAndExposeBeforeItDraws) {
+    xf::render_mode_state() = 2;
+    repaint_exposed(expose(0, 0, 960, 680));
+    XResizeWindow(g_display, g_window, 900, 600);
+    XSync(g_display, False);
+    g_graph->left = 999;
+    repaint_exposed(expose(0, 0, 900, 600));  // scene of the old size: drawn
+    EXPECT_NE(g_graph->left, 999);
+    EXPECT_EQ(xf::retained_scene().width, 900);
+    EXPECT_EQ(xf::retained_scene().height, 600);
+    EXPECT_TRUE(xf::retained_scene().valid);
+    XResizeWindow(g_display, g_window, 960, 680);
+    XSync(g_display, False);
+}
+
+// Anti-aliased text drawn over itself darkens, and cards blended over
+// themselves darken their shadows: every drawing starts from the background.
+TEST_F(ThemedPaint, RedrawingAThemedWindowLeavesItAsItWas) {
+    use_theme("github-light");
+    XClearWindow(g_display, g_window);
+    record(30, 10, 60);
+    draw_all();
+    std::vector<uint32_t> first = read_pixels(0, 0, 960, 680);
+    for (int i = 0; i < 4; ++i) redraw_all();
+    EXPECT_EQ(differing(first, read_pixels(0, 0, 960, 680)), 0u)
+        << "pixels that changed between the first and the fifth redraw";
+}
+
+// After every step the frame drawn from the damage equals a drawing of the
+// whole window, in both kinds of target, plain and with cards; no card is
+// read back from the server.
+TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"first frames", [] { record(10, 5, 85); record(30, 10, 60); }},
+        {"steal note", [] { record(20, 10, 60, 10); }},
+        {"note gone", [] { record(20, 10, 70); }},
+        {"status", [] { set_label_text(g_status_label, "stopped"); }},
+        {"entry text", [] { g_interval_entry->set_text("0.5"); refresh_view(); }},
+        {"entry focus", [] { g_interval_entry->focused = true; }},
+        {"button pressed", [] { g_stop_button->pressed = true; }},
+        {"button released", [] { g_stop_button->pressed = false; g_interval_entry->focused = false; }},
+        {"list selection", [] { g_table->selected = 4; }},
+        {"graph zoom", [] { g_graph->view_start = 1; g_graph->view_count = 2; }},
+        {"pointer over the graph", [] { move_pointer(650, 250); }},
+        {"pointer along the graph", [] { move_pointer(660, 240); }},
+        {"pointer near the graph's tooltip", [] { move_pointer(900, 125); }},
+        {"pointer on the graph's margin", [] { move_pointer(410, 490); }},
+        {"pointer over the table", [] { move_pointer(100, 250); }},
+        {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
+        {"expose", [] { repaint_exposed(expose(0, 0, 960, 680)); }},
+    };
+    for (const char* theme : {"", "github-dark", "tokyo-night"})
+        for (int mode : {0, 2}) {
+            use_theme(theme);
+            xf::render_mode_state() = mode;
+            long read_backs = xf::card_read_backs();
+            draw_all();
+            for (const Step& step : steps) {
+                step.act();
+                draw_all();
+                std::vector<uint32_t> frame = drawn_pixels();
+                redraw_all();
+                EXPECT_EQ(differing(frame, drawn_pixels()), 0u)
+                    << "pixels apart from a full redraw after \"" << step.name << "\", theme \"" << theme
+                    << "\", render mode " << mode;
+            }
+            EXPECT_EQ(xf::card_read_backs(), read_backs) << "theme \"" << theme << "\", render mode " << mode;
+            if (mode == 2) EXPECT_EQ(differing(read_pixels(0, 0, 960, 680), drawn_pixels()), 0u) << theme;
+        }
+}
+
+// Marks planted in the scene show which parts a frame drew again.
+TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
+    for (const char* theme : {"", "github-dark"}) {
+        use_theme(theme);
+        xf::render_mode_state() = 2;
+        record(10, 5, 85);
+        draw_all();
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton};
+        for (const Mark& m : marks) plant(m);
+        draw_all();
+        move_pointer(100, 250);  // over the table, which does not follow the pointer
+        for (const Mark& m : marks) EXPECT_TRUE(still_there(m)) << m.where << " drawn for nothing, " << theme;
+        move_pointer(650, 250);
+        EXPECT_FALSE(still_there(kGraph)) << theme;
+        for (const Mark& m : {kTitle, kTableRow, kSummary, kButton})
+            EXPECT_TRUE(still_there(m)) << m.where << " drawn for the pointer over the graph, " << theme;
+        plant(kGraph);
+        record(10, 5, 85);  // the same shares: the list rows stay as they were
+        EXPECT_TRUE(still_there(kTableRow)) << theme;
+        EXPECT_FALSE(still_there(kGraph)) << theme;
+        EXPECT_FALSE(still_there(kSummary)) << theme;
+        record(40, 5, 55);
+        EXPECT_FALSE(still_there(kTableRow)) << theme;
+        EXPECT_TRUE(still_there(kTitle)) << theme;
+        EXPECT_TRUE(still_there(kButton)) << theme;
+    }
+}

@@ -1,0 +1,178 @@
+// procslice as a Windows program and package: the icon files in dist/ are
+// what the code draws, the exe carries the icon, version information and a
+// DPI-aware manifest, its window shows the icon on the X side under Wine,
+// and the zip holds the exe, the Windows manual and the runtime notices.
+#include "app_harness.h"
+#include "kelp/icon.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+
+// After the harness: Xlib's Screen would make the harness's name ambiguous.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+using namespace apptest;
+
+namespace {
+
+// The exit status of a shell command; its stdout and stderr in `out`.
+int shell(const std::string& cmd, std::string& out) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    out.clear();
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/procslice-win-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::string out;
+        shell("rm -rf '" + path + "'", out);
+    }
+};
+
+const Build* windows_build(const std::vector<Build>& builds) {
+    for (const Build& b : builds)
+        if (b.windows) return &b;
+    return nullptr;
+}
+
+const char* const kIconFiles[] = {"procslice.ico", "hicolor/16x16/apps/procslice.png",
+                                  "hicolor/32x32/apps/procslice.png", "hicolor/48x48/apps/procslice.png"};
+
+TEST(ProgramIcon, CommittedFilesAreWhatTheCodeDraws) {
+    TempDir made;
+    Build generator = build_program(procslice_builds()[0], "helper_icon_files");
+    ASSERT_EQ(run(generator, {made.path}).status, 0);
+    for (const char* file : kIconFiles) {
+        std::string committed = read_all(std::string(PROCSLICE_SOURCE_DIR) + "/dist/" + file);
+        EXPECT_FALSE(committed.empty()) << file;
+        EXPECT_TRUE(committed == read_all(made.path + "/" + file))
+            << file << " differs from what kp_icon_argb draws; regenerate with helper_icon_files dist";
+    }
+}
+
+// The icons of the window's _NET_WM_ICON by size: width, height, then the
+// pixels, one after the other.
+std::map<int, std::vector<std::uint32_t>> window_icons(unsigned long window) {
+    std::map<int, std::vector<std::uint32_t>> icons;
+    Display* d = XOpenDisplay(test_display().c_str());
+    if (!d) return icons;
+    Atom type;
+    int format;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL,
+                           &type, &format, &count, &left, &data) == Success && data && format == 32) {
+        const long* v = reinterpret_cast<const long*>(data);  // format 32 comes as longs
+        for (unsigned long at = 0; at + 2 <= count;) {
+            unsigned long w = v[at], h = v[at + 1];
+            if (at + 2 + w * h > count) break;
+            std::vector<std::uint32_t>& icon = icons[int(w)];
+            for (unsigned long i = 0; i < w * h; ++i) icon.push_back(std::uint32_t(v[at + 2 + i]));
+            if (w != h) icons.erase(int(w));
+            at += 2 + w * h;
+        }
+    }
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return icons;
+}
+
+TEST(WindowsExe, WindowShowsTheProgramIconUnderWine) {
+    std::vector<Build> builds = procslice_builds();
+    const Build* win = windows_build(builds);
+    if (!win) GTEST_SKIP() << "no Windows build";
+    App app(*win);
+    ASSERT_TRUE(app.window());
+    std::map<int, std::vector<std::uint32_t>> icons;
+    for (double end = now_seconds() + 5; icons.empty() && now_seconds() < end; pause_s(0.1))
+        icons = window_icons(app.window());
+    ASSERT_TRUE(icons.count(32)) << "no 32-pixel icon among " << icons.size();
+    for (const auto& [size, pixels] : icons) EXPECT_TRUE(pixels == kp_icon_argb(size)) << size << " pixels";
+    app.close_request();
+    EXPECT_EQ(app.finish(10).status, 0);
+}
+
+TEST(WindowsExe, CarriesIconVersionInformationAndADpiAwareManifest) {
+    std::vector<Build> builds = procslice_builds();
+    const Build* win = windows_build(builds);
+    if (!win) GTEST_SKIP() << "no Windows build";
+    const std::string exe = win->prefix.back();
+    std::string out;
+    ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -p '" + exe + "'", out), 0);
+    std::string resources = out.substr(out.find("The .rsrc Resource Directory"));
+    // Resource types: 3 icon, 14 icon group, 16 version, 24 manifest.
+    for (const char* type : {"ID: 0x000003", "ID: 0x00000e", "ID: 0x000010", "ID: 0x000018"})
+        EXPECT_NE(resources.find(type), std::string::npos) << type << "\n" << resources;
+
+    std::string version = run(*win, {"--version"}).out;  // "procslice 1.2.3\n"
+    version = version.substr(version.find(' ') + 1, version.find('\n') - version.find(' ') - 1);
+    ASSERT_EQ(shell("x86_64-w64-mingw32-strings -el '" + exe + "'", out), 0);
+    const std::vector<std::string> pairs = {"ProductName\nprocslice\n", "ProductVersion\n" + version + "\n",
+                                            "FileVersion\n" + version + "\n", "OriginalFilename\nprocslice.exe\n"};
+    for (const std::string& pair : pairs)
+        EXPECT_NE(out.find(pair), std::string::npos) << pair;
+    EXPECT_NE(out.find("FileDescription\nprocslice: "), std::string::npos);
+
+    ASSERT_EQ(shell("x86_64-w64-mingw32-strings '" + exe + "'", out), 0);
+    EXPECT_NE(out.find("WindowsSettings\">true</dpiAware>"), std::string::npos);
+    EXPECT_NE(out.find("version=\"" + version + ".0\""), std::string::npos);
+}
+
+TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
+    std::vector<Build> builds = procslice_builds();
+    const Build* win = windows_build(builds);
+    if (!win) GTEST_SKIP() << "no Windows build";
+    std::string exe = win->prefix.back(), out;
+    TempDir dir;
+    ASSERT_EQ(shell("cd '" + dir.path + "' && unzip -q " + exe.substr(0, exe.rfind('/')) + "/procslice-*-win64.zip",
+                    out), 0) << out;
+    ASSERT_EQ(shell("cd '" + dir.path + "' && find . -type f | sort", out), 0);
+    EXPECT_EQ(out, "./licenses/NOTICE.txt\n./licenses/gcc-runtime.txt\n./licenses/mingw-w64-runtime.txt\n"
+                   "./procslice.exe\n./procslice.txt\n");
+    struct Text {
+        const char* file;
+        std::vector<std::string> needles;
+    } texts[] = {
+        {"procslice.txt", {"Windows processor times", "deferred procedure calls", "--logging FILE.csv",
+                           "--screenshot FILE.png", "current folder", "Ctrl+Break", "KELP_NO_CACHE"}},
+        {"licenses/NOTICE.txt", {"libstdc++", "winpthreads", "Runtime Library Exception"}},
+        {"licenses/gcc-runtime.txt", {"GCC RUNTIME LIBRARY EXCEPTION"}},
+        {"licenses/mingw-w64-runtime.txt", {"mingw-w64-libraries/winpthreads/*", "License: ZPL-2.1"}},
+    };
+    for (const Text& t : texts) {
+        std::string text = read_all(dir.path + "/" + t.file);
+        for (const std::string& needle : t.needles) EXPECT_NE(text.find(needle), std::string::npos) << t.file << ": " << needle;
+        size_t lf = std::count(text.begin(), text.end(), '\n');
+        EXPECT_GT(lf, 0u) << t.file;
+        EXPECT_EQ(size_t(std::count(text.begin(), text.end(), '\r')), lf) << t.file << ": every line ends in CR LF";
+    }
+    // The exe in the zip runs on its own and carries no debugging sections.
+    ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -h '" + dir.path + "/procslice.exe'", out), 0);
+    EXPECT_EQ(out.find(".debug_info"), std::string::npos);
+    Result r = run(Build{"windows", {win->prefix.front(), dir.path + "/procslice.exe"}, true}, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("procslice ", 0), 0u) << r.out;
+}
+
+}  // namespace

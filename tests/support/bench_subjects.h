@@ -1,0 +1,66 @@
+// For the benchmarks: programs each on an X server of its own (so that the
+// server's work can be counted with its client), their CPU time and memory
+// from /proc, and xosview as the reference of a light X11 monitor.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "own_wineserver.h"
+#include "program.h"
+
+namespace benchtest {
+
+using testsupport::Build;
+using testsupport::Env;
+using testsupport::Process;
+
+// utime + stime of a process, in seconds; 0 when it is gone.
+double cpu_seconds(int pid);
+// Resident set size of a process, in KiB.
+long resident_kib(int pid);
+
+// A private Xvfb; its display name is ":N".
+class OwnXvfb {
+public:
+    OwnXvfb();
+    const std::string& display() const { return display_; }
+    int pid() const { return server_->pid(); }
+
+private:
+    std::unique_ptr<Process> server_;
+    std::string display_;
+};
+
+// One program on its own server (a Windows build also with a wineserver of
+// its own); the CPU of program and X server counted from mark().
+class Subject {
+public:
+    Subject(std::string name, const Build& b, const std::vector<std::string>& args, Env env = {});
+    const std::string& name() const { return name_; }
+    const std::string& display() const { return x_.display(); }
+    Process& proc() { return *proc_; }
+    // The top-level window with this title on the subject's server, waited for.
+    unsigned long find_window(const std::string& title, double timeout_s);
+    void mark();
+    double client_seconds() const;
+    double server_seconds() const;
+
+private:
+    std::string name_;
+    OwnXvfb x_;
+    std::unique_ptr<testsupport::OwnWineServer> wine_;
+    std::unique_ptr<Process> proc_;
+    double client0_ = 0, server0_ = 0;
+};
+
+// xosview with only its CPU meter, updating `per_second` times a second.
+std::unique_ptr<Subject> xosview(const std::string& name, int per_second);
+// Runs xdotool on a subject's server.
+bool xdotool_on(const Subject& s, const std::string& args);
+// The span of one measurement: PROCSLICE_BENCH_SECONDS, else `fallback`.
+double bench_seconds(double fallback);
+// Benchmarks run only with PROCSLICE_BENCH=1.
+bool bench_enabled();
+
+}  // namespace benchtest
