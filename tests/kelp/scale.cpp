@@ -1,4 +1,4 @@
-// The scale: where it comes from, and how lengths and font names follow it.
+// The scale: where it comes from and how lengths and font names follow it.
 #include <gtest/gtest.h>  // before the X headers, whose None clashes with it
 
 #include "kelp/scale.h"
