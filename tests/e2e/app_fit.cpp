@@ -72,7 +72,8 @@ int control_centre(const std::vector<int>& xs, size_t n) { return (xs[2 * n] + x
 // The least size the window's size hints declare (libX11 build: the Wine
 // build's X window carries Wine's own hints).
 bool least_size(unsigned long window, int& width, int& height) {
-    std::string out = run(Build{"xprop", {"/usr/bin/xprop"}, false}, {"-id", std::to_string(window), "WM_NORMAL_HINTS"}).out;
+    std::string out =
+        run(Build{"xprop", {"/usr/bin/xprop"}, false}, {"-id", std::to_string(window), "WM_NORMAL_HINTS"}).out;
     size_t at = out.find("minimum size: ");
     return at != std::string::npos && std::sscanf(out.c_str() + at, "minimum size: %d by %d", &width, &height) == 2;
 }
@@ -226,7 +227,8 @@ TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {
     };
     FOR_EACH_BUILD(b) {
         for (const auto& c : cases) {
-            std::string what = b.name + " with '" + c.resources + "' and KELP_SCALE " + (c.kelp_scale ? c.kelp_scale : "unset");
+            std::string what =
+                b.name + " with '" + c.resources + "' and KELP_SCALE " + (c.kelp_scale ? c.kelp_scale : "unset");
             ASSERT_TRUE(set_resources(c.resources)) << what;
             Env env = {c.kelp_scale ? std::string("KELP_SCALE=") + c.kelp_scale : "KELP_SCALE"};
             App app(b, {}, env);
