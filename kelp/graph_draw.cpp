@@ -131,7 +131,7 @@ private:
     int first_ = 0, end_ = 0;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
-    int legend_right_ = 0, legend_bottom_ = 0;  // 0: no legend rows
+    int legend_right_ = 0;  // 0: no legend rows
 
     unsigned long pixel(Srgb c) const {
         return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
@@ -351,7 +351,6 @@ private:
             std::string t = xf::fit_text(style_, s.name + last_value(s), pw_ - 34);
             text(x_left_ + 32, row, t);
             legend_right_ = std::max(legend_right_, x_left_ + 32 + text_width(t));
-            legend_bottom_ = row + (style_.font ? style_.font->descent : 4);
             row += 16;
         }
     }
@@ -392,22 +391,18 @@ private:
         line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
         line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
         set_line_style(LineSolid);
-        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), pw_ - 12);
+        // Beside the pointer near the top, right of the legend, inside the
+        // plot; a text too long for the room left is cut.
+        int least = legend_right_ > 0 ? legend_right_ + 8 : x_left_ + 2;
+        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), x_left_ + pw_ - 10 - least);
         int w = text_width(t);
-        int bx = std::max(std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10), x_left_ + 2);
-        int top = std::max(std::min(tooltip_top(bx, bx + w + 8), axis_y_ - 18), plot_top_ + 1);
+        int bx = std::max(std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10), least);
+        int top = g_.y1 + 12;
         set_fg(pixel(g_.plot_bg));
         XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
         set_fg(pixel(g_.axis_color));
         XDrawRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
         text(bx + 4, top + 12, t);
-    }
-
-    // Near the top of the widget, or just under the legend where the box
-    // would cover it.
-    int tooltip_top(int left, int right) const {
-        bool over_legend = legend_bottom_ > 0 && left <= legend_right_ && right >= x_left_ + 8;
-        return over_legend ? legend_bottom_ + 4 : g_.y1 + 12;
     }
 
     // A card shell has its own border band.
