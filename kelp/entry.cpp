@@ -137,7 +137,7 @@ bool GtkEntry::is_double_click(int x, int y, unsigned button, Time time) {
                  std::uint32_t(time - last_press_time_) <= kDoubleClickMs &&  // X time is 32 bits
                  std::abs(x - last_press_x_) <= kDoubleClickSlop &&
                  std::abs(y - last_press_y_) <= kDoubleClickSlop;
-    last_press_time_ = twice ? 0 : time;  // a third press starts anew
+    last_press_time_ = time;  // a quick third press keeps the whole text selected
     last_press_x_ = x;
     last_press_y_ = y;
     return twice;

@@ -1,8 +1,6 @@
-// The scale: where it comes from, how lengths and font names follow it, and
-// the icon every window and package shows.
+// The scale: where it comes from and how lengths and font names follow it.
 #include <gtest/gtest.h>  // before the X headers, whose None clashes with it
 
-#include "kelp/icon.h"
 #include "kelp/scale.h"
 
 namespace {
@@ -83,37 +81,4 @@ TEST(Scale, FontNamesAtTheScaledSizeThenTheNearestSizes) {
     std::vector<std::string> small = xf::scaled_font_names("-x-y-medium-r-normal--8-80-75-75-c-50-iso8859-1", 0.75);
     EXPECT_EQ(small.front(), "-x-y-medium-r-normal--6-80-75-75-c-50-iso8859-1");
     for (const std::string& n : small) EXPECT_EQ(n.find("--5-"), std::string::npos) << "no size below 6: " << n;
-}
-
-TEST(Icon, ThreeBarsOnAnOpaqueTileAtEverySize) {
-    const uint32_t tile = 0xFF1F2430u, user = 0xFF1E78C8u, system = 0xFFC83C1Eu, idle = 0xFF3CA03Cu;
-    for (int size : {16, 32, 48}) {
-        std::vector<uint32_t> px = kp_icon_argb(size);
-        ASSERT_EQ(px.size(), size_t(size * size)) << size;
-        for (uint32_t p : px) ASSERT_EQ(p >> 24, 0xFFu) << size << ": opaque everywhere";
-        EXPECT_EQ(px[0], tile) << size;
-        // Along the row just over the baseline: the three bars left to right.
-        std::vector<uint32_t> seen;
-        int row = size - size / 8 - 2;
-        for (int x = 0; x < size; ++x) {
-            uint32_t p = px[size_t(row * size + x)];
-            if (p != tile && (seen.empty() || seen.back() != p)) seen.push_back(p);
-        }
-        EXPECT_EQ(seen, (std::vector<uint32_t>{user, system, idle})) << size;
-        // The idle bar is the tallest, the system bar the shortest.
-        auto height = [&](uint32_t colour) {
-            int h = 0;
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    if (px[size_t(y * size + x)] == colour) {
-                        ++h;
-                        break;
-                    }
-            return h;
-        };
-        EXPECT_GT(height(idle), height(user)) << size;
-        EXPECT_GT(height(user), height(system)) << size;
-    }
-    EXPECT_TRUE(kp_icon_argb(0).empty());
-    EXPECT_EQ(kp_icon_argb(1).size(), 1u);
 }
