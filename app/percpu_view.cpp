@@ -35,6 +35,10 @@ struct ViewState {
 };
 ViewState g_other_view{{std::begin(kPerCpuColumns), std::end(kPerCpuColumns)}};
 
+// Items the graph held when it last showed the per-CPU lines, for the zoom
+// to follow on from.
+int g_percpu_items_shown = 0;
+
 void swap_view_state() {
     ViewState shown{g_table->columns, g_table->selected, g_table->first_visible, g_graph->view_start,
                     g_graph->view_count};
@@ -103,4 +107,6 @@ void fill_percpu_graph() {
         add_series(cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
     if (others > 0) add_series(std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    g_graph->follow_new_data(g_percpu_items_shown);
+    g_percpu_items_shown = g_graph->item_count();
 }

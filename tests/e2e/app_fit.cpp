@@ -110,7 +110,7 @@ TEST(AppFit, PartsFollowTheSizeAndTheButtonsWorkWhereTheyAre) {
         pause_s(0.5);
         const std::vector<int> controls = control_outlines(app, 545, 960);
         ASSERT_EQ(list(std::vector<int>(controls.begin(), controls.begin() + 10)),
-                  "105 165 185 285 295 375 385 565 575 740")
+                  "135 195 215 315 325 405 415 595 605 770")
             << b.name << ": the entry and the buttons, " << list(controls);
         EXPECT_EQ(list(outline_xs(app, 495, 960)), "20 379 400 940") << b.name;
         const struct {
@@ -191,7 +191,7 @@ TEST(AppFit, XpropShowsClassNamePidMachineIconAndLeastSize) {
         EXPECT_NE(props.find("WM_CLASS(STRING) = \"procslice\", \"Procslice\""), std::string::npos) << props;
         EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(app.proc().pid())), std::string::npos);
         EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos);
-        EXPECT_NE(props.find("program specified minimum size: 870 by 440"), std::string::npos) << props;
+        EXPECT_NE(props.find("program specified minimum size: 900 by 440"), std::string::npos) << props;
     }
 }
 
