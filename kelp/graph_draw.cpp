@@ -13,10 +13,14 @@
 #include "kelp/card.h"
 #include "kelp/draw.h"
 #include "kelp/graph.h"
+#include "kelp/scale.h"
 
 namespace {
 
 constexpr int kLabelGap = 12;  // least room between two x labels, pixels
+
+// A length of the drawing's design at the toolkit's scale.
+int px(int length) { return xf::scaled(length); }
 
 // Coordinates end up in 16-bit XPoints; values far outside the range must
 // not wrap around or overflow the conversion.
@@ -132,7 +136,7 @@ private:
     int first_ = 0, end_ = 0;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
-    int legend_right_ = 0, legend_bottom_ = 0;  // 0: no legend rows
+    int legend_right_ = 0;  // 0: no legend rows
 
     unsigned long pixel(Srgb c) const {
         return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
@@ -211,7 +215,7 @@ private:
     void choose_left_margin() {
         int widest = 0;
         for (double t : axis_.ticks) widest = std::max(widest, text_width(XGraph::fmt(t)));
-        int left = std::max(g_.min_left, widest + 14);
+        int left = std::max(g_.min_left, widest + px(14));
         int third = (g_.x2 - g_.x1) / 3;
         if (third < left) left = std::max(g_.min_left, third);
         g_.left = left;
@@ -220,8 +224,8 @@ private:
     void place_plot() {
         x_left_ = g_.x1 + g_.left;
         pw_ = g_.plot_width();
-        plot_top_ = g_.y1 + 6;
-        ph_ = g_.y2 - g_.y1 - g_.bottom - 12;
+        plot_top_ = g_.y1 + px(6);
+        ph_ = g_.y2 - g_.y1 - g_.bottom - px(12);
         axis_y_ = plot_top_ + ph_;
         iw_ = g_.item_w();
     }
@@ -232,7 +236,7 @@ private:
             set_fg(pixel(g_.grid_color));
             line(x_left_, y, x_left_ + pw_, y);
             std::string label = XGraph::fmt(t);
-            text(x_left_ - text_width(label) - 6, y + 4, label);
+            text(x_left_ - text_width(label) - px(6), y + px(4), label);
         }
     }
 
@@ -270,33 +274,33 @@ private:
     // runs on to the edges of the plot and no further.
     void draw_polyline(const XGraph::Series& s) {
         set_fg(pixel(s.color));
-        set_line_width(s.line_width);
+        set_line_width(px(s.line_width));
         std::vector<XPoint>& run = points_;
         run.clear();
         const Area area = series_area();
         int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
-        if (from >= to) return set_line_width(1);
+        if (from >= to) return set_line_width(px(1));
         // Each item's point is found once and carried to the next segment.
         bool was_finite = std::isfinite(s.values[size_t(from)]);
-        int px = x_of(from), py = was_finite ? y_of(s.values[size_t(from)]) : 0;
+        int prev_x = x_of(from), prev_y = was_finite ? y_of(s.values[size_t(from)]) : 0;
         for (int i = from + 1; i < to; ++i) {
             double v = s.values[size_t(i)];
             bool finite = std::isfinite(v);
             int x = x_of(i), y = finite ? y_of(v) : 0;
             XPoint start, end;
-            if (!was_finite || !finite || !segment_in(area, px, py, x, y, start, end)) {
+            if (!was_finite || !finite || !segment_in(area, prev_x, prev_y, x, y, start, end)) {
                 draw_run(run);
             } else {
                 if (!run.empty() && !same(run.back(), start)) draw_run(run);
                 if (run.empty()) run.push_back(start);
                 run.push_back(end);
             }
-            px = x;
-            py = y;
+            prev_x = x;
+            prev_y = y;
             was_finite = finite;
         }
         draw_run(run);
-        set_line_width(1);
+        set_line_width(px(1));
     }
 
     // The segment from (xa, ya) to (xb, yb) cut to the area; a segment
@@ -337,7 +341,7 @@ private:
         if (closest == INT_MAX) return 1;  // one label or none
         double apart = closest * iw_;
         if (!(apart > 0)) return INT_MAX;  // no room to spread them: the first only
-        return int(std::min(std::max(std::ceil((widest + kLabelGap) / apart), 1.0), double(INT_MAX)));
+        return int(std::min(std::max(std::ceil((widest + px(kLabelGap)) / apart), 1.0), double(INT_MAX)));
     }
 
     // A label and its tick only where the item's centre lies on the plot;
@@ -346,11 +350,11 @@ private:
         int x = x_of(i);
         if (x < x_left_ || x > x_left_ + pw_) return;
         set_fg(pixel(g_.axis_color));
-        line(x, axis_y_, x, axis_y_ + 4);
+        line(x, axis_y_, x, axis_y_ + px(4));
         const std::string& label = g_.x_labels[size_t(i)];
         int w = text_width(label);
         int left = std::max(std::min(x - w / 2, g_.x2 - 2 - w), g_.x1 + 2);
-        text(left, axis_y_ + 16, label);
+        text(left, axis_y_ + px(16), label);
     }
 
     void draw_x_axis() {
@@ -371,19 +375,18 @@ private:
 
     // Rows that fit in the plot, each text cut to its width.
     void draw_legend() {
-        int row = g_.y1 + 22;
+        int row = g_.y1 + px(22);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
-            if (row + 4 > axis_y_) break;
+            if (row + px(4) > axis_y_) break;
             set_fg(pixel(s.color));
-            set_line_width(2);
-            line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
-            set_line_width(1);
-            std::string t = xf::fit_text(style_, s.name + last_value(s), pw_ - 34);
-            text(x_left_ + 32, row, t);
-            legend_right_ = std::max(legend_right_, x_left_ + 32 + text_width(t));
-            legend_bottom_ = row + (style_.font ? style_.font->descent : 4);
-            row += 16;
+            set_line_width(px(2));
+            line(x_left_ + px(8), row - px(4), x_left_ + px(26), row - px(4));
+            set_line_width(px(1));
+            std::string t = xf::fit_text(style_, s.name + last_value(s), pw_ - px(34));
+            text(x_left_ + px(32), row, t);
+            legend_right_ = std::max(legend_right_, x_left_ + px(32) + text_width(t));
+            row += px(16);
         }
     }
 
@@ -402,7 +405,7 @@ private:
         std::string t;
         if (k >= 0 && k < int(g_.x_labels.size())) t = g_.x_labels[size_t(k)];
         double value =
-            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
+            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - px(6)) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
@@ -423,22 +426,18 @@ private:
         line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
         line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
         set_line_style(LineSolid);
-        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), pw_ - 12);
+        // Beside the pointer near the top, right of the legend, inside the
+        // plot; a text too long for the room left is cut.
+        int least = legend_right_ > 0 ? legend_right_ + px(8) : x_left_ + px(2);
+        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), x_left_ + pw_ - px(10) - least);
         int w = text_width(t);
-        int bx = std::max(std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10), x_left_ + 2);
-        int top = std::max(std::min(tooltip_top(bx, bx + w + 8), axis_y_ - 18), plot_top_ + 1);
+        int bx = std::max(std::min(g_.hover_x + px(12), x_left_ + pw_ - w - px(10)), least);
+        int top = g_.y1 + px(12);
         set_fg(pixel(g_.plot_bg));
-        XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
+        XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + px(8)), unsigned(px(16)));
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + 8), 16);
-        text(bx + 4, top + 12, t);
-    }
-
-    // Near the top of the widget, or just under the legend where the box
-    // would cover it.
-    int tooltip_top(int left, int right) const {
-        bool over_legend = legend_bottom_ > 0 && left <= legend_right_ && right >= x_left_ + 8;
-        return over_legend ? legend_bottom_ + 4 : g_.y1 + 12;
+        XDrawRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + px(8)), unsigned(px(16)));
+        text(bx + px(4), top + px(12), t);
     }
 
     // A card shell has its own border band.

@@ -168,7 +168,8 @@ TEST(LayoutFit, TableAndGraphShareTheWidthAndTakeTheHeight) {
     };
     for (const auto& c : cases) {
         Rect r = layout_place(kLayout[c.row], c.window);
-        EXPECT_EQ(text_of(r), text_of(c.place)) << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(text_of(r), text_of(c.place))
+            << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
     }
 }
 

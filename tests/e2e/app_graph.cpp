@@ -131,7 +131,7 @@ TEST(AppGraph, AWheelZoomLastsUntilRStaysInsideThePlotAndTheCrosshairGoesWithThe
 }
 
 // The legend of a stopped graph, right of the crosshair's vertical line,
-// looks the same with the pointer on the plot: the tooltip went under it.
+// looks the same with the pointer on the plot: the tooltip keeps right of it.
 TEST(AppGraph, TheTooltipLeavesTheLegendReadable) {
     FOR_EACH_BUILD(b) {
         App app(b);
@@ -143,9 +143,10 @@ TEST(AppGraph, TheTooltipLeavesTheLegendReadable) {
         const int hover_x = kXLeft + 60;
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "700", "650"})) << b.name;
         pause_s(0.4);
-        std::vector<uint32_t> legend = app.screen().pixels(app.window(), hover_x + 1, 108, 100, 50);
+        // Legend text ("system % 12.3") of either build's font, short of its end.
+        std::vector<uint32_t> legend = app.screen().pixels(app.window(), hover_x + 1, 108, 50, 50);
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, std::to_string(hover_x), "400"})) << b.name;
         EXPECT_TRUE(wait_crosshair(app, hover_x, true)) << b.name;
-        EXPECT_TRUE(app.screen().pixels(app.window(), hover_x + 1, 108, 100, 50) == legend) << b.name;
+        EXPECT_TRUE(app.screen().pixels(app.window(), hover_x + 1, 108, 50, 50) == legend) << b.name;
     }
 }

@@ -119,15 +119,15 @@ TEST(AppRouting, ReleaseOutsideAPressedButtonCancelsTheClickButRedraws) {
     }
 }
 
-// A mark painted over the list by this test stays until the program redraws:
-// keys that no widget takes leave it, the next pointer motion paints over it.
-// Stop ends the frames; the press on no widget after it takes Stop's focus.
+// A mark painted over the list by this test stays until the program draws
+// the list again: keys that no widget takes leave it, a click on its row
+// paints over it. Stop ends the frames; the press on no widget after it
+// takes Stop's focus.
 TEST(AppRouting, KeysWithNoFocusedWidgetRedrawNothing) {
     FOR_EACH_BUILD(b) {
         App app(b);
         ASSERT_NE(app.window(), 0u) << b.name;
         Screen& s = app.screen();
-        std::string win = std::to_string(app.window());
         ASSERT_TRUE(app.click(kStop)) << b.name;
         ASSERT_TRUE(click(app.window(), 700, 650)) << b.name;
         pause_s(0.3);
@@ -135,7 +135,7 @@ TEST(AppRouting, KeysWithNoFocusedWidgetRedrawNothing) {
         ASSERT_TRUE(press_keys({"a", "Left", "space", "Return", "plus"})) << b.name;
         pause_s(0.3);
         EXPECT_EQ(s.pixel(app.window(), kRowX, row_y(6)), 0xFF0000u) << b.name << ": no redraw for untaken keys";
-        ASSERT_TRUE(xdotool({"mousemove", "--window", win, "701", "650"})) << b.name;
-        EXPECT_EQ(s.wait_pixel(app.window(), kRowX, row_y(6), kListFill), kListFill) << b.name << ": a motion redraws";
+        ASSERT_TRUE(click(app.window(), kRowX, row_y(6))) << b.name;
+        EXPECT_EQ(s.wait_pixel(app.window(), kRowX, row_y(6), kSelectedRow), kSelectedRow) << b.name << ": drawn again";
     }
 }

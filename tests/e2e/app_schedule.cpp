@@ -64,6 +64,7 @@ TEST(AppSchedule, FramesKeepTheIntervalWhileTheUserMovesAndTypes) {
                 ASSERT_TRUE(ok) << b.name << ", " << c.what;
             }
             int n = app.frames() - before;
+            std::printf("%s, %s: %d frames in %.0f s\n", b.name.c_str(), c.what, n, c.seconds);
             EXPECT_GE(n, c.low) << b.name << ", " << c.what;
             EXPECT_LE(n, c.high) << b.name << ", " << c.what;
         }
@@ -106,8 +107,9 @@ TEST(AppSchedule, AnIntervalThatIsNoFiniteNumberSamplesQuietlyAtOneSecond) {
             double cpu = cpu_seconds(app.proc().pid());
             pause_s(5.0);
             double used = cpu_seconds(app.proc().pid()) - cpu;
-            EXPECT_LT(used, 0.5) << b.name << " " << text << ": CPU seconds in 5 s";
             int n = app.frames() - frames;
+            std::printf("%s, \"%s\": %d frames and %.2f s of CPU time in 5 s\n", b.name.c_str(), text, n, used);
+            EXPECT_LT(used, 0.5) << b.name << " " << text << ": CPU seconds in 5 s";
             EXPECT_GE(n, 4) << b.name << " " << text;
             EXPECT_LE(n, 6) << b.name << " " << text;
         }

@@ -370,10 +370,12 @@ TEST_F(GraphDraw, SeriesStayInsideThePlot) {
     EXPECT_FALSE(rows_of(kXLeft + kPw - 1, kPlotTop, kAxisY, kRed).empty()) << "and the right one";
 }
 
-// The tooltip sits near the top unless it would cover the legend: then
-// just under it.
+// The tooltip sits near the top beside the pointer, but never over the
+// legend: with the pointer over the legend's columns it starts right of it.
 TEST_F(GraphDraw, TheTooltipLeavesTheLegendFree) {
-    const int hover_x = kXLeft + 60, box_left = hover_x + 12;
+    const int hover_x = kXLeft + 60;
+    SStyle style = c.styles->resolve("");
+    const int legend_right = kXLeft + 32 + xf::text_width_cached(style.font, "system % 20");
     auto legend_area = [&](bool hovering) {
         c.clear({0, 0, 0});
         XGraph g = graph(kX1, kY1, kW, kH);
@@ -384,13 +386,12 @@ TEST_F(GraphDraw, TheTooltipLeavesTheLegendFree) {
         g.hover_y = 300;
         g.draw();
         // The legend's two rows right of the crosshair's vertical line.
-        return c.read(hover_x + 1, kY1 + 8, 100, 34);
+        return c.read(hover_x + 1, kY1 + 8, legend_right - hover_x, 34);
     };
     std::vector<uint32_t> still = legend_area(false);
-    ASSERT_TRUE(has_ink(hover_x + 1, kY1 + 8, 100, 34, kPlotBg)) << "legend text in the area";
+    ASSERT_TRUE(has_ink(hover_x + 1, kY1 + 8, legend_right - hover_x, 34, kPlotBg)) << "legend text in the area";
     EXPECT_TRUE(legend_area(true) == still) << "nothing drawn over the legend";
-    EXPECT_TRUE(rows_of(box_left, kPlotTop + 1, kY1 + 40, kAxis).empty()) << "no box edge beside the legend";
-    EXPECT_FALSE(rows_of(box_left, kY1 + 41, kY1 + 70, kAxis).empty()) << "the box is under the legend";
+    EXPECT_EQ(rows_of(legend_right + 8, kY1 + 12, kY1 + 28, kAxis).size(), 17u) << "the box's left edge";
 }
 
 // Ranges without a scale and views without items must neither hang the
