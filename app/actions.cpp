@@ -13,6 +13,7 @@
 #include "app/percpu.h"
 #include "app/percpu_view.h"
 #include "app/run_state.h"
+#include "app/schedule.h"
 #include "app/view.h"
 
 const CpuCounters MOCK_DELTAS[3] = {
@@ -72,6 +73,7 @@ void record_frame(const double* pct, const char* bar) {
 
 void do_track() {
     reset_run_state();
+    reset_view();
     CpuSample sample;
     std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
     if (read_cpu_sample(sample) != 0) {
@@ -82,6 +84,7 @@ void do_track() {
     } else {
         std::memcpy(g_prev_cpu, sample.total, sizeof g_prev_cpu);
         g_prev_sample_at = monotonic_seconds();
+        g_sample_schedule.start(SampleSchedule::Clock::now());
         percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;

@@ -2,7 +2,10 @@
 // time is over. The window layer on Windows has no connection descriptor,
 // so each platform waits its own way.
 #pragma once
+#include <chrono>
+
 #include "kelp/kpx.h"
 
-// True when the time ran out, false when input arrived or the wait failed.
-bool idle_wait_timed_out(Display* display, long seconds, long microseconds);
+// Returns when input arrived, the wait failed or `timeout` passed (at once
+// for a timeout of 0 or less).
+void idle_wait(Display* display, std::chrono::microseconds timeout);

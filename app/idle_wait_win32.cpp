@@ -1,6 +1,10 @@
 #include "app/idle_wait.h"
 
-bool idle_wait_timed_out(Display*, long seconds, long microseconds) {
-    unsigned ms = unsigned(seconds) * 1000u + unsigned(microseconds) / 1000u;
-    return kp_win32_wait_input(ms) == 0;
+#include <algorithm>
+
+// Whole milliseconds, rounded up: a wait that ends before the deadline
+// would only be followed by another one.
+void idle_wait(Display*, std::chrono::microseconds timeout) {
+    long long ms = std::min<long long>((std::max<long long>(timeout.count(), 0) + 999) / 1000, 60000);
+    kp_win32_wait_input(unsigned(ms));
 }

@@ -51,13 +51,14 @@ const LayoutRow kLayout[14] = {
     {&g_table, 20, 100, 360, 400, nullptr, false, kTableFit},
     {&g_graph, 400, 100, 540, 400, nullptr, false, kGraphFit},
     {&g_note_label, 20, 510, 920, 26, "", true, kLowLine},
-    {&g_interval_label, 20, 545, 85, 34, "Interval(s):", false, kControl},
-    {&g_interval_entry, 105, 545, 60, 34, "1.0", true, kControl},
-    {&g_refresh_button, 185, 545, 100, 34, "Refresh", false, kControl},
-    {&g_stop_button, 295, 545, 80, 34, "Stop", false, kControl},
-    {&g_mock_button, 385, 545, 180, 34, "Show example data", false, kControl},
-    {&g_selftest_button, 575, 545, 165, 34, "Run selftest", false, kControl},
-    {&g_percpu_button, 750, 545, 100, 34, "Per CPU", false, kControl},
+    // The label has room for a theme's padding and the wider fonts.
+    {&g_interval_label, 20, 545, 115, 34, "Interval(s):", false, kControl},
+    {&g_interval_entry, 135, 545, 60, 34, "1.0", true, kControl},
+    {&g_refresh_button, 215, 545, 100, 34, "Refresh", false, kControl},
+    {&g_stop_button, 325, 545, 80, 34, "Stop", false, kControl},
+    {&g_mock_button, 415, 545, 180, 34, "Show example data", false, kControl},
+    {&g_selftest_button, 605, 545, 165, 34, "Run selftest", false, kControl},
+    {&g_percpu_button, 780, 545, 100, 34, "Per CPU", false, kControl},
     {&g_summary_label, 20, 600, 920, 28, "", true, kLowLine},
 };
 

@@ -1,6 +1,7 @@
 // procslice: the entry and the event loop. Start-up runs in a fixed order
 // (the background services need XInitThreads first and the window before
 // they start); the loop interleaves window events with live sampling.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/routing.h"
 #include "app/run_state.h"
+#include "app/schedule.h"
 #include "app/view.h"
 #include "kelp/common.h"
 #include "kelp/console.h"
@@ -23,8 +25,8 @@ namespace {
 
 const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies", "cpu_idle_jiffies",
                                               "cpu_iowait_jiffies"};
-const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask |
-                        StructureNotifyMask;
+const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
+                        ExposureMask | StructureNotifyMask;
 
 // Only where the pointer is now matters: motion events queued right behind
 // this one replace it.
@@ -43,6 +45,7 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     case KeyPress:
     case ButtonPress:
     case ButtonRelease:
+    case LeaveNotify:
         if (route_input(ev)) draw_all();
         return true;
     case MotionNotify:
@@ -62,24 +65,39 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     }
 }
 
-// The interval counts time without display input: any event ends the wait
-// early and the next wait starts over. The entry is read on every pass.
-void wait_and_sample() {
-    double interval = interval_seconds(g_interval_entry->text);
-    long seconds = long(interval);
-    long microseconds = long((interval - double(seconds)) * 1000000.0);
-    if (!idle_wait_timed_out(g_display, seconds, microseconds) || !g_tracking) return;
+double current_interval() { return interval_seconds(g_interval_entry->text); }
+
+// Takes the live sample whose deadline has come, if any.
+void sample_when_due() {
+    if (!g_tracking) return;
+    double interval = current_interval();
+    SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
+    if (now < g_sample_schedule.due(interval)) return;
+    g_sample_schedule.taken(now, interval);
     if (!do_live_step()) draw_all();
 }
 
+// Until the next deadline while tracking; otherwise only input matters and
+// the wait may be as long as any.
+std::chrono::microseconds time_until_due() {
+    double interval = current_interval();
+    if (!g_tracking) return std::chrono::microseconds((long long)(interval * 1e6));
+    return std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) -
+                                                        SampleSchedule::Clock::now());
+}
+
+// The deadline is looked at before every event, so that input that keeps
+// the queue full cannot hold a sample back; with the queue empty the loop
+// sleeps until the deadline or the next input.
 void run_event_loop(Atom wm_delete) {
     for (;;) {
+        sample_when_due();
         if (XPending(g_display)) {
             XEvent ev;
             XNextEvent(g_display, &ev);
             if (!handle_event(ev, wm_delete)) return;
         } else {
-            wait_and_sample();
+            idle_wait(g_display, time_until_due());
         }
     }
 }

@@ -14,7 +14,6 @@ namespace {
 
 const char* const kClassName = "procslice";
 const char* const kClassClass = "Procslice";
-const int kIconSizes[] = {16, 32, 48};
 
 Atom atom(const char* name) { return XInternAtom(g_display, name, False); }
 
@@ -32,7 +31,7 @@ void set_text(const char* property, const char* type, const std::string& text) {
 // Each size as its width, its height and its ARGB pixels, one after another.
 std::vector<long> icon_property() {
     std::vector<long> values;
-    for (int size : kIconSizes) {
+    for (int size : kKpIconSizes) {
         values.push_back(size);
         values.push_back(size);
         for (std::uint32_t argb : kp_icon_argb(size)) values.push_back(long(argb));
@@ -85,7 +84,8 @@ void describe_main_window(const char* title) {
 void follow_window_size(const XConfigureEvent& ev) {
     XEvent later;
     Size size{ev.width, ev.height};
-    while (XCheckTypedEvent(g_display, ConfigureNotify, &later)) size = {later.xconfigure.width, later.xconfigure.height};
+    while (XCheckTypedEvent(g_display, ConfigureNotify, &later))
+        size = {later.xconfigure.width, later.xconfigure.height};
     note_window_size(size.width, size.height);
     relayout(size);
     draw_all();  // the whole window when its size or the widgets' places changed

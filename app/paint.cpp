@@ -149,7 +149,7 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
 void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Box>& damage) {
     damage.push_back(Box{x - 1, graph.y1, x + 2, graph.y2 + 1});
     damage.push_back(Box{graph.x1, y - 1, graph.x2 + 1, y + 2});
-    damage.push_back(Box{graph.x1, graph.y1 + 10, graph.x2 + 1, graph.y1 + 31});
+    damage.push_back(Box{graph.x1, graph.y1 + xf::scaled(10), graph.x2 + 1, graph.y1 + xf::scaled(31)});
 }
 
 bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {

@@ -65,10 +65,9 @@ void percpu_start(const std::vector<CpuLine>& cpus) {
 }
 
 bool percpu_record(const std::vector<CpuLine>& cpus) {
-    std::map<int, bool> was_present;
-    for (auto& [id, t] : g_cpu_tracks) {
-        was_present[id] = t.present;
-        t.present = false;
+    for (auto& entry : g_cpu_tracks) {
+        entry.second.was_present = entry.second.present;
+        entry.second.present = false;
     }
     bool backwards = false;
     g_cpu_order.clear();
@@ -76,7 +75,7 @@ bool percpu_record(const std::vector<CpuLine>& cpus) {
         CpuTrack& t = g_cpu_tracks[line.id];
         if (t.present) continue;
         if (t.busy_hist.empty()) t.busy_hist.assign(size_t(g_percpu_frames), kAbsent);
-        bool returning = !was_present[line.id];
+        bool returning = !t.was_present;
         if (returning) t.busy = t.user = t.system = kAbsent;
         else backwards = take_shares(t, line) || backwards;
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/layout.h"
 #include "app/percpu.h"
 #include "app/view.h"
+#include "kelp/scale.h"
 
 bool g_percpu_view = false;
 
@@ -33,41 +33,76 @@ struct ViewState {
     int selected = 0, first_visible = 0;
     double view_start = 0, view_count = 0;
 };
-ViewState g_other_view{{std::begin(kPerCpuColumns), std::end(kPerCpuColumns)}};
 
-void swap_view_state() {
-    ViewState shown{g_table->columns, g_table->selected, g_table->first_visible, g_graph->view_start,
-                    g_graph->view_count};
-    g_table->columns = g_other_view.columns;
-    g_table->selected = g_other_view.selected;
-    g_table->first_visible = g_other_view.first_visible;
-    g_graph->view_start = g_other_view.view_start;
-    g_graph->view_count = g_other_view.view_count;
-    g_other_view = shown;
+// Items the graph held when it last showed the per-CPU lines, for the zoom
+// to follow on from.
+int g_percpu_items_shown = 0;
+
+// The per-CPU view as it first appears: its columns at the scale in force.
+ViewState first_percpu_view() {
+    ViewState v;
+    for (const TListView::TListColumn& c : kPerCpuColumns) v.columns.push_back({c.title, xf::scaled(c.width)});
+    return v;
 }
 
+void swap_view_state() {
+    static ViewState other = first_percpu_view();
+    ViewState shown{g_table->columns, g_table->selected, g_table->first_visible, g_graph->view_start,
+                    g_graph->view_count};
+    g_table->columns = other.columns;
+    g_table->selected = other.selected;
+    g_table->first_visible = other.first_visible;
+    g_graph->view_start = other.view_start;
+    g_graph->view_count = other.view_count;
+    other = shown;
+}
+
+// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
+// printf's cost for three cells of every CPU in every frame.
 std::string share_text(double v) {
     if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", v);
-    return text;
+    long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
+    return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
 }
 
 std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
 
-// The present CPUs, busiest first; equal ones keep the kernel's order.
-std::vector<int> by_busy_share() {
+// The busiest few of the present CPUs, busiest first; equal ones in the
+// kernel's order.
+std::vector<int> busiest_cpus() {
+    struct Ranked {
+        double busy;
+        size_t position;
+        int id;
+    };
+    std::vector<Ranked> all;
+    for (size_t k = 0; k < g_cpu_order.size(); ++k) {
+        double busy = g_cpu_tracks[g_cpu_order[k]].busy;
+        if (std::isfinite(busy)) all.push_back({busy, k, g_cpu_order[k]});
+    }
+    auto top = all.begin() + long(std::min(all.size(), size_t(kNamedCpus)));
+    std::partial_sort(all.begin(), top, all.end(), [](const Ranked& a, const Ranked& b) {
+        return a.busy != b.busy ? a.busy > b.busy : a.position < b.position;
+    });
     std::vector<int> ids;
-    for (int id : g_cpu_order)
-        if (std::isfinite(g_cpu_tracks[id].busy)) ids.push_back(id);
-    std::stable_sort(ids.begin(), ids.end(),
-                     [](int a, int b) { return g_cpu_tracks[a].busy > g_cpu_tracks[b].busy; });
+    for (auto it = all.begin(); it != top; ++it) ids.push_back(it->id);
     return ids;
 }
 
-void add_series(const std::string& name, Srgb colour, const std::vector<double>& values, bool in_legend) {
-    g_graph->add_line_series(name, colour, values);
-    g_graph->series.back().in_legend = in_legend;
+// Series are rewritten in place: their buffers are kept from frame to frame.
+XGraph::Series& next_series(size_t& used) {
+    if (g_graph->series.size() <= used) g_graph->series.emplace_back();
+    return g_graph->series[used++];
+}
+
+void put_series(size_t& used, std::string name, Srgb colour, const std::vector<double>& values, bool named) {
+    XGraph::Series& s = next_series(used);
+    s.name = std::move(name);
+    s.color = colour;
+    s.kind = 0;
+    s.values.assign(values.begin(), values.end());
+    s.in_legend = named;
+    s.line_width = named ? 2 : 0;  // thin lines for the many, cheap to draw
 }
 
 }  // namespace
@@ -80,27 +115,37 @@ void do_switch_view() {
     draw_all();
 }
 
+// Rows are rewritten in place, as the series are.
 void fill_percpu_table() {
-    g_table->rows.clear();
-    for (int id : g_cpu_order) {
-        const CpuTrack& t = g_cpu_tracks[id];
-        g_table->rows.push_back({cpu_name(id), share_text(t.busy), share_text(t.user), share_text(t.system)});
+    g_table->rows.resize(g_cpu_order.size());
+    for (size_t r = 0; r < g_cpu_order.size(); ++r) {
+        const CpuTrack& t = g_cpu_tracks[g_cpu_order[r]];
+        std::vector<std::string>& row = g_table->rows[r];
+        row.resize(4);
+        row[0] = cpu_name(g_cpu_order[r]);
+        row[1] = share_text(t.busy);
+        row[2] = share_text(t.user);
+        row[3] = share_text(t.system);
     }
     int last = std::max(int(g_table->rows.size()) - 1, 0);
     g_table->selected = std::min(g_table->selected, last);
-    g_table->first_visible = std::min(g_table->first_visible, std::max(int(g_table->rows.size()) - g_table->visible_rows(), 0));
+    int last_top = std::max(int(g_table->rows.size()) - g_table->visible_rows(), 0);
+    g_table->first_visible = std::min(g_table->first_visible, last_top);
 }
 
 // Lines of unnamed CPUs first, so that the named ones are drawn over them.
 void fill_percpu_graph() {
-    std::vector<int> ranked = by_busy_share();
-    size_t named = std::min(ranked.size(), size_t(kNamedCpus));
-    g_graph->series.clear();
+    std::vector<int> ranked = busiest_cpus();
+    size_t named = ranked.size();
+    auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.end(), id) != ranked.end(); };
+    size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
-        if (std::find(ranked.begin(), ranked.begin() + long(named), id) == ranked.begin() + long(named))
-            add_series(cpu_name(id), muted_colour(), t.busy_hist, false);
+        if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);
     for (size_t k = 0; k < named; ++k)
-        add_series(cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
+        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) add_series(std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    g_graph->series.resize(used);
+    g_graph->follow_new_data(g_percpu_items_shown);
+    g_percpu_items_shown = g_graph->item_count();
 }

@@ -1,28 +1,91 @@
 #include "app/routing.h"
 
+#include <vector>
+
 #include "app/layout.h"
 #include "app/view.h"
 
 namespace {
 
-// Asks the five buttons, always in this order, until one takes the event.
-template <typename Ask>
-bool first_button(Ask ask) {
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
-        if (ask(*b)) return true;
-    return false;
+// The buttons, always asked in this order; Tab visits them in it too.
+std::vector<GtkButton*> buttons() {
+    return {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button};
 }
 
-}  // namespace
+// Tab and Shift+Tab go round the entry and the buttons.
+std::vector<KpWidget*> tab_ring() {
+    std::vector<KpWidget*> ring{g_interval_entry};
+    for (GtkButton* b : buttons()) ring.push_back(b);
+    return ring;
+}
 
-bool route_button_press(const XButtonEvent& ev) {
-    if (first_button([&](GtkButton& b) { return b.on_button_press(ev.x, ev.y, ev.button); })) return true;
+// Every widget that can hold the focus: a press gives it to the list and
+// the graph as well.
+std::vector<KpWidget*> focus_takers() {
+    std::vector<KpWidget*> all = tab_ring();
+    all.push_back(g_table);
+    all.push_back(g_graph);
+    return all;
+}
+
+// At most one widget has its focused flag set: the routing keeps it so.
+KpWidget* focus_owner() {
+    for (KpWidget* w : focus_takers())
+        if (w->focused) return w;
+    return nullptr;
+}
+
+void give_focus(KpWidget* owner) {
+    for (KpWidget* w : focus_takers()) w->focused = w == owner;
+}
+
+// The next widget of the ring after the focused one (step 1) or before it
+// (step -1); from outside the ring Tab starts at its first, Shift+Tab at its last.
+bool move_focus(int step) {
+    std::vector<KpWidget*> ring = tab_ring();
+    KpWidget* owner = focus_owner();
+    int n = int(ring.size()), at = step > 0 ? -1 : n;
+    for (int i = 0; i < n; ++i)
+        if (ring[size_t(i)] == owner) at = i;
+    give_focus(ring[size_t(((at + step) % n + n) % n)]);
+    return true;
+}
+
+bool press_taken(const XButtonEvent& ev) {
+    for (GtkButton* b : buttons())
+        if (b->on_button_press(ev.x, ev.y, ev.button)) return true;
     return g_interval_entry->on_button_press(ev.x, ev.y, ev.button, ev.time) ||
            g_table->on_button_press(ev.x, ev.y, ev.button) || g_graph->on_button_press(ev.x, ev.y, ev.button);
 }
 
+// Escape gives the focus up; an edit rebuilds the view at once, since the
+// time labels follow the interval text while it is being edited.
+bool entry_key(KeySym keysym, const char* text) {
+    if (keysym == XK_Escape) {
+        give_focus(nullptr);
+        return true;
+    }
+    if (!g_interval_entry->on_key(keysym, text)) return false;
+    refresh_view();
+    return true;
+}
+
+}  // namespace
+
+// A widget sets its own flag when a press focuses it (the graph also for a
+// press it does not act on), so the flags are cleared first: whoever set one
+// holds the focus, and a press on nothing leaves it with nobody. A change of
+// focus is redrawn even when no widget acted on the press.
+bool route_button_press(const XButtonEvent& ev) {
+    KpWidget* before = focus_owner();
+    give_focus(nullptr);
+    bool taken = press_taken(ev);
+    return taken || focus_owner() != before;
+}
+
 bool route_button_release(const XButtonEvent& ev) {
-    if (first_button([&](GtkButton& b) { return b.on_button_release(ev.x, ev.y, ev.button); })) return true;
+    for (GtkButton* b : buttons())
+        if (b->on_button_release(ev.x, ev.y, ev.button)) return true;
     if (ev.button != 1) return false;
     return g_interval_entry->on_button_release(ev.button) || g_graph->on_button_release(ev.button);
 }
@@ -33,21 +96,28 @@ bool route_motion(const XMotionEvent& ev) {
     return true;
 }
 
-// Focus is a flag per widget, so several focused widgets may react to one
-// key: the entry first (its edits rebuild the view at once, the time labels
-// follow the interval text), then the buttons, the list and the graph.
+bool route_leave() { return g_graph->on_leave(); }
+
 bool route_keysym(KeySym keysym, const char* text) {
-    bool entry_took = g_interval_entry->on_key(keysym, text);
-    if (entry_took) refresh_view();
-    if (first_button([&](GtkButton& b) { return b.on_key(keysym, text); })) return true;
-    return entry_took || g_table->on_key(keysym) || g_graph->on_key(keysym);
+    if (keysym == XK_Tab) return move_focus(1);
+    if (keysym == XK_ISO_Left_Tab) return move_focus(-1);
+    KpWidget* owner = focus_owner();
+    if (owner == g_interval_entry) return entry_key(keysym, text);
+    for (GtkButton* b : buttons())
+        if (owner == b) return b->on_key(keysym, text);
+    if (owner == g_table) return g_table->on_key(keysym);
+    if (owner == g_graph) return g_graph->on_key(keysym);
+    return false;
 }
 
+// Shift+Tab is ISO_Left_Tab in the usual keymaps; one without it says Tab
+// with Shift held.
 bool route_key(XKeyEvent& ev) {
     char text[32];
     KeySym keysym = 0;
     int n = XLookupString(&ev, text, 31, &keysym, nullptr);
     text[n > 0 ? n : 0] = '\0';
+    if (keysym == XK_Tab && (ev.state & ShiftMask)) keysym = XK_ISO_Left_Tab;
     return route_keysym(keysym, text);
 }
 
@@ -56,6 +126,7 @@ bool route_input(XEvent& ev) {
     case ButtonPress: return route_button_press(ev.xbutton);
     case ButtonRelease: return route_button_release(ev.xbutton);
     case MotionNotify: return route_motion(ev.xmotion);
+    case LeaveNotify: return route_leave();
     case KeyPress: return route_key(ev.xkey);
     default: return false;
     }

@@ -33,11 +33,17 @@ bool next_line_start(FILE* f, char* line, bool& at_line_start) {
 }
 
 // The counters after the line's first word into `out`; how many there were.
+// strtoull rather than sscanf: a sample reads a line per CPU.
 int parse_counters(const char* line, std::uint64_t* out) {
-    unsigned long long v[kCpuCounterCount];
-    int n = std::sscanf(line, "%*s %llu %llu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0],
-                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]);
-    for (int i = 0; i < n; ++i) out[i] = v[i];
+    const char* p = line + std::strcspn(line, " \t\n");
+    int n = 0;
+    while (n < kCpuCounterCount) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) break;
+        char* end = nullptr;
+        out[n++] = std::strtoull(p, &end, 10);
+        p = end;
+    }
     return n;
 }
 
@@ -68,9 +74,12 @@ int cells_up_to(double share_sum) {
 
 }  // namespace
 
-// The kernel lists the CPU lines right after the aggregate one; the long
-// interrupt lines after them are not read.
-int read_cpu_sample_from(const char* path, CpuSample& out) {
+namespace {
+
+// The aggregate line and, when asked, the CPU lines. The kernel lists those
+// right after the aggregate one; the long interrupt lines after them are not
+// read.
+int read_counters(const char* path, CpuSample& out, bool cpu_lines) {
     out.cpus.clear();
     FILE* f = std::fopen(path, "r");
     if (!f) return -1;
@@ -82,8 +91,9 @@ int read_cpu_sample_from(const char* path, CpuSample& out) {
         if (!seen_aggregate && std::strncmp(line, "cpu ", 4) == 0) {
             seen_aggregate = true;
             result = parse_aggregate(line, out.total);
+            if (!cpu_lines) break;
         } else if (is_cpu_line(line)) {
-            if (parse_cpu_line(line, cpu)) out.cpus.push_back(cpu);
+            if (cpu_lines && parse_cpu_line(line, cpu)) out.cpus.push_back(cpu);
         } else if (seen_aggregate) {
             break;
         }
@@ -92,27 +102,28 @@ int read_cpu_sample_from(const char* path, CpuSample& out) {
     return result;
 }
 
+}  // namespace
+
+int read_cpu_sample_from(const char* path, CpuSample& out) { return read_counters(path, out, true); }
+
 int read_cpu_from(const char* path, std::uint64_t* out) {
     CpuSample sample;
     std::copy(out, out + kCpuCounterCount, sample.total);
-    int result = read_cpu_sample_from(path, sample);
+    int result = read_counters(path, sample, false);
     if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
     return result;
 }
 
+// A /proc/stat without a usable line stays a failure; only a system without
+// the file at all (Windows) reads its own counters instead.
 int read_cpu_sample(CpuSample& out) {
     if (read_cpu_sample_from("/proc/stat", out) == 0) return 0;
-    // A /proc/stat without a usable line stays a failure; only a system
-    // without the file at all (Windows) reads its own counters instead.
     return proc_stat_opens() || !read_system_cpu(out) ? -1 : 0;
 }
 
 int read_cpu(std::uint64_t* out) {
-    CpuSample sample;
-    std::copy(out, out + kCpuCounterCount, sample.total);
-    int result = read_cpu_sample(sample);
-    if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
-    return result;
+    if (read_cpu_from("/proc/stat", out) == 0) return 0;
+    return proc_stat_opens() || read_system_total(out) != 0 ? -1 : 0;
 }
 
 bool cpu_delta(const std::uint64_t* prev, const std::uint64_t* cur, std::uint64_t* delta) {

@@ -1,6 +1,7 @@
 #include "app/view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -18,7 +19,9 @@ void set_label_text(GtkLabel* label, const std::string& text) {
 
 double interval_seconds(const std::string& text) {
     double v = std::atof(text.c_str());
-    if (v <= 0) return 1.0;
+    // NaN would pass every comparison below; neither it nor an infinity is a
+    // number of seconds.
+    if (!std::isfinite(v) || v <= 0) return 1.0;
     return std::min(std::max(v, 0.1), 60.0);
 }
 
@@ -49,10 +52,9 @@ void set_note_label() {
 
 namespace {
 
+// The rows are replaced, the selection and scrolling kept.
 void fill_table() {
     g_table->rows.clear();
-    g_table->selected = 0;
-    g_table->first_visible = 0;
     for (int i = 0; i < kShareCount; ++i) {
         char share[32];
         std::snprintf(share, sizeof share, "%.1f%%", g_pct[i]);
@@ -66,6 +68,11 @@ struct SeriesRow {
     const std::vector<double>* values;
 };
 
+// Frames the graph held when it last showed this history: the user's zoom
+// and pan follow on from there (the per-CPU view may have been shown since).
+int g_split_items_shown = 0;
+
+// The series are replaced; the user's zoom and pan follow the new data.
 void fill_graph() {
     const SeriesRow rows[] = {
         {"user %", {30, 120, 200}, &g_user_hist},
@@ -73,12 +80,12 @@ void fill_graph() {
         {"idle %", {60, 160, 60}, &g_idle_hist},
     };
     g_graph->series.clear();
-    g_graph->view_start = 0;
-    g_graph->view_count = 0;
     g_graph->auto_y = false;
     g_graph->y_min = 0;
     g_graph->y_max = 100;
     for (const SeriesRow& s : rows) g_graph->add_line_series(s.name, s.colour, *s.values);
+    g_graph->follow_new_data(g_split_items_shown);
+    g_split_items_shown = g_graph->item_count();
 }
 
 // Every tenth entry, counted from the oldest kept one, is labelled with its
@@ -103,6 +110,13 @@ void fill_summary() {
 }
 
 }  // namespace
+
+void reset_view() {
+    g_table->selected = 0;
+    g_table->first_visible = 0;
+    g_graph->view_start = 0;
+    g_graph->view_count = 0;
+}
 
 void refresh_view() {
     if (g_percpu_view) {

@@ -10,13 +10,18 @@
 // Replaces a label's text and drops any selection highlight.
 void set_label_text(GtkLabel* label, const std::string& text);
 
-// The sampling interval in seconds for an interval text: not a number or
-// <= 0 gives 1, below 0.1 gives 0.1, above 60 gives 60.
+// The sampling interval in seconds for an interval text: not a finite
+// number (also "nan" and "inf") or <= 0 gives 1, below 0.1 gives 0.1, above
+// 60 gives 60.
 double interval_seconds(const std::string& text);
 
 void set_bar_label();
 void set_note_label();
+// Rebuilds the list rows, graph series and labels and the summary from the
+// run state; the list selection and the graph's zoom and pan stay.
 void refresh_view();
+// The list selection and the graph's zoom and pan as at start-up (Refresh).
+void reset_view();
 
 // Draws what changed since the last drawing and shows it (app/paint.cpp).
 void draw_all();

@@ -17,7 +17,7 @@ Hash chrome_of(const KpWidget& w) {
 WidgetKeys keys_of(const GtkLabel& w) {
     Hash c;
     c(w.text)(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
-        w.select_rgb);
+        w.select_rgb)(w.text_rgb.has_value())(w.text_rgb.value_or(Srgb{}));
     return WidgetKeys{chrome_of(w).value(), c.value(), {}};
 }
 
@@ -61,7 +61,7 @@ RowBox list_row_box(const TListView& w, int i) {
 WidgetKeys keys_of(const XGraph& w) {
     Hash c;
     for (const XGraph::Series& s : w.series) {
-        c(s.name)(s.color)(s.kind)(s.in_legend)(s.values)(int(s.bars.size()))(s.up_color)(s.down_color);
+        c(s.name)(s.color)(s.kind)(s.in_legend)(s.line_width)(s.values)(int(s.bars.size()))(s.up_color)(s.down_color);
         for (const XGraphBar& b : s.bars) c(b.open)(b.high)(b.low)(b.close);
     }
     c(w.x_labels)(w.view_start)(w.view_count)(w.auto_y)(w.y_min)(w.y_max)(w.min_left)(w.bottom)(w.grid_color)(

@@ -2,6 +2,7 @@
 // with the ones of the last drawing to find what changed.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,15 @@ public:
     KeyHash& operator()(double v) { return bytes(&v, sizeof v); }
     KeyHash& operator()(Srgb c) { return (*this)(c.r)(c.g)(c.b); }
     KeyHash& operator()(const std::string& s) { return (*this)(int(s.size())).bytes(s.data(), s.size()); }
+    // A word at a time: a graph hands over thousands of values every frame.
     KeyHash& operator()(const std::vector<double>& v) {
-        return (*this)(int(v.size())).bytes(v.data(), v.size() * sizeof(double));
+        (*this)(int(v.size()));
+        for (double d : v) {
+            std::uint64_t w;
+            std::memcpy(&w, &d, sizeof w);
+            h_ = (h_ ^ w) * 1099511628211ull;
+        }
+        return *this;
     }
     KeyHash& operator()(const std::vector<std::string>& v) {
         (*this)(int(v.size()));

@@ -137,7 +137,7 @@ bool GtkEntry::is_double_click(int x, int y, unsigned button, Time time) {
                  std::uint32_t(time - last_press_time_) <= kDoubleClickMs &&  // X time is 32 bits
                  std::abs(x - last_press_x_) <= kDoubleClickSlop &&
                  std::abs(y - last_press_y_) <= kDoubleClickSlop;
-    last_press_time_ = twice ? 0 : time;  // a third press starts anew
+    last_press_time_ = time;  // a quick third press keeps the whole text selected
     last_press_x_ = x;
     last_press_y_ = y;
     return twice;
@@ -264,7 +264,9 @@ void GtkEntry::draw_box(const SStyle& s) {
     outline.border = pixel(focus_rgb);
     outline.has_rgb = true;
     outline.line_width = 2;
-    xf::draw_rounded_outline(display, window, gc, outline, x1, y1, x2, y2);
+    // One pixel in, so that the wide line stays inside the box that a redraw
+    // clears: the focus outline must go with the focus.
+    xf::draw_rounded_outline(display, window, gc, outline, x1 + 1, y1 + 1, x2 - 1, y2 - 1);
 }
 
 // Each byte alone at its prefix position, only those inside the box (found

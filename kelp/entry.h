@@ -47,8 +47,9 @@ public:
     void ensure_cursor_visible();
     void draw();
 
-    // `time` is the event's (X server milliseconds): a second press within
-    // kDoubleClickMs selects the whole text. 0: not known, never a double click.
+    // `time` is the event's (X server milliseconds): a press within
+    // kDoubleClickMs of the one before selects the whole text (a double or
+    // triple click). 0: not known, never a double click.
     bool on_button_press(int x, int y, unsigned button, Time time = 0);
     void on_motion(int x);
     bool on_button_release(unsigned button);

@@ -120,6 +120,17 @@ void XGraph::add_line_series(const std::string& name, Srgb color,
     series.push_back(s);
 }
 
+void XGraph::follow_new_data(int previous_count) {
+    double n = item_count();
+    if (view_count <= 0 || view_count >= previous_count || view_count >= n) {
+        view_start = 0;
+        view_count = 0;
+        return;
+    }
+    if (view_start + view_count >= previous_count) view_start = n - view_count;
+    view_start = std::min(std::max(view_start, 0.0), n - view_count);
+}
+
 void XGraph::zoom_at(double factor, double anchor) {
     int n = item_count();
     if (n < 1) return;
@@ -199,6 +210,12 @@ bool XGraph::on_button_release(unsigned button) {
     if (button != 1 || !dragging) return false;
     dragging = false;
     return true;
+}
+
+bool XGraph::on_leave() {
+    bool shown = hovering;
+    hovering = false;
+    return shown;
 }
 
 std::string XGraph::fmt(double x) {

@@ -23,6 +23,7 @@ public:
         Srgb color;
         int kind = 0;  // 0 line (values); 1 open/close ticks, any other candlesticks (bars)
         bool in_legend = true;     // also in the pointer's tooltip
+        int line_width = 2;        // 0 for X's fast thin lines
         std::vector<double> values;  // a value that is not finite leaves a gap in the line
         std::vector<XGraphBar> bars;
         Srgb up_color{0, 150, 0};
@@ -59,6 +60,10 @@ public:
     double item_w() const;
 
     void add_line_series(const std::string& name, Srgb color, const std::vector<double>& values);
+    // After the series were replaced by newer data that had `previous_count`
+    // items before: a view of all items stays one, a view that showed the
+    // newest item still does, any other keeps its place, within the items.
+    void follow_new_data(int previous_count);
     void zoom_at(double factor, double anchor);
     void fire_view_change();
 
@@ -66,6 +71,9 @@ public:
     bool on_key(KeySym keysym);
     bool on_motion(int x, int y);
     bool on_button_release(unsigned button);
+    // The pointer left the window: no crosshair until it comes back. True
+    // when a pointer position was known, so that a redraw may be due.
+    bool on_leave();
 
     static std::string fmt(double x);
 

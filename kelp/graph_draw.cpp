@@ -1,15 +1,26 @@
 // XGraph::draw: shell, y axis with nice ticks and a grid, the series over
 // the visible items, the x axis with sparse labels, the legend and, while the
-// pointer is over the plot, a dashed crosshair with a value tooltip.
+// pointer is over the plot, a dashed crosshair with a value tooltip. What
+// belongs to the plot stays inside its frame, so a zoomed view never draws
+// into the margins. The geometry is cut to the plot here rather than by the
+// GC's clip, which belongs to the caller (a redraw of the damaged parts).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "kelp/card.h"
+#include "kelp/draw.h"
 #include "kelp/graph.h"
+#include "kelp/scale.h"
 
 namespace {
+
+constexpr int kLabelGap = 12;  // least room between two x labels, pixels
+
+// A length of the drawing's design at the toolkit's scale.
+int px(int length) { return xf::scaled(length); }
 
 // Coordinates end up in 16-bit XPoints; values far outside the range must
 // not wrap around or overflow the conversion.
@@ -62,6 +73,37 @@ std::vector<double> nice_ticks(double bottom, double top) {
     return ticks;
 }
 
+// A line from (x0, y0) to (x1, y1), or the box it must stay in.
+struct Segment {
+    double x0, y0, x1, y1;
+};
+struct Area {
+    double left, top, right, bottom;
+};
+
+// The part of the segment inside the area (Liang and Barsky's clipping);
+// false when nothing of it is.
+bool clip_segment(Segment& s, const Area& a) {
+    double dx = s.x1 - s.x0, dy = s.y1 - s.y0, t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x0 - a.left, a.right - s.x0, s.y0 - a.top, a.bottom - s.y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        double t = q[k] / p[k];
+        if (p[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    s = {s.x0 + t0 * dx, s.y0 + t0 * dy, s.x0 + t1 * dx, s.y0 + t1 * dy};
+    return true;
+}
+
+XPoint point_of(double x, double y) { return {short(std::lround(x)), short(std::lround(y))}; }
+bool same(XPoint a, XPoint b) { return a.x == b.x && a.y == b.y; }
+
 class GraphPainter {
 public:
     explicit GraphPainter(XGraph& g) : g_(g), style_(g.styles->resolve(g.style_name)) {}
@@ -90,9 +132,11 @@ private:
     XGraph& g_;
     SStyle style_;
     YAxis axis_;
+    std::vector<XPoint> points_;  // one buffer for every line
     int first_ = 0, end_ = 0;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
+    int legend_right_ = 0;  // 0: no legend rows
 
     unsigned long pixel(Srgb c) const {
         return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
@@ -108,6 +152,11 @@ private:
         v.line_style = s;
         XChangeGC(g_.display, g_.gc, GCLineStyle, &v);
     }
+    // Where series are drawn: the plot, one pixel in from its sides so that
+    // a wide line cut there stays inside the frame; lines at 0 and 100 % lie
+    // on the frame's top and bottom.
+    Area series_area() const { return {x_left_ + 1.0, double(plot_top_), x_left_ + pw_ - 1.0, double(axis_y_)}; }
+    int y_in_plot(double v) const { return std::min(std::max(y_of(v), plot_top_), axis_y_); }
     void line(int xa, int ya, int xb, int yb) {
         XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
     }
@@ -166,7 +215,7 @@ private:
     void choose_left_margin() {
         int widest = 0;
         for (double t : axis_.ticks) widest = std::max(widest, text_width(XGraph::fmt(t)));
-        int left = std::max(g_.min_left, widest + 14);
+        int left = std::max(g_.min_left, widest + px(14));
         int third = (g_.x2 - g_.x1) / 3;
         if (third < left) left = std::max(g_.min_left, third);
         g_.left = left;
@@ -175,8 +224,8 @@ private:
     void place_plot() {
         x_left_ = g_.x1 + g_.left;
         pw_ = g_.plot_width();
-        plot_top_ = g_.y1 + 6;
-        ph_ = g_.y2 - g_.y1 - g_.bottom - 12;
+        plot_top_ = g_.y1 + px(6);
+        ph_ = g_.y2 - g_.y1 - g_.bottom - px(12);
         axis_y_ = plot_top_ + ph_;
         iw_ = g_.item_w();
     }
@@ -187,7 +236,7 @@ private:
             set_fg(pixel(g_.grid_color));
             line(x_left_, y, x_left_ + pw_, y);
             std::string label = XGraph::fmt(t);
-            text(x_left_ - text_width(label) - 6, y + 4, label);
+            text(x_left_ - text_width(label) - px(6), y + px(4), label);
         }
     }
 
@@ -199,60 +248,123 @@ private:
         }
     }
 
+    // A bar whose centre lies outside the plot (half an item, after a zoom)
+    // is left out; the others are cut to the plot.
     void draw_bar(const XGraph::Series& s, int i) {
         const XGraphBar& b = s.bars[size_t(i)];
-        int x = x_of(i);
+        int x = x_of(i), left = x_left_ + 1, right = x_left_ + pw_ - 1;
+        if (x < left || x > right) return;
         set_fg(pixel(b.close >= b.open ? s.up_color : s.down_color));
-        line(x, y_of(b.high), x, y_of(b.low));
+        line(x, y_in_plot(b.high), x, y_in_plot(b.low));
         if (s.kind == 1) {
             int t = std::max(1, int(iw_ * 0.35));
-            line(x - t, y_of(b.open), x, y_of(b.open));
-            line(x, y_of(b.close), x + t, y_of(b.close));
+            line(std::max(x - t, left), y_in_plot(b.open), x, y_in_plot(b.open));
+            line(x, y_in_plot(b.close), std::min(x + t, right), y_in_plot(b.close));
             return;
         }
         int w = std::max(1, int(iw_ * 0.6));
-        int top = y_of(std::max(b.open, b.close));
-        int h = std::max(1, y_of(std::min(b.open, b.close)) - top);
-        XFillRectangle(g_.display, g_.window, g_.gc, x - (w >> 1), top, unsigned(w), unsigned(h));
+        int x0 = std::max(x - (w >> 1), left), x1 = std::min(x - (w >> 1) + w, right + 1);
+        int top = y_in_plot(std::max(b.open, b.close));
+        int h = std::max(1, y_in_plot(std::min(b.open, b.close)) - top);
+        XFillRectangle(g_.display, g_.window, g_.gc, x0, top, unsigned(x1 - x0), unsigned(h));
     }
 
-    // One polyline per run of finite values.
+    // One polyline per run of finite values, from one item before the
+    // visible ones to one after and cut to the plot, so that a zoomed line
+    // runs on to the edges of the plot and no further.
     void draw_polyline(const XGraph::Series& s) {
-        std::vector<XPoint> points;
-        set_line_width(2);
-        for (int i = lo(); i <= hi(s.values.size()); ++i) {
-            if (i < hi(s.values.size()) && std::isfinite(s.values[size_t(i)])) {
-                points.push_back({short(x_of(i)), short(y_of(s.values[size_t(i)]))});
-                continue;
+        set_fg(pixel(s.color));
+        set_line_width(px(s.line_width));
+        std::vector<XPoint>& run = points_;
+        run.clear();
+        const Area area = series_area();
+        int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
+        if (from >= to) return set_line_width(px(1));
+        // Each item's point is found once and carried to the next segment.
+        bool was_finite = std::isfinite(s.values[size_t(from)]);
+        int prev_x = x_of(from), prev_y = was_finite ? y_of(s.values[size_t(from)]) : 0;
+        for (int i = from + 1; i < to; ++i) {
+            double v = s.values[size_t(i)];
+            bool finite = std::isfinite(v);
+            int x = x_of(i), y = finite ? y_of(v) : 0;
+            XPoint start, end;
+            if (!was_finite || !finite || !segment_in(area, prev_x, prev_y, x, y, start, end)) {
+                draw_run(run);
+            } else {
+                if (!run.empty() && !same(run.back(), start)) draw_run(run);
+                if (run.empty()) run.push_back(start);
+                run.push_back(end);
             }
-            if (points.size() >= 2) {
-                set_fg(pixel(s.color));
-                XDrawLines(g_.display, g_.window, g_.gc, points.data(), int(points.size()),
-                           CoordModeOrigin);
-            }
-            points.clear();
+            prev_x = x;
+            prev_y = y;
+            was_finite = finite;
         }
-        set_line_width(1);
+        draw_run(run);
+        set_line_width(px(1));
     }
 
-    // About one label per 90 pixels; a narrow plot labels only its first item.
-    int label_step() const {
-        double v = g_.visible_count();
-        int step = pw_ > 179 ? int(std::ceil(v / (pw_ / 90))) : int(std::ceil(v));
-        return std::max(step, 1);  // no items visible must not stall the loop
+    // The segment from (xa, ya) to (xb, yb) cut to the area; a segment
+    // wholly inside (the usual case) needs no cutting.
+    static bool segment_in(const Area& area, int xa, int ya, int xb, int yb, XPoint& start, XPoint& end) {
+        auto inside = [&](int x, int y) {
+            return area.left <= x && x <= area.right && area.top <= y && y <= area.bottom;
+        };
+        if (inside(xa, ya) && inside(xb, yb)) {
+            start = {short(xa), short(ya)};
+            end = {short(xb), short(yb)};
+            return true;
+        }
+        Segment seg{double(xa), double(ya), double(xb), double(yb)};
+        if (!clip_segment(seg, area)) return false;
+        start = point_of(seg.x0, seg.y0);
+        end = point_of(seg.x1, seg.y1);
+        return true;
+    }
+
+    void draw_run(std::vector<XPoint>& run) {
+        if (run.size() >= 2)
+            XDrawLines(g_.display, g_.window, g_.gc, run.data(), int(run.size()), CoordModeOrigin);
+        run.clear();
+    }
+
+    // Every k-th of the non-empty labels is drawn, counted from item 0 so
+    // that the same ones stay while the view pans or the data scrolls; k
+    // keeps the closest two a label's width and a gap apart.
+    int label_stride() const {
+        int widest = 0, previous = -1, closest = INT_MAX;
+        for (size_t i = 0; i < g_.x_labels.size(); ++i) {
+            if (g_.x_labels[i].empty()) continue;
+            widest = std::max(widest, text_width(g_.x_labels[i]));
+            if (previous >= 0) closest = std::min(closest, int(i) - previous);
+            previous = int(i);
+        }
+        if (closest == INT_MAX) return 1;  // one label or none
+        double apart = closest * iw_;
+        if (!(apart > 0)) return INT_MAX;  // no room to spread them: the first only
+        return int(std::min(std::max(std::ceil((widest + px(kLabelGap)) / apart), 1.0), double(INT_MAX)));
+    }
+
+    // A label and its tick only where the item's centre lies on the plot;
+    // the text is kept inside the widget.
+    void draw_x_label(int i) {
+        int x = x_of(i);
+        if (x < x_left_ || x > x_left_ + pw_) return;
+        set_fg(pixel(g_.axis_color));
+        line(x, axis_y_, x, axis_y_ + px(4));
+        const std::string& label = g_.x_labels[size_t(i)];
+        int w = text_width(label);
+        int left = std::max(std::min(x - w / 2, g_.x2 - 2 - w), g_.x1 + 2);
+        text(left, axis_y_ + px(16), label);
     }
 
     void draw_x_axis() {
         set_fg(pixel(g_.axis_color));
         line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
-        int step = label_step();
-        for (int i = first_; i < end_; i += step) {
-            if (i < 0 || i >= int(g_.x_labels.size())) continue;
-            int x = x_of(i);
-            set_fg(pixel(g_.axis_color));
-            line(x, axis_y_, x, axis_y_ + 4);
-            const std::string& label = g_.x_labels[size_t(i)];
-            text(x - text_width(label) / 2, axis_y_ + 16, label);
+        int stride = label_stride(), nth = -1;
+        for (int i = 0; i < std::min(end_, int(g_.x_labels.size())); ++i) {
+            if (g_.x_labels[size_t(i)].empty()) continue;
+            ++nth;
+            if (i >= first_ && nth % stride == 0) draw_x_label(i);
         }
     }
 
@@ -261,16 +373,20 @@ private:
         return s.values.empty() ? "" : " " + XGraph::fmt(s.values.back());
     }
 
+    // Rows that fit in the plot, each text cut to its width.
     void draw_legend() {
-        int row = g_.y1 + 22;
+        int row = g_.y1 + px(22);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
+            if (row + px(4) > axis_y_) break;
             set_fg(pixel(s.color));
-            set_line_width(2);
-            line(x_left_ + 8, row - 4, x_left_ + 26, row - 4);
-            set_line_width(1);
-            text(x_left_ + 32, row, s.name + last_value(s));
-            row += 16;
+            set_line_width(px(2));
+            line(x_left_ + px(8), row - px(4), x_left_ + px(26), row - px(4));
+            set_line_width(px(1));
+            std::string t = xf::fit_text(style_, s.name + last_value(s), pw_ - px(34));
+            text(x_left_ + px(32), row, t);
+            legend_right_ = std::max(legend_right_, x_left_ + px(32) + text_width(t));
+            row += px(16);
         }
     }
 
@@ -289,7 +405,7 @@ private:
         std::string t;
         if (k >= 0 && k < int(g_.x_labels.size())) t = g_.x_labels[size_t(k)];
         double value =
-            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - 6) / ph_ : axis_.top;
+            ph_ > 0 ? axis_.top - axis_.range() * (g_.hover_y - g_.y1 - px(6)) / ph_ : axis_.top;
         t += "  v=" + XGraph::fmt(value);
         for (const XGraph::Series& s : g_.series) {
             if (!s.in_legend) continue;
@@ -310,14 +426,18 @@ private:
         line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
         line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
         set_line_style(LineSolid);
-        std::string t = tooltip_text(item_under_pointer());
+        // Beside the pointer near the top, right of the legend, inside the
+        // plot; a text too long for the room left is cut.
+        int least = legend_right_ > 0 ? legend_right_ + px(8) : x_left_ + px(2);
+        std::string t = xf::fit_text(style_, tooltip_text(item_under_pointer()), x_left_ + pw_ - px(10) - least);
         int w = text_width(t);
-        int bx = std::min(g_.hover_x + 12, x_left_ + pw_ - w - 10);
+        int bx = std::max(std::min(g_.hover_x + px(12), x_left_ + pw_ - w - px(10)), least);
+        int top = g_.y1 + px(12);
         set_fg(pixel(g_.plot_bg));
-        XFillRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
+        XFillRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + px(8)), unsigned(px(16)));
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, bx, g_.y1 + 12, unsigned(w + 8), 16);
-        text(bx + 4, g_.y1 + 24, t);
+        XDrawRectangle(g_.display, g_.window, g_.gc, bx, top, unsigned(w + px(8)), unsigned(px(16)));
+        text(bx + px(4), top + px(12), t);
     }
 
     // A card shell has its own border band.

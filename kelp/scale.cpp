@@ -32,7 +32,8 @@ double xft_dpi(const char* resources) {
     const std::string text = resources ? resources : "";
     for (size_t at = 0; at < text.size();) {
         size_t end = std::min(text.find('\n', at), text.size());
-        if (text.compare(at, key.size(), key) == 0) return number_of(text.substr(at + key.size(), end - at - key.size()));
+        if (text.compare(at, key.size(), key) == 0)
+            return number_of(text.substr(at + key.size(), end - at - key.size()));
         at = end + 1;
     }
     return NAN;

@@ -8,6 +8,9 @@
 testenv_start() {
   local top; top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   export PATH=/usr/sbin:/usr/bin:/sbin:/bin
+  # One locale everywhere, with UTF-8: Wine maps file names through it, and the
+  # system's messages the tests compare are its English ones.
+  export LC_ALL=C.UTF-8
   testenv_fonts "$top/build"
   local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -fp built-ins 3>"$fifo" >/dev/null 2>&1 &

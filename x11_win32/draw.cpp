@@ -1,5 +1,7 @@
-// Drawing calls: each paints with one GDI primitive into the drawable's back
-// buffer under its GC; nothing reaches the screen until the next present.
+// The drawing calls GDI gives X's pixels for: points, filled rectangles,
+// thin outlines, text and clears, each one GDI primitive into the
+// drawable's back buffer under its GC (the rest are rasterised, see
+// draw_raster.cpp); nothing reaches the screen until the next present.
 #include "internal.h"
 
 #include <algorithm>

@@ -140,8 +140,9 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
     return 1;
 }
 
-// Thin arcs keep GDI's cosmetic pen (X's own thin-arc stepping is its
-// own); arcs of width 1 and up are rasterised, without dashes.
+// Thin arcs keep GDI's cosmetic pen (X steps thin arcs its own way); arcs
+// of width 1 and up are rasterised, solid and with butt ends whatever the
+// GC's line style and cap.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!arc_fits(width, height)) return 0;
@@ -154,7 +155,7 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
+        raster::wide_arc(a, g.line_width, box, out.fg);
     });
 }
 

@@ -89,6 +89,45 @@ Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& cl
 
 void append(Spans& out, const Spans& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+// A slice from one quarter turn to another is whole quadrants about the
+// centre, half-open as the wedge's edges are: the quadrants right of the
+// centre keep its column, those above it leave out its row.
+bool quarter_turns(const Shape& e) { return e.start % (90 * 64) == 0 && e.sweep % (90 * 64) == 0; }
+
+void cut_to_quadrants(const Spans& in, const Shape& e, Spans& out) {
+    bool take[4];  // quadrant q: from q to q + 1 quarter turns
+    for (int q = 0; q < 4; ++q) {
+        long long from = ((q * 90LL * 64 - e.start) % kFullCircle + kFullCircle) % kFullCircle;
+        take[q] = from < e.sweep;
+    }
+    int mid = int(std::ceil(e.cx));
+    for (const Span& s : in) {
+        bool upper = s.y < e.cy;
+        bool left = take[upper ? 1 : 2], right = take[upper ? 0 : 3];
+        if (left && right) {
+            out.push_back(s);
+            continue;
+        }
+        if (left && s.x0 < std::min(s.x1, mid)) out.push_back(Span{s.y, s.x0, std::min(s.x1, mid)});
+        if (right && std::max(s.x0, mid) < s.x1) out.push_back(Span{s.y, std::max(s.x0, mid), s.x1});
+    }
+}
+
+// The outer spans less the inner ones; both have one span a row, in order.
+void ring(const Spans& outer, const Spans& inner, Spans& out) {
+    size_t j = 0;
+    for (const Span& o : outer) {
+        while (j < inner.size() && inner[j].y < o.y) ++j;
+        if (j == inner.size() || inner[j].y != o.y) {
+            out.push_back(o);
+            continue;
+        }
+        const Span& i = inner[j];
+        if (o.x0 < std::min(i.x0, o.x1)) out.push_back(Span{o.y, o.x0, std::min(i.x0, o.x1)});
+        if (std::max(i.x1, o.x0) < o.x1) out.push_back(Span{o.y, std::max(i.x1, o.x0), o.x1});
+    }
+}
+
 }  // namespace
 
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
@@ -96,32 +135,30 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
     Shape e = shape_of(a);
     Spans whole;
     ellipse(Ellipse{2LL * a.x + a.width, 2LL * a.y + a.height, a.width, a.height}, clip, whole);
-    if (e.full()) {
+    if (e.full())
         append(out, whole);
-        return;
-    }
-    append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
+    else if (pie && quarter_turns(e))
+        cut_to_quadrants(whole, e, out);
+    else
+        append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
 
-void thin_arc(const Arc& a, const Box& clip, Spans& out) {
-    wide_arc(a, 1, 1, clip, out);
-}
-
-void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
+void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
     if (a.width < 0 || a.height < 0 || a.angle2 == 0) return;
-    (void)cap;
     Shape e = shape_of(a);
     double h = lw / 2.0;
     long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
     Spans outer, inner;
     ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
     ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
-    Spans ring = subtract(std::move(outer), std::move(inner));
-    if (e.full()) {
-        append(out, ring);
-        return;
-    }
-    append(out, intersect(std::move(ring), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+    Spans band;
+    ring(outer, inner, band);
+    if (e.full())
+        append(out, band);
+    else if (quarter_turns(e))
+        cut_to_quadrants(band, e, out);
+    else
+        append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
 }
 
 }  // namespace raster

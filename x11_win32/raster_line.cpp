@@ -14,7 +14,7 @@ namespace raster {
 
 namespace {
 
-const int kCapNotLast = 0, kCapButt = 1, kCapRound = 2, kCapProjecting = 3;
+const int kCapNotLast = 0, kCapRound = 2, kCapProjecting = 3;
 const int kJoinMiter = 0, kJoinRound = 1;
 const int kLineDoubleDash = 2;
 
@@ -202,9 +202,9 @@ void join(const Segment& s, const Segment& t, double half, int style, const Box&
     polygon(q, 3, true, clip, out);
 }
 
+// Butt and projecting ends are part of the body; a round end adds a disc.
 void cap(const Segment& s, bool at_start, double half, int style, const Box& clip, Spans& out) {
     if (style == kCapRound) disc(at_start ? s.a : s.b, 2 * half, clip, out);
-    (void)at_start;
 }
 
 // The on (or, for double dashes, off) parts of a wide polyline.
@@ -272,7 +272,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip, LineSpans& out) {
     if (n == 0) return;
     if (style.width <= 0)
-        thin_polyline(points, n == 1 ? 1 : n, style, clip, out);
+        thin_polyline(points, n, style, clip, out);
     else
         wide_polyline(points, n, style, clip, out);
     // Where the two colours overlap the foreground wins.

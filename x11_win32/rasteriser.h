@@ -57,10 +57,9 @@ struct Arc {
 };
 // A filled arc: pie slice (pie) or chord.
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
-// The outline of a zero-width arc.
-void thin_arc(const Arc& a, const Box& clip, Spans& out);
-// A wide arc of line width lw with the given X cap style at its ends.
-void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
+// A wide arc of line width lw: the ring between the ellipses lw / 2 inside
+// and outside the arc's, with butt ends.
+void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out);
 
 // raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
 // phase at the start of a line.

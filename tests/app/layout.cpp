@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "kelp/draw.h"
 #include "kelp/scale.h"
 
 namespace {
@@ -23,7 +24,7 @@ void expect_rgb(const Srgb& c, int r, int g, int b, const char* what) {
 
 using Layout = AppWindow;
 
-TEST_F(Layout, ThirteenWidgetsAtTheirPlacesWithTheirTexts) {
+TEST_F(Layout, FourteenWidgetsAtTheirPlacesWithTheirTexts) {
     const Placed cases[] = {
         {"title", g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle"},
         {"status", g_status_label, 20, 40, 920, 26, "starting live watch..."},
@@ -31,12 +32,13 @@ TEST_F(Layout, ThirteenWidgetsAtTheirPlacesWithTheirTexts) {
         {"table", g_table, 20, 100, 360, 400, nullptr},
         {"graph", g_graph, 400, 100, 540, 400, nullptr},
         {"note", g_note_label, 20, 510, 920, 26, ""},
-        {"interval label", g_interval_label, 20, 545, 85, 34, "Interval(s):"},
-        {"entry", g_interval_entry, 105, 545, 60, 34, "1.0"},
-        {"refresh", g_refresh_button, 185, 545, 100, 34, "Refresh"},
-        {"stop", g_stop_button, 295, 545, 80, 34, "Stop"},
-        {"mock", g_mock_button, 385, 545, 180, 34, "Show example data"},
-        {"selftest", g_selftest_button, 575, 545, 165, 34, "Run selftest"},
+        {"interval label", g_interval_label, 20, 545, 115, 34, "Interval(s):"},
+        {"entry", g_interval_entry, 135, 545, 60, 34, "1.0"},
+        {"refresh", g_refresh_button, 215, 545, 100, 34, "Refresh"},
+        {"stop", g_stop_button, 325, 545, 80, 34, "Stop"},
+        {"mock", g_mock_button, 415, 545, 180, 34, "Show example data"},
+        {"selftest", g_selftest_button, 605, 545, 165, 34, "Run selftest"},
+        {"per CPU", g_percpu_button, 780, 545, 100, 34, "Per CPU"},
         {"summary", g_summary_label, 20, 600, 920, 28, ""},
     };
     for (const Placed& c : cases) {
@@ -104,6 +106,27 @@ TEST_F(Layout, ThemeColoursReachStylesAndControls) {
     expect_rgb(g_interval_entry->base_rgb, 0x16, 0x1B, 0x22, "entry = surface");
 }
 
+// The interval label's whole text lies inside its box after the padding,
+// and the entry starts after it: without a theme and in every theme, with
+// the fonts of either build.
+TEST_F(Layout, IntervalLabelFitsItsTextInEveryTheme) {
+    xf::Design saved = xf::design_ref();
+    std::vector<const KpTheme*> themes{nullptr};
+    for (const KpTheme& t : kKpThemes) themes.push_back(&t);
+    for (const KpTheme* theme : themes) {
+        xf::design_ref() = xf::Design{};
+        kp_apply_design(theme);
+        rebuild(theme);
+        const char* name = theme ? theme->key : "(no theme)";
+        SStyle style = g_styles->resolve(g_interval_label->style_name);
+        int pad = xf::control_padding(style);
+        int text_w = xf::text_width_cached(style.font, g_interval_label->text);
+        EXPECT_LE(g_interval_label->x1 + pad + text_w, g_interval_label->x2) << name;
+        EXPECT_LE(g_interval_label->x2, g_interval_entry->x1) << name;
+    }
+    xf::design_ref() = saved;
+}
+
 namespace {
 
 bool overlap(const Rect& a, const Rect& b) {
@@ -133,19 +156,20 @@ TEST(LayoutFit, TableAndGraphShareTheWidthAndTakeTheHeight) {
         {{1280, 1024}, 3, {20, 100, 488, 744}},
         {{1280, 1024}, 4, {528, 100, 732, 744}},
         {{1280, 1024}, 5, {20, 854, 1240, 26}},
-        {{1280, 1024}, 7, {105, 889, 60, 34}},
-        {{1280, 1024}, 8, {185, 889, 100, 34}},
+        {{1280, 1024}, 7, {135, 889, 60, 34}},
+        {{1280, 1024}, 8, {215, 889, 100, 34}},
         {{1280, 1024}, summary, {20, 944, 1240, 28}},
-        {{880, 1000}, 3, {20, 100, 328, 720}},  // tall and narrow
-        {{880, 1000}, 4, {368, 100, 492, 720}},
-        {{880, 1000}, 8, {185, 865, 100, 34}},
+        {{910, 1000}, 3, {20, 100, 340, 720}},  // tall and narrow
+        {{910, 1000}, 4, {380, 100, 510, 720}},
+        {{910, 1000}, 8, {215, 865, 100, 34}},
         {{961, 680}, 3, {20, 100, 360, 400}},  // 0.4 pixel more rounds to none
         {{962, 680}, 3, {20, 100, 361, 400}},
         {{962, 680}, 4, {401, 100, 541, 400}},
     };
     for (const auto& c : cases) {
         Rect r = layout_place(kLayout[c.row], c.window);
-        EXPECT_EQ(text_of(r), text_of(c.place)) << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
+        EXPECT_EQ(text_of(r), text_of(c.place))
+            << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
     }
 }
 

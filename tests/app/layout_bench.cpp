@@ -1,7 +1,7 @@
 // Benchmark, not a test: the time of one resize step, split into the
 // window system's resize of the window and the program's answer to it (the
-// widgets placed anew, the window cleared and drawn), against one plain
-// redraw at the same size, and the placing alone; plain and themed.
+// widgets placed anew and the window drawn), against one redraw of the
+// whole window at the same size, and the placing alone; plain and themed.
 // Prints figures; asserts nothing about them.
 #include "layout_fixture.h"
 
@@ -76,11 +76,11 @@ TEST_F(ResizeBench, ResizeStepAgainstRedrawPlainAndThemed) {
         fill_history();
         resize_window(sizes[0]);
         follow(sizes[0]);
-        draw_all();  // warms the caches at this size
+        redraw_all();  // warms the caches at this size
         XSync(g_display, False);
 
         Clock::time_point start = Clock::now();
-        for (int i = 0; i < steps; ++i) draw_all();
+        for (int i = 0; i < steps; ++i) redraw_all();
         XSync(g_display, False);
         double redraw = ms_since(start, steps);
 

@@ -47,17 +47,17 @@ void count_click() { ++g_clicks; }
 TEST_F(Routing, ClickOnAButtonRunsItsAction) {
     g_refresh_button->on_click = count_click;
     g_clicks = 0;
-    EXPECT_TRUE(press(235, 562));
+    EXPECT_TRUE(press(265, 562));
     EXPECT_TRUE(g_refresh_button->pressed);
     EXPECT_TRUE(g_refresh_button->focused);
-    EXPECT_TRUE(release(235, 562));
+    EXPECT_TRUE(release(265, 562));
     EXPECT_EQ(g_clicks, 1);
 }
 
 TEST_F(Routing, ReleaseOutsideCancelsTheClickButIsTaken) {
     g_stop_button->on_click = count_click;
     g_clicks = 0;
-    EXPECT_TRUE(press(335, 562));
+    EXPECT_TRUE(press(365, 562));
     EXPECT_TRUE(release(700, 650));
     EXPECT_EQ(g_clicks, 0);
     EXPECT_FALSE(g_stop_button->pressed);
@@ -70,13 +70,10 @@ TEST_F(Routing, PressesThatNoWidgetTakes) {
         unsigned button;
     } cases[] = {
         {"outside every widget", 700, 650, 1},
-        {"right button on a button", 235, 562, 3},
-        {"middle button on the graph", 700, 300, 2},
+        {"right button on a button", 265, 562, 3},
         {"on a label", 300, 50, 1},
     };
     for (const auto& c : cases) EXPECT_FALSE(press(c.x, c.y, c.button)) << c.what;
-    EXPECT_TRUE(g_graph->focused) << "the graph takes focus even from a press it does not take";
-    EXPECT_FALSE(g_refresh_button->focused);
     EXPECT_FALSE(release(700, 650, 3)) << "a release of another button that no button waits for";
     EXPECT_FALSE(release(700, 650, 1)) << "a button-1 release nobody waits for";
 }
@@ -85,13 +82,13 @@ TEST_F(Routing, EveryMotionIsTakenAndADragGoesToTheEntry) {
     EXPECT_TRUE(motion(700, 650));
     EXPECT_TRUE(g_graph->hovering);
     EXPECT_EQ(g_graph->hover_x, 700);
-    EXPECT_TRUE(press(163, 562));  // the end of "1.0" in the entry
+    EXPECT_TRUE(press(193, 562));  // the end of "1.0" in the entry
     EXPECT_TRUE(g_interval_entry->dragging);
-    EXPECT_TRUE(motion(100, 562));
+    EXPECT_TRUE(motion(130, 562));
     EXPECT_EQ(g_interval_entry->cursor, 0);
     EXPECT_EQ(g_interval_entry->anchor, 3);
     EXPECT_EQ(g_graph->hover_x, 700) << "the graph got no motion while the entry was dragging";
-    EXPECT_TRUE(release(100, 562));
+    EXPECT_TRUE(release(130, 562));
     EXPECT_FALSE(g_interval_entry->dragging);
 }
 
@@ -100,16 +97,94 @@ TEST_F(Routing, KeysWithNoFocusedWidgetAreNotTaken) {
         EXPECT_FALSE(route_keysym(k, k == XK_a ? "a" : "")) << k;
 }
 
-TEST_F(Routing, SpaceInTheEntryAlsoClicksAFocusedButton) {
+// The widgets that can hold the focus, and which of them do.
+std::vector<KpWidget*> focused_widgets() {
+    std::vector<KpWidget*> out;
+    for (KpWidget* w : std::vector<KpWidget*>{g_interval_entry, g_refresh_button, g_stop_button, g_mock_button,
+                                              g_selftest_button, g_percpu_button, g_table, g_graph})
+        if (w->focused) out.push_back(w);
+    return out;
+}
+
+TEST_F(Routing, APressGivesTheFocusToOneWidgetAndAPressOnNothingClearsIt) {
+    const struct {
+        const char* what;
+        int x, y;
+        unsigned button;
+        KpWidget* owner;
+        bool redraw;
+    } steps[] = {
+        {"Refresh", 265, 562, 1, g_refresh_button, true},
+        {"Stop", 365, 562, 1, g_stop_button, true},
+        {"the entry", 180, 562, 1, g_interval_entry, true},
+        {"the list", 200, 300, 1, g_table, true},
+        {"the graph, middle button: focused, not acted on", 700, 300, 2, g_graph, true},
+        {"again: nothing changes", 700, 300, 2, g_graph, false},
+        {"a label", 300, 50, 1, nullptr, true},
+        {"nothing", 700, 650, 1, nullptr, false},
+        {"Run selftest", 680, 562, 1, g_selftest_button, true},
+        {"right button on a button: taken by nobody", 265, 562, 3, nullptr, true},
+    };
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
+        b->on_click = count_click;
+    for (const auto& s : steps) {
+        EXPECT_EQ(press(s.x, s.y, s.button), s.redraw) << s.what;
+        release(s.x, s.y, s.button);
+        std::vector<KpWidget*> expected;
+        if (s.owner) expected.push_back(s.owner);
+        EXPECT_EQ(focused_widgets(), expected) << s.what;
+    }
+}
+
+TEST_F(Routing, KeysGoToTheFocusedWidgetOnly) {
     stdout_of(do_show_example);
     EXPECT_TRUE(click(g_refresh_button));
     stdout_of(do_show_example);
     ASSERT_EQ(g_snap_index, 3);
     EXPECT_TRUE(click(g_interval_entry));
     EXPECT_TRUE(route_keysym(XK_space, " "));
+    EXPECT_TRUE(route_keysym(XK_Return, "\r"));
     EXPECT_EQ(g_interval_entry->text, "1.0 ");
-    EXPECT_EQ(g_snap_index, 0) << "Refresh restarted tracking";
-    EXPECT_TRUE(g_tracking);
+    EXPECT_EQ(g_snap_index, 3) << "Refresh lost the focus to the entry and restarted nothing";
+    EXPECT_FALSE(g_tracking);
+    EXPECT_TRUE(click(g_refresh_button));
+    EXPECT_FALSE(route_keysym(XK_2, "2")) << "the focused button takes no text, and no other widget is asked";
+    EXPECT_EQ(g_interval_entry->text, "1.0 ");
+}
+
+TEST_F(Routing, TabAndShiftTabGoRoundTheEntryAndTheButtons) {
+    EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
+    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_interval_entry}) << "from nobody to the first";
+    const std::vector<KpWidget*> forward = {g_refresh_button,  g_stop_button,  g_mock_button,
+                                            g_selftest_button, g_percpu_button, g_interval_entry};
+    for (KpWidget* w : forward) {
+        EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
+        EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{w});
+    }
+    EXPECT_TRUE(route_keysym(XK_ISO_Left_Tab, ""));
+    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_percpu_button}) << "Shift+Tab from the entry wraps";
+    EXPECT_TRUE(press(700, 300));
+    release(700, 300);
+    EXPECT_TRUE(route_keysym(XK_ISO_Left_Tab, ""));
+    EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_percpu_button}) << "from the graph to the last";
+}
+
+TEST_F(Routing, EscapeInTheEntryGivesUpTheFocus) {
+    EXPECT_TRUE(click(g_interval_entry));
+    EXPECT_TRUE(route_keysym(XK_Escape, "\x1b"));
+    EXPECT_TRUE(focused_widgets().empty());
+    EXPECT_FALSE(route_keysym(XK_a, "a")) << "no widget gets the next key";
+    EXPECT_EQ(g_interval_entry->text, "1.0");
+}
+
+TEST_F(Routing, LeavingTheWindowEndsTheGraphsHover) {
+    EXPECT_TRUE(motion(700, 300));
+    XEvent leave{};
+    leave.type = LeaveNotify;
+    leave.xcrossing.window = g_window;
+    EXPECT_TRUE(route_input(leave));
+    EXPECT_FALSE(g_graph->hovering);
+    EXPECT_FALSE(route_input(leave)) << "nothing to take away a second time";
 }
 
 TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
@@ -129,34 +204,38 @@ TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
     EXPECT_EQ(g_interval_entry->text, "2");
 }
 
-TEST_F(Routing, ArrowsReachTheListBeforeTheGraph) {
+TEST_F(Routing, ArrowsGoToTheListOrTheGraphWhicheverWasPressedLast) {
     for (int i = 0; i < 60; ++i) {
         double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
-    EXPECT_TRUE(press(200, 300));
-    EXPECT_FALSE(release(200, 300)) << "the list has no release handler";
     EXPECT_TRUE(press(700, 300));
     EXPECT_TRUE(release(700, 300)) << "the graph ends its drag";
+    EXPECT_TRUE(press(200, 300));
+    EXPECT_FALSE(release(200, 300)) << "the list has no release handler";
     g_table->selected = 3;
     EXPECT_TRUE(route_keysym(XK_Right, ""));
     EXPECT_EQ(g_table->selected, 4);
-    EXPECT_TRUE(route_keysym(XK_Left, ""));
-    EXPECT_EQ(g_table->selected, 3);
-    EXPECT_EQ(g_graph->view_start, 0.0);
+    EXPECT_FALSE(route_keysym(XK_plus, "+")) << "the list takes no plus";
+    EXPECT_EQ(g_graph->view_count, 0.0);
+    EXPECT_TRUE(press(700, 300));
+    release(700, 300);
     EXPECT_TRUE(route_keysym(XK_plus, "+"));
     EXPECT_EQ(g_graph->view_count, 48.0);
+    EXPECT_TRUE(route_keysym(XK_Right, ""));
+    EXPECT_DOUBLE_EQ(g_graph->view_start, 6.0 + 4.8);
+    EXPECT_EQ(g_table->selected, 4) << "the list no longer has the focus";
     EXPECT_TRUE(route_keysym(XK_minus, "-"));
     EXPECT_EQ(g_graph->view_count, 60.0);
 }
 
-TEST_F(Routing, KeypadEnterActivatesTheEntryButClicksNoButton) {
+TEST_F(Routing, EnterInTheEntryActivatesItAndClicksNoButton) {
     g_refresh_button->on_click = count_click;
     int activated = 0;
     g_interval_entry->on_activate = [&] { ++activated; };
     g_clicks = 0;
-    press(235, 562);
-    release(235, 562);
+    press(265, 562);
+    release(265, 562);
     g_clicks = 0;
     EXPECT_TRUE(click(g_interval_entry));
     EXPECT_TRUE(route_keysym(XK_KP_Enter, "\r"));
@@ -164,6 +243,6 @@ TEST_F(Routing, KeypadEnterActivatesTheEntryButClicksNoButton) {
     EXPECT_EQ(g_clicks, 0);
     EXPECT_TRUE(route_keysym(XK_Return, "\r"));
     EXPECT_EQ(activated, 2);
-    EXPECT_EQ(g_clicks, 1);
+    EXPECT_EQ(g_clicks, 0);
     g_interval_entry->on_activate = nullptr;
 }

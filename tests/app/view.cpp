@@ -52,15 +52,27 @@ TEST_F(View, RowsSeriesAndSummaryFollowTheFrames) {
     EXPECT_EQ(g_summary_label->text.rfind("mock: 2 frames;", 0), 0u) << g_summary_label->text;
 }
 
-TEST_F(View, ZoomIsLostAtEveryRefresh) {
-    record(1, 2, 97);
-    g_graph->view_start = 3;
-    g_graph->view_count = 7;
+// New frames keep the user's zoom (on the newest frames here), pan and
+// list selection; Refresh starts them afresh.
+TEST_F(View, ZoomPanAndSelectionLastUntilRefresh) {
+    for (int i = 0; i < 30; ++i) record(1, 2, 97);
+    g_graph->view_start = 20;
+    g_graph->view_count = 10;
     g_graph->auto_y = true;
-    refresh_view();
+    g_table->selected = 4;
+    g_table->first_visible = 1;
+    for (int i = 0; i < 40; ++i) record(1, 2, 97);
+    EXPECT_EQ(g_graph->view_start, 50.0) << "the newest ten of the 60 kept";
+    EXPECT_EQ(g_graph->view_count, 10.0);
+    EXPECT_FALSE(g_graph->auto_y);
+    EXPECT_EQ(g_table->selected, 4);
+    EXPECT_EQ(g_table->first_visible, 1);
+    stdout_of(do_track);
     EXPECT_EQ(g_graph->view_start, 0.0);
     EXPECT_EQ(g_graph->view_count, 0.0);
-    EXPECT_FALSE(g_graph->auto_y);
+    EXPECT_EQ(g_table->selected, 0);
+    EXPECT_EQ(g_table->first_visible, 0);
+    g_tracking = false;
 }
 
 TEST_F(View, TimeLabelsEveryTenthEntryAtTheEntrysInterval) {
@@ -90,6 +102,8 @@ TEST_F(View, IntervalTextRules) {
     const std::pair<const char*, double> cases[] = {
         {"1.0", 1.0}, {"abc", 1.0}, {"", 1.0}, {"0", 1.0}, {"-3", 1.0}, {"0.05", 0.1},
         {"0.1", 0.1}, {"120", 60.0}, {"60", 60.0}, {"2.5", 2.5}, {"0.2", 0.2}, {"7x", 7.0},
+        {"nan", 1.0}, {"-nan", 1.0}, {"NaN", 1.0}, {"inf", 1.0}, {"-inf", 1.0}, {"infinity", 1.0},
+        {"1e999", 1.0}, {"nan(1)", 1.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(interval_seconds(c.first), c.second) << '"' << c.first << '"';
 }

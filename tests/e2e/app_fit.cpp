@@ -72,7 +72,8 @@ int control_centre(const std::vector<int>& xs, size_t n) { return (xs[2 * n] + x
 // The least size the window's size hints declare (libX11 build: the Wine
 // build's X window carries Wine's own hints).
 bool least_size(unsigned long window, int& width, int& height) {
-    std::string out = run(Build{"xprop", {"/usr/bin/xprop"}, false}, {"-id", std::to_string(window), "WM_NORMAL_HINTS"}).out;
+    std::string out =
+        run(Build{"xprop", {"/usr/bin/xprop"}, false}, {"-id", std::to_string(window), "WM_NORMAL_HINTS"}).out;
     size_t at = out.find("minimum size: ");
     return at != std::string::npos && std::sscanf(out.c_str() + at, "minimum size: %d by %d", &width, &height) == 2;
 }
@@ -109,7 +110,7 @@ TEST(AppFit, PartsFollowTheSizeAndTheButtonsWorkWhereTheyAre) {
         pause_s(0.5);
         const std::vector<int> controls = control_outlines(app, 545, 960);
         ASSERT_EQ(list(std::vector<int>(controls.begin(), controls.begin() + 10)),
-                  "105 165 185 285 295 375 385 565 575 740")
+                  "135 195 215 315 325 405 415 595 605 770")
             << b.name << ": the entry and the buttons, " << list(controls);
         EXPECT_EQ(list(outline_xs(app, 495, 960)), "20 379 400 940") << b.name;
         const struct {
@@ -190,6 +191,59 @@ TEST(AppFit, XpropShowsClassNamePidMachineIconAndLeastSize) {
         EXPECT_NE(props.find("WM_CLASS(STRING) = \"procslice\", \"Procslice\""), std::string::npos) << props;
         EXPECT_NE(props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(app.proc().pid())), std::string::npos);
         EXPECT_NE(props.find("Icon (48 x 48)"), std::string::npos);
-        EXPECT_NE(props.find("program specified minimum size: 870 by 440"), std::string::npos) << props;
+        EXPECT_NE(props.find("program specified minimum size: 900 by 440"), std::string::npos) << props;
     }
+}
+
+namespace {
+
+// Sets the root window's X resources (empty: removes them) as xrdb would.
+bool set_resources(const std::string& text) {
+    test_display();
+    std::vector<std::string> args = {"-root"};
+    if (text.empty())
+        args.insert(args.end(), {"-remove", "RESOURCE_MANAGER"});
+    else
+        args.insert(args.end(), {"-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text});
+    return run(Build{"xprop", {"/usr/bin/xprop"}, false}, args).status == 0;
+}
+
+}  // namespace
+
+// Xft.dpi counts on Linux (the Windows build asks the system instead);
+// KELP_SCALE wins over it, and a bad KELP_SCALE is ignored with a warning.
+TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {
+    const std::string warning = "warning: KELP_SCALE \"big\" ignored: a number from 0.5 to 4 is expected\n";
+    const struct {
+        const char* resources;
+        const char* kelp_scale;  // null: unset
+        int linux_width, windows_width;
+        bool warns;
+    } cases[] = {
+        {"Xft.dpi:\t144\n", nullptr, 1440, 960, false},
+        {"Xft.dpi:\t144\n", "1", 960, 960, false},
+        {"Xft.dpi:\t144\n", "big", 1440, 960, true},
+        {"", "big", 960, 960, true},
+    };
+    FOR_EACH_BUILD(b) {
+        for (const auto& c : cases) {
+            std::string what =
+                b.name + " with '" + c.resources + "' and KELP_SCALE " + (c.kelp_scale ? c.kelp_scale : "unset");
+            ASSERT_TRUE(set_resources(c.resources)) << what;
+            Env env = {c.kelp_scale ? std::string("KELP_SCALE=") + c.kelp_scale : "KELP_SCALE"};
+            App app(b, {}, env);
+            ASSERT_NE(app.window(), 0u) << what;
+            WindowGeometry g = app.screen().geometry(app.window());
+            int width = b.windows ? c.windows_width : c.linux_width;
+            EXPECT_EQ(g.width, width) << what;
+            EXPECT_EQ(g.height, width * 680 / 960) << what;
+            std::string err = app.proc().err();
+            if (c.warns) {
+                EXPECT_NE(err.find(warning), std::string::npos) << what << ": " << err;
+            } else {
+                EXPECT_EQ(err.find("KELP_SCALE"), std::string::npos) << what << ": " << err;
+            }
+        }
+    }
+    set_resources("");
 }

@@ -27,11 +27,13 @@ struct Rect {
 const Rect kStatus{20, 40, 920, 26};
 const Rect kTable{20, 100, 360, 400};
 const Rect kGraph{400, 100, 540, 400};
-const Rect kEntry{105, 545, 60, 34};
-const Rect kRefresh{185, 545, 100, 34};
-const Rect kStop{295, 545, 80, 34};
-const Rect kMock{385, 545, 180, 34};
-const Rect kSelftest{575, 545, 165, 34};
+const Rect kIntervalLabel{20, 545, 115, 34};
+const Rect kEntry{135, 545, 60, 34};
+const Rect kRefresh{215, 545, 100, 34};
+const Rect kStop{325, 545, 80, 34};
+const Rect kMock{415, 545, 180, 34};
+const Rect kSelftest{605, 545, 165, 34};
+const Rect kPerCpu{780, 545, 100, 34};
 
 inline int count_of(const std::string& text, const std::string& needle) {
     int n = 0;

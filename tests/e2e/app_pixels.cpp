@@ -56,10 +56,12 @@ TEST(AppPixels, PlainColoursWhereTheLayoutPutsThem) {
         {"header cell Share", 290, 112, 0xE1E1E1},
         {"selected first row", 300, 130, 0xB4CDF0},
         {"second row", 300, 171, 0xFFFFFF},
-        {"Refresh face", 190, 562, 0xE1E1E1},
-        {"Stop face", 302, 562, 0xE1E1E1},
-        {"Show example data face", 390, 562, 0xE1E1E1},
-        {"Run selftest face", 580, 562, 0xE1E1E1},
+        {"Refresh face", 220, 562, 0xE1E1E1},
+        {"Stop face", 332, 562, 0xE1E1E1},
+        {"Show example data face", 420, 562, 0xE1E1E1},
+        {"Run selftest face", 610, 562, 0xE1E1E1},
+        {"Per CPU face", 785, 562, 0xE1E1E1},
+        {"window background right of the buttons", 910, 562, 0xFFFFFF},
         {"plot background", 900, 300, 0xFFFFFF},
         {"x axis", 900, 474, 0x969696},
         {"plot frame, left", 456, 300, 0x969696},
@@ -88,8 +90,8 @@ TEST(AppPixels, ThemeColoursWhereTheLayoutPutsThem) {
     };
     const Spot shaded[] = {
         {"header cell card", 100, 112, 0x161B22},
-        {"Refresh card", 190, 562, 0x161B22},
-        {"Run selftest card", 580, 562, 0x161B22},
+        {"Refresh card", 220, 562, 0x161B22},
+        {"Run selftest card", 610, 562, 0x161B22},
         {"plot card", 900, 300, 0x0D1117},
     };
     FOR_EACH_BUILD(b) {
@@ -130,5 +132,37 @@ TEST(AppPixels, ExposeRepaintsAsTheRenderModeSays) {
         EXPECT_EQ(s.wait_pixel(w, 650, 625, 0xFFFFFF), 0xFFFFFFu) << c.mode << ": the exposed part is repainted";
         pause_s(0.3);
         EXPECT_EQ(s.pixel(w, 300, 371), c.mark_after) << c.mode << ": outside the exposed part";
+    }
+}
+
+// "Interval(s):" is drawn whole: its ink is as wide with a theme's padding
+// as without, on the fonts of either build, where the entry used to cover
+// its end.
+TEST(AppPixels, TheIntervalLabelShowsItsWholeText) {
+    const struct {
+        std::vector<std::string> args;
+        uint32_t background;
+    } cases[] = {
+        {{}, 0xFFFFFF},
+        {{"--theme", "github-dark"}, 0x0D1117},
+    };
+    FOR_EACH_BUILD(b) {
+        std::vector<int> widths;
+        for (const auto& c : cases) {
+            auto app = stopped_app(b, c.args);
+            ASSERT_NE(app->window(), 0u) << b.name;
+            const Rect& r = kIntervalLabel;
+            // Text, not the faint shadow of the entry's card that reaches in.
+            std::vector<uint32_t> px = app->screen().pixels(app->window(), r.x, r.y, r.w, r.h);
+            int left = r.w, right = -1;
+            for (size_t i = 0; i < px.size(); ++i) {
+                if (distance(px[i], c.background) < 60) continue;
+                left = std::min(left, int(i % size_t(r.w)));
+                right = std::max(right, int(i % size_t(r.w)));
+            }
+            ASSERT_GE(right, 0) << b.name << ": no text";
+            widths.push_back(right - left);
+        }
+        EXPECT_EQ(widths[0], widths[1]) << b.name << ": the same text with and without a theme";
     }
 }

@@ -1,18 +1,9 @@
 // /proc/stat unreadable at start, lost while tracking, and counters that go
-// backwards, without touching the machine's own /proc/stat: the program runs
-// in a private mount namespace (unshare -m, as root) with a file of ours bound
-// over /proc/stat, which the test rewrites while the program runs. Wine opens
-// files in its server process, so a Windows run gets a Wine prefix of its own
-// whose server starts inside the same namespace.
-#include "app_harness.h"
+// backwards, without touching the machine's own /proc/stat.
 #include "example_output.h"
-#include "stat_namespace.h"
+#include "fake_procstat.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace apptest;
 
@@ -29,51 +20,12 @@ std::string stat_line(const std::vector<unsigned long long>& c) {
 }
 const char* const kNoCpuLine = "intr 0\nctxt 0\nbtime 1700000000\n";
 
-std::string wine_prefix() { return std::string(PROCSLICE_BINARY_DIR) + "/wineprefix-procstat"; }
-
-void wineserver_kill() {
-    run(Build{"wineserver", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineserver", "-k"}, false}, {}, {}, 30);
-    run(Build{"wineserver", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineserver", "-w"}, false}, {}, {}, 30);
-}
-
-// The prefix is made once (outside any namespace); its server is stopped
-// before each run so that the run starts its own inside the namespace.
-bool prepare_wine_prefix() {
-    std::ifstream reg(wine_prefix() + "/system.reg");
-    if (!reg) run(Build{"wineboot", {"/usr/bin/env", "WINEPREFIX=" + wine_prefix(), "wineboot", "-i"}, false}, {}, {}, 240);
-    wineserver_kill();
-    return bool(std::ifstream(wine_prefix() + "/system.reg"));
-}
-
-Build in_namespace(const Build& b, const std::string& stat_file) {
-    Build r = b;
-    r.prefix = {"/usr/bin/unshare", "-m", "/bin/sh", "-c", kBindScript, stat_file};
-    if (b.windows) r.prefix.insert(r.prefix.end(), {"/usr/bin/env", "WINEPREFIX=" + wine_prefix()});
-    r.prefix.insert(r.prefix.end(), b.prefix.begin(), b.prefix.end());
-    return r;
-}
-
-// One run of a build in its namespace; a Windows run's server is stopped after.
-struct NamespacedApp {
-    const Build build;
-    StatFile file;
-    std::unique_ptr<App> app;
-    NamespacedApp(const Build& b, const std::string& text) : build(b), file(text) {
-        if (b.windows && !prepare_wine_prefix()) return;
-        app = std::make_unique<App>(in_namespace(b, file.path));
-    }
-    ~NamespacedApp() {
-        app.reset();
-        if (build.windows) wineserver_kill();
-    }
-};
-
 }  // namespace
 
 TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
     if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
     FOR_EACH_BUILD(b) {
-        NamespacedApp run(b, kNoCpuLine);
+        NamespacedApp run(b, kNoCpuLine, "procstat");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
         ASSERT_TRUE(app.wait_count("unreadable", 1, 10)) << b.name;
@@ -108,7 +60,7 @@ TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
         "  user      0.0%\n  nice      0.0%\n  system   20.0%\n  iowait    0.0%\n  irq       0.0%\n"
         "  softirq   0.0%\n  steal     0.0%\n  guest     0.0%\n  idle     80.0%\n";
     FOR_EACH_BUILD(b) {
-        NamespacedApp run(b, stat_line(a));
+        NamespacedApp run(b, stat_line(a), "procstat");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
         pause_s(0.3);  // the baseline is read right after the window is mapped
@@ -137,7 +89,7 @@ TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
 TEST(AppProcStat, StatusWhileWatchingLive) {
     if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
     FOR_EACH_BUILD(b) {
-        NamespacedApp run(b, stat_line({1000, 0, 500, 8500, 0, 0, 0, 0, 0, 0}));
+        NamespacedApp run(b, stat_line({1000, 0, 500, 8500, 0, 0, 0, 0, 0, 0}), "procstat");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
         ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;

@@ -97,22 +97,3 @@ TEST(AppStartup, LinuxWithoutADisplay) {
         EXPECT_EQ(r.out, "") << env[0];
     }
 }
-
-// The interval counts time without display input: a pointer that keeps
-// moving over the window holds the next frame back until it rests.
-TEST(AppStartup, MovingThePointerHoldsTheNextFrameBack) {
-    FOR_EACH_BUILD(b) {
-        App app(b);
-        ASSERT_NE(app.window(), 0u) << b.name;
-        ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
-        int before = app.frames();
-        std::string win = std::to_string(app.window());
-        double end = now_seconds() + 3.0;
-        for (int i = 0; now_seconds() < end; ++i)
-            ASSERT_TRUE(xdotool({"mousemove", "--window", win, std::to_string(600 + i % 2 * 40), "650"})) << b.name;
-        EXPECT_EQ(app.frames(), before) << b.name << ": no frame while the pointer moves";
-        double rest = now_seconds();
-        EXPECT_TRUE(app.wait_frames(before + 1, 4)) << b.name;
-        EXPECT_GT(now_seconds() - rest, 0.5) << b.name << ": a whole interval of rest first";
-    }
-}

@@ -70,7 +70,7 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
     const std::string other = "timestamp,app,event,cpu_user_jiffies\r\nold,row\n";
     write_file(dir_ + "/other.csv", other);
     const std::string after_nul = kLogHeader + std::string(1, '\0') + ",more\nold,row\n";
-    write_file(dir_ + "/nul.csv", after_nul);
+    write_file(dir_ + "/with_nul.csv", after_nul);
     fs::create_directories(dir_ + "/a_dir.csv");
     struct Case {
         std::string path, message;  // message: the whole line, or its start up to the system's text
@@ -83,8 +83,8 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
          true},
         {dir_ + "/a_dir.csv", "error: cannot open logging file " + dir_ + "/a_dir.csv: ", false},
         // The whole first line counts, also what follows a NUL byte.
-        {dir_ + "/nul.csv",
-         "error: logging file " + dir_ + "/nul.csv exists with different header '" + kLogHeader +
+        {dir_ + "/with_nul.csv",
+         "error: logging file " + dir_ + "/with_nul.csv exists with different header '" + kLogHeader +
              "\\x00,more', expected '" + kLogHeader + "'; refusing to append/truncate\n",
          true},
     };
@@ -105,7 +105,7 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
         }
     }
     EXPECT_EQ(read_file(dir_ + "/other.csv"), other);
-    EXPECT_EQ(read_file(dir_ + "/nul.csv"), after_nul);
+    EXPECT_EQ(read_file(dir_ + "/with_nul.csv"), after_nul);
 }
 
 // A file saved without a final line end (as editors do) gets one before the

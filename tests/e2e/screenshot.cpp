@@ -2,6 +2,8 @@
 // of its window, says so on stderr (nothing with --quiet) and ends with
 // status 0; an unwritable path ends it with status 1; with --logging the log
 // gets the samples due before the capture and the shutdown row.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -120,7 +122,8 @@ TEST_P(Screenshot, UnwritablePathEndsWithStatus1AndTheErrorEvenWhenQuiet) {
         if (quiet) args.push_back("--quiet");
         Result r = start(args)->finish(30);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "error: cannot write screenshot " + png + "\n");
+        EXPECT_EQ(r.err, "error: cannot write screenshot " + png + ": cannot make directory " + dir_ +
+                             "/plain_file: " + std::strerror(EEXIST) + "\n");
     }
 }
 

@@ -270,6 +270,7 @@ const struct Case {
     {"clipped_shapes", "exact", shapes::clipped_shapes},
     {"masked_shapes", "exact", shapes::masked_shapes},
     {"arcs", "thin_arc", arcs},
+    {"small_thin_arcs", "thin_arc", shapes::small_thin_arcs},
     {"slices_any_angle", "slice_angle", shapes::slices_any_angle},
     {"wide_arcs_even", "wide_arc", shapes::wide_arcs_even},
     {"text", "text", text},

@@ -54,6 +54,16 @@ void small_slices(Canvas& c) {
         }
 }
 
+// The same quarters as zero-width outlines.
+void small_thin_arcs(Canvas& c) {
+    const int at[6][2] = {{1, 1}, {5, 1}, {11, 1}, {19, 1}, {1, 10}, {13, 14}};
+    for (int r = 1; r <= 6; ++r)
+        for (int q = 0; q < 4; ++q) {
+            int x = at[r - 1][0] + (q == 0 || q == 3 ? 1 : 0), y = at[r - 1][1] + (q >= 2 ? 1 : 0);
+            XDrawArc(c.dpy, c.pixmap, c.gc, x, y, 2 * r, 2 * r, q * 90 * 64, 90 * 64);
+        }
+}
+
 void small_chords(Canvas& c) {
     XSetArcMode(c.dpy, c.gc, ArcChord);
     small_slices(c);

@@ -366,8 +366,11 @@ TEST(EntryModel, DoubleClickSelectsAllWithinTimeAndPlace) {
         EXPECT_EQ(e.cursor, 4) << c.what;
         e.on_motion(10);  // no drag follows a double click
         EXPECT_EQ(e.cursor, 4) << c.what;
-        EXPECT_TRUE(e.on_button_press(40, 10, 1, c.second_ms + 100)) << "a third press places the caret";
-        EXPECT_EQ(e.anchor, e.cursor) << c.what;
+        EXPECT_TRUE(e.on_button_press(40, 10, 1, c.second_ms + 100));
+        EXPECT_EQ(e.cursor - e.anchor, 4) << c.what << ": a quick third press keeps it selected";
+        e.on_button_release(1);
+        EXPECT_TRUE(e.on_button_press(40, 10, 1, c.second_ms + 600));
+        EXPECT_EQ(e.anchor, e.cursor) << c.what << ": a later press places the caret";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -222,32 +223,72 @@ TEST_F(GraphDraw, BarsAreCandlesOrTicksAndAFlatCandleIsOnePixelHigh) {
     }
 }
 
-TEST_F(GraphDraw, XLabelsComeAboutEvery90PixelsOrOnlyFirstOnANarrowPlot) {
-    XGraph demo(c.display, c.screen, c.pixmap, c.gc, c.styles, 0, 0, 10, 10);
+// The items whose x-axis tick is drawn, found from the ticks' columns.
+std::set<int> labelled_items(const XGraph& g, const std::set<int>& ticks) {
+    std::set<int> items;
+    double iw = g.item_w();
+    for (int x : ticks) items.insert(int(std::lround((x - kXLeft) / iw + g.view_start - 0.5)));
+    return items;
+}
+
+// Labels of 5 and 6 characters at every item, as a clock axis has them.
+std::vector<std::string> clock_labels(int n) {
+    std::vector<std::string> labels;
+    for (int i = 0; i < n; ++i) labels.push_back(std::to_string(10 + i % 14) + ":" + (i % 2 ? "30" : "00"));
+    return labels;
+}
+
+TEST_F(GraphDraw, SparseLabelsAreAllDrawnWhereTheirItemsAre) {
+    XGraph g = graph(kX1, kY1, kW, kH);
+    g.add_line_series("v", kRed, std::vector<double>(60, 50.0));
+    g.x_labels.assign(60, "");
+    std::set<int> want;
+    for (int k = 1; k <= 6; ++k) {
+        g.x_labels[size_t(10 * k - 1)] = std::to_string(10 * k) + "s";
+        want.insert(kXLeft + int((10 * k - 0.5) * kPw / 60.0));
+    }
+    g.draw();
+    EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + kPw, kAxis), want);
+    for (int x : want) EXPECT_TRUE(has_ink(x - 15, kAxisY + 5, 30, 14, kPlotBg)) << "label at " << x;
+}
+
+// Dense labels are thinned so that neighbours keep a label's width and a
+// gap apart, always the same items whatever the view, and never a tick
+// outside the plot when the view starts or ends inside an item.
+TEST_F(GraphDraw, DenseLabelsAreThinnedAlikeInEveryView) {
+    SStyle style = c.styles->resolve("");
+    int room = xf::text_width_cached(style.font, "23:30") + 12;
     struct Case {
         const char* what;
         int w;
         double start, count;
-        std::set<int> ticks;
     };
     const Case cases[] = {
-        {"48 items over 476 pixels: every 10th", kW, 0, 0, {70, 170, 269, 368, 467}},
-        {"28 items from 2.5: every 6th", kW, 2.5, 28, {66, 168, 270, 372, 474}},
-        {"150 pixels: the first visible only", 214, 5, 20, {69}},
+        {"all 48 items", kW, 0, 0},
+        {"28 items from 2.5", kW, 2.5, 28},
+        {"28 items from 3.5", kW, 3.5, 28},
+        {"a zoom that cuts items at both ends", kW, 2.7, 20.6},
+        {"a narrow plot", 214, 5, 20},
     };
     for (const Case& k : cases) {
         c.clear({0, 0, 0});
         XGraph g = graph(kX1, kY1, k.w, kH);
         g.add_line_series("v", kRed, std::vector<double>(48, 50.0));
-        g.x_labels = demo.x_labels;
+        g.x_labels = clock_labels(48);
         g.view_start = k.start;
         g.view_count = k.count;
         g.draw();
         int pw = g.plot_width();
-        EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + pw, kAxis), k.ticks) << k.what;
-        for (int x : k.ticks)
-            EXPECT_TRUE(has_ink(x - 20, kAxisY + 5, 40, 14, kPlotBg))
-                << k.what << " label at " << x;
+        std::set<int> ticks = columns_of(kAxisY + 2, kX1 + 1, kX1 + k.w - 1, kAxis);
+        ASSERT_FALSE(ticks.empty()) << k.what;
+        EXPECT_GE(*ticks.begin(), kXLeft) << k.what;
+        EXPECT_LE(*ticks.rbegin(), kXLeft + pw) << k.what;
+        for (auto a = ticks.begin(), b = std::next(a); b != ticks.end(); ++a, ++b)
+            EXPECT_GE(*b - *a, room - 1) << k.what << ": ticks at " << *a << " and " << *b;
+        // Counted from item 0, not from the first visible one.
+        std::set<int> items = labelled_items(g, ticks);
+        int stride = items.size() > 1 ? *std::next(items.begin()) - *items.begin() : 1;
+        for (int i : items) EXPECT_EQ(i % stride, 0) << k.what << ": item " << i << ", every " << stride;
     }
 }
 
@@ -293,6 +334,64 @@ TEST_F(GraphDraw, CrosshairAndTooltipOnlyOverThePlot) {
     draw_hovering(true, kXLeft + kPw - 5, 250);
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 2, top + 8), rgb(kAxis));
     EXPECT_EQ(c.pixel_at(kXLeft + kPw - 1, top + 8), rgb(kPlotBg));
+}
+
+// A view that starts and ends inside an item, and values beyond the fixed
+// range: nothing of the series reaches the margins, and lines run on to the
+// plot's edges. The GC's clip is the caller's and stays as it was.
+TEST_F(GraphDraw, SeriesStayInsideThePlot) {
+    c.clear({0, 0, 0});
+    XGraph g = graph(kX1, kY1, kW, kH);
+    std::vector<double> values;
+    for (int i = 0; i < 60; ++i) values.push_back(i % 2 ? 130.0 : -30.0);
+    g.add_line_series("v", kRed, values);
+    g.view_start = 3.7;
+    g.view_count = 20.6;
+    XRectangle below_the_legend{0, 60, 560, 380};  // as a redraw of a damaged part sets it
+    XSetClipRectangles(c.display, c.gc, 0, 0, &below_the_legend, 1, Unsorted);
+    g.draw();
+    XSetClipMask(c.display, c.gc, None);
+    std::vector<uint32_t> above = c.read(0, 0, 560, 60);
+    EXPECT_EQ(std::count(above.begin(), above.end(), rgb({0, 0, 0})), 560 * 60) << "drawn outside the GC's clip";
+    std::vector<uint32_t> all = c.all();
+    int inside = 0;
+    for (int y = kY1; y < kY1 + kH; ++y) {
+        for (int x = kX1; x < kX1 + kW; ++x) {
+            // A line 2 pixels wide along the frame's top or bottom may cover
+            // the pixel beyond.
+            bool in_plot = x >= kXLeft && x <= kXLeft + kPw && y >= kPlotTop - 1 && y <= kAxisY + 1;
+            if (all[size_t(y * c.width + x)] != rgb(kRed)) continue;
+            if (in_plot) ++inside;
+            else ADD_FAILURE() << "series pixel in the margin at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_FALSE(rows_of(kXLeft + 1, kPlotTop, kAxisY, kRed).empty()) << "the line reaches the left edge";
+    EXPECT_FALSE(rows_of(kXLeft + kPw - 1, kPlotTop, kAxisY, kRed).empty()) << "and the right one";
+}
+
+// The tooltip sits near the top beside the pointer, but never over the
+// legend: with the pointer over the legend's columns it starts right of it.
+TEST_F(GraphDraw, TheTooltipLeavesTheLegendFree) {
+    const int hover_x = kXLeft + 60;
+    SStyle style = c.styles->resolve("");
+    const int legend_right = kXLeft + 32 + xf::text_width_cached(style.font, "system % 20");
+    auto legend_area = [&](bool hovering) {
+        c.clear({0, 0, 0});
+        XGraph g = graph(kX1, kY1, kW, kH);
+        g.add_line_series("user %", kRed, std::vector<double>(60, 10.0));
+        g.add_line_series("system %", kGreen, std::vector<double>(60, 20.0));
+        g.hovering = hovering;
+        g.hover_x = hover_x;
+        g.hover_y = 300;
+        g.draw();
+        // The legend's two rows right of the crosshair's vertical line.
+        return c.read(hover_x + 1, kY1 + 8, legend_right - hover_x, 34);
+    };
+    std::vector<uint32_t> still = legend_area(false);
+    ASSERT_TRUE(has_ink(hover_x + 1, kY1 + 8, legend_right - hover_x, 34, kPlotBg)) << "legend text in the area";
+    EXPECT_TRUE(legend_area(true) == still) << "nothing drawn over the legend";
+    EXPECT_EQ(rows_of(legend_right + 8, kY1 + 12, kY1 + 28, kAxis).size(), 17u) << "the box's left edge";
 }
 
 // Ranges without a scale and views without items must neither hang the

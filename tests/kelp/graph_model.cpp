@@ -314,6 +314,41 @@ TEST(GraphModel, KeysZoomResetAndPan) {
     EXPECT_DOUBLE_EQ(g.view_start, 10);
 }
 
+// New data replaces the series while the user's view goes on: `before`
+// items became `after`.
+TEST(GraphModel, AViewFollowsNewData) {
+    struct Case {
+        const char* what;
+        int before, after;
+        double start, count;
+        double want_start, want_count;
+    };
+    const Case cases[] = {
+        {"all items stay all items", 30, 31, 0, 0, 0, 0},
+        {"a count that meant all (reset with 30 items) stays all", 30, 31, 0, 30, 0, 0},
+        {"a zoom of few items (5 of 3) stays all", 3, 4, 0, 5, 0, 0},
+        {"zoomed on the newest: still the newest", 30, 31, 10, 20, 11, 20},
+        {"full history, zoomed on the newest", 60, 60, 40, 20, 40, 20},
+        {"zoomed on older items: they keep their place", 30, 31, 4, 10, 4, 10},
+        {"fewer items than the view starts at: the newest", 60, 12, 30, 10, 2, 10},
+        {"no items left: all of none", 60, 0, 30, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        XGraph g = graph_of(c.after, c.start, c.count);
+        g.follow_new_data(c.before);
+        EXPECT_DOUBLE_EQ(g.view_start, c.want_start) << c.what;
+        EXPECT_DOUBLE_EQ(g.view_count, c.want_count) << c.what;
+    }
+}
+
+TEST(GraphModel, LeavingTheWindowForgetsThePointer) {
+    XGraph g = graph_of(10);
+    EXPECT_FALSE(g.on_leave()) << "no pointer was known";
+    g.on_motion(100, 100);
+    EXPECT_TRUE(g.on_leave());
+    EXPECT_FALSE(g.hovering);
+}
+
 TEST(GraphModel, NumberFormatDropsTrailingZeros) {
     struct Case {
         double x;

@@ -19,23 +19,28 @@ g++                           the Linux build
 x86_64-w64-mingw32-gcc-posix  the Windows build
 x86_64-w64-mingw32-g++-posix  the Windows build
 x86_64-w64-mingw32-windres    the Windows build
-x86_64-w64-mingw32-objdump    e2e.install
+x86_64-w64-mingw32-objdump    e2e.install, e2e.windows_package
+x86_64-w64-mingw32-strings    e2e.windows_package
+x86_64-w64-mingw32-strip      the Windows zip
 man                           the Windows zip, e2e.install
 col                           the Windows zip, e2e.install
 sed                           the Windows zip
+find                          e2e.windows_package
+sort                          e2e.windows_package
 sh                            the Windows zip, the end-to-end tests
 Xvfb                          scripts/testenv.sh, the end-to-end tests
 xdpyinfo                      scripts/run.sh
 wineboot                      scripts/testenv.sh, Wine tests
 wineserver                    scripts/testenv.sh, Wine tests
 /usr/lib/wine/wine64          the Windows tests
-xdotool                       the end-to-end tests
+xdotool                       the end-to-end tests, the benchmarks
 xwininfo                      e2e.x11_window
-xprop                         e2e.x11_window
+xprop                         e2e.x11_window, e2e.app_fit
 convert                       e2e.screenshot, e2e.screenshot_png
 import                        e2e.screenshot
+identify                      e2e.install
 pngcheck                      e2e.screenshot, e2e.screenshot_png
-unzip                         e2e.install
+unzip                         e2e.install, e2e.windows_package
 desktop-file-validate         e2e.install
 unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counters
 mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters

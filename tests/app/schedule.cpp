@@ -1,0 +1,57 @@
+// The live sampling schedule: fixed deadlines whatever happens between them,
+// an interval that may change before each one, and no burst after a stall.
+#include <gtest/gtest.h>
+
+#include "app/schedule.h"
+
+namespace {
+
+using Clock = SampleSchedule::Clock;
+
+Clock::time_point at(double s) {
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s)));
+}
+
+double seconds_of(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
+}  // namespace
+
+// Each case starts at 0 s; a step takes a sample at `now` with `interval`
+// and expects the following deadline at `next`.
+TEST(SampleSchedule, DeadlinesFollowThePreviousDeadlineNotTheSampleTime) {
+    struct Step {
+        double now, interval, next;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"on time: one interval apart", {{1.0, 1.0, 2.0}, {2.0, 1.0, 3.0}}},
+        {"a little late each time: no drift", {{1.04, 1.0, 2.0}, {2.09, 1.0, 3.0}, {3.45, 1.0, 4.0}}},
+        {"a stall over several deadlines: one sample, then from its time",
+         {{5.3, 1.0, 6.3}, {6.3, 1.0, 7.3}}},
+        {"less than half an interval late: on the grid", {{1.49, 1.0, 2.0}}},
+        {"half an interval late: from the sample's time", {{1.5, 1.0, 2.5}}},
+        {"a shorter interval counts from the previous deadline", {{1.0, 1.0, 2.0}, {2.0, 0.25, 2.25}}},
+        {"a shorter interval long past: one sample from now", {{60.0, 60.0, 120.0}, {90.0, 0.5, 90.5}}},
+    };
+    for (const Case& c : cases) {
+        SampleSchedule s;
+        s.start(at(0));
+        for (const Step& step : c.steps) {
+            s.taken(at(step.now), step.interval);
+            EXPECT_NEAR(seconds_of(s.due(step.interval)), step.next, 1e-6) << c.what << ", after " << step.now;
+        }
+    }
+}
+
+TEST(SampleSchedule, FirstDeadlineOneIntervalAfterTheStartAndARestartMovesIt) {
+    SampleSchedule s;
+    s.start(at(10));
+    EXPECT_NEAR(seconds_of(s.due(1.0)), 11.0, 1e-6);
+    EXPECT_NEAR(seconds_of(s.due(2.5)), 12.5, 1e-6) << "the interval is asked for at each look";
+    s.taken(at(11), 1.0);
+    s.start(at(11.4));
+    EXPECT_NEAR(seconds_of(s.due(1.0)), 12.4, 1e-6);
+}
