@@ -79,6 +79,12 @@ void print_rows(std::vector<Tracker>& all, double seconds, const std::vector<int
 
 void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+void pause_draining(std::vector<Tracker>& all, double seconds) {
+    std::vector<Subject*> subjects;
+    for (Tracker& t : all) subjects.push_back(t.subject.get());
+    pause_reading(subjects, seconds);
+}
+
 }  // namespace
 
 TEST(AppCpuBench, TrackingBesideXosview) {
@@ -94,7 +100,7 @@ TEST(AppCpuBench, TrackingBesideXosview) {
     for (Tracker& t : all) ASSERT_NE(t.window, 0u) << t.subject->name();
     pause_for(3);  // past start-up
     mark(all);
-    pause_for(seconds);
+    pause_draining(all, seconds);
     std::printf("CPU of each program and its own X server over %.0f s:\n", seconds);
     print_rows(all, seconds, {0, 0, 0, 3, 3, 3});
 }
@@ -129,6 +135,8 @@ TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
                 XFlush(displays[k]);
             }
             std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (i + 1)));
+            if (i % 50 == 0)
+                for (Tracker& t : all) t.subject->proc().out();
         }
         std::printf("pointer moving %s at 100 events a second, %.0f s:\n", p.part, seconds);
         print_rows(all, seconds, {0, 0, 0});

@@ -30,7 +30,7 @@ TEST(AppWineBench, ProcsliceAboveATrivialWin32Window) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     Subject* all[] = {&exe, &idle, reference.get()};
     for (Subject* s : all) s->mark();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    pause_reading({all[0], all[1], all[2]}, seconds);
     std::printf("CPU under Wine over %.0f s, each program with its own X server:\n", seconds);
     double both[3];
     for (int i = 0; i < 3; ++i) {

@@ -56,6 +56,9 @@ private:
 
 // xosview with only its CPU meter, updating `per_second` times a second.
 std::unique_ptr<Subject> xosview(const std::string& name, int per_second);
+// Waits, reading the subjects' stdout meanwhile: a full pipe would hold
+// their frames back.
+void pause_reading(const std::vector<Subject*>& subjects, double seconds);
 // Runs xdotool on a subject's server.
 bool xdotool_on(const Subject& s, const std::string& args);
 // The span of one measurement: PROCSLICE_BENCH_SECONDS, else `fallback`.

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -103,6 +104,15 @@ std::unique_ptr<Subject> xosview(const std::string& name, int per_second) {
                                      "-lmstemp", "-coretemp", "-acpitemp", "-xrm",
                                      "xosview*cpuPriority: " + std::to_string(10 / per_second)};
     return std::make_unique<Subject>(name, b, args);
+}
+
+void pause_reading(const std::vector<Subject*>& subjects, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        for (Subject* s : subjects) s->proc().out();
+        std::this_thread::sleep_until(std::min(end, Clock::now() + std::chrono::milliseconds(500)));
+    }
 }
 
 bool xdotool_on(const Subject& s, const std::string& args) {
