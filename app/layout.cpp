@@ -45,21 +45,21 @@ constexpr int kMinBodyHeight = 160;  // the list's header and three rows
 }  // namespace
 
 const LayoutRow kLayout[14] = {
-    {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", false, kTextLine},
-    {&g_status_label, 20, 40, 920, 26, "starting live watch...", true, kTextLine},
-    {&g_bar_label, 20, 68, 920, 26, "", true, kTextLine},
-    {&g_table, 20, 100, 360, 400, nullptr, false, kTableFit},
-    {&g_graph, 400, 100, 540, 400, nullptr, false, kGraphFit},
-    {&g_note_label, 20, 510, 920, 26, "", true, kLowLine},
+    {&g_title_label, 20, 12, 920, 26, "procslice -- CPU time split user/system/iowait/idle", kTextLine},
+    {&g_status_label, 20, 40, 920, 26, "starting live watch...", kTextLine},
+    {&g_bar_label, 20, 68, 920, 26, "", kTextLine},
+    {&g_table, 20, 100, 360, 400, nullptr, kTableFit},
+    {&g_graph, 400, 100, 540, 400, nullptr, kGraphFit},
+    {&g_note_label, 20, 510, 920, 26, "", kLowLine},
     // The label has room for a theme's padding and the wider fonts.
-    {&g_interval_label, 20, 545, 115, 34, "Interval(s):", false, kControl},
-    {&g_interval_entry, 135, 545, 60, 34, "1.0", true, kControl},
-    {&g_refresh_button, 215, 545, 100, 34, "Refresh", false, kControl},
-    {&g_stop_button, 325, 545, 80, 34, "Stop", false, kControl},
-    {&g_mock_button, 415, 545, 180, 34, "Show example data", false, kControl},
-    {&g_selftest_button, 605, 545, 165, 34, "Run selftest", false, kControl},
-    {&g_percpu_button, 780, 545, 100, 34, "Per CPU", false, kControl},
-    {&g_summary_label, 20, 600, 920, 28, "", true, kLowLine},
+    {&g_interval_label, 20, 545, 115, 34, "Interval(s):", kControl},
+    {&g_interval_entry, 135, 545, 60, 34, "1.0", kControl},
+    {&g_refresh_button, 215, 545, 100, 34, "Refresh", kControl},
+    {&g_stop_button, 325, 545, 80, 34, "Stop", kControl},
+    {&g_mock_button, 415, 545, 180, 34, "Show example data", kControl},
+    {&g_selftest_button, 605, 545, 165, 34, "Run selftest", kControl},
+    {&g_percpu_button, 780, 545, 100, 34, "Per CPU", kControl},
+    {&g_summary_label, 20, 600, 920, 28, "", kLowLine},
 };
 
 namespace {

@@ -43,15 +43,13 @@ struct Fit {
 };
 
 // One row of the layout: which global the widget is published in, where it
-// sits in a window of the design size at scale 1, its first text, whether a
-// redraw clears its area first (labels and the entry paint no background of
-// their own but change their text), and how it follows the window.
+// sits in a window of the design size at scale 1, its first text, and how it
+// follows the window.
 using WidgetSlot = std::variant<GtkLabel**, TListView**, XGraph**, GtkEntry**, GtkButton**>;
 struct LayoutRow {
     WidgetSlot slot;
     int x, y, w, h;
     const char* text;
-    bool clear_first;
     Fit fit;
 };
 
