@@ -93,8 +93,10 @@ struct SlotOf {
         s.keys = keys_of(**slot);
         s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
-        // A graph drawn as a card leaves its rounded corners to what is under it.
-        s.fills_box = (*slot)->visible && (s.list || (std::is_same_v<W, XGraph> && !xf::rounded_enabled()));
+        // Lists and graphs fill their box; a card is copied whole, with what
+        // lies under its corners and shadow.
+        constexpr bool control = std::is_same_v<W, GtkButton> || std::is_same_v<W, GtkEntry>;
+        s.fills_box = (*slot)->visible && (!std::is_same_v<W, GtkLabel> && (!control || xf::rounded_enabled()));
         s.reach = std::is_same_v<W, GtkLabel> ? kEdge : reach_margin();  // labels draw no cards
         return s;
     }
@@ -118,7 +120,6 @@ Drawn& drawn() {
     return d;
 }
 
-
 Size& window_size() {
     static Size s;
     return s;
@@ -137,7 +138,7 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
     KeyHash h;
     h(d.radius_large)(d.radius_small)(d.pad_factor)(d.shadow_alpha)(d.lighten)(d.darken)(d.base_size)(
         d.card_border)(d.shadow_dy)(d.shadow_blur)(d.backdrop)(xf::rounded_enabled())(xf::render_mode_state());
-    h(size.width)(size.height)(g_styles ? g_styles->current : -1)(static_cast<const void*>(g_theme))(
+    h(size.width)(size.height)(xf::ui_scale())(g_styles ? g_styles->current : -1)(static_cast<const void*>(g_theme))(
         static_cast<const void*>(g_styles))(std::uint64_t(target));
     for (const Slot& s : slots) h(static_cast<const void*>(s.widget));
     return h.value();
@@ -219,12 +220,14 @@ std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
 }
 
 // The GC state a widget may take as given: what every widget found before
-// the frames drew only parts of the window.
+// the frames drew only parts of the window. Copies between drawables the
+// program owns need no NoExpose event each.
 void reset_gc() {
     XGCValues v{};
     v.line_width = 1;
     v.line_style = LineSolid;
-    XChangeGC(g_display, g_gc, GCLineWidth | GCLineStyle, &v);
+    v.graphics_exposures = False;
+    XChangeGC(g_display, g_gc, GCLineWidth | GCLineStyle | GCGraphicsExposures, &v);
 }
 
 // Each widget draws clipped to the damage within its reach, so that what it
@@ -266,7 +269,10 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     unsigned long bg = window_background_pixel();
     bool cards = whole && xf::rounded_enabled();
     if (cards) xf::open_card_underlay(g_display, target, size.width, size.height, uint32_t(bg));
-    std::vector<XRectangle> bare = x_rects(bare_parts(slots, damage));
+    reset_gc();
+    // A whole drawing starts from the background everywhere, the reference
+    // that the frames drawn from the damage are tested against.
+    std::vector<XRectangle> bare = x_rects(whole ? damage : bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
     draw_widgets(slots, damage, target);
@@ -318,15 +324,8 @@ void copy_from_scene(const XExposeEvent& ev, int mode) {
 
 unsigned long window_background_pixel() {
     int screen = KPXDefaultScreen(g_display);
-    if (g_theme) {
-        XColor c{};
-        c.red = (unsigned short)(g_theme->bg.r * 257);
-        c.green = (unsigned short)(g_theme->bg.g * 257);
-        c.blue = (unsigned short)(g_theme->bg.b * 257);
-        c.flags = DoRed | DoGreen | DoBlue;
-        if (XAllocColor(g_display, KPXDefaultColormap(g_display, screen), &c)) return c.pixel;
-    }
-    return KPXWhitePixel(g_display, screen);
+    if (!g_theme) return KPXWhitePixel(g_display, screen);
+    return xf::alloc_color_cached(g_display, screen, Srgb{g_theme->bg.r, g_theme->bg.g, g_theme->bg.b});
 }
 
 void note_window_size(int width, int height) { window_size() = Size{width, height}; }

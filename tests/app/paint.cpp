@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/percpu_view.h"
 #include "app/routing.h"
 #include "kelp/card.h"
 #include "readback.h"
@@ -41,7 +42,16 @@ void move_pointer(int x, int y) {
 // What was drawn: the scene where there is one, else the window.
 std::vector<uint32_t> drawn_pixels() {
     XSync(g_display, False);
-    return testsupport::read_back(g_display, xf::drawn_pixels(g_window), 0, 0, 960, 680);
+    XWindowAttributes a;
+    XGetWindowAttributes(g_display, g_window, &a);
+    return testsupport::read_back(g_display, xf::drawn_pixels(g_window), 0, 0, a.width, a.height);
+}
+
+void resize_to(Size size) {
+    XResizeWindow(g_display, g_window, unsigned(size.width), unsigned(size.height));
+    XSync(g_display, False);
+    note_window_size(size.width, size.height);
+    relayout(size);
 }
 
 size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -198,6 +208,12 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"pointer on the graph's margin", [] { move_pointer(410, 490); }},
         {"pointer over the table", [] { move_pointer(100, 250); }},
         {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
+        {"per-CPU view", [] { do_switch_view(); }},
+        {"a frame in it", [] { record(25, 5, 70); }},
+        {"back to the split", [] { do_switch_view(); }},
+        {"larger window", [] { resize_to({1100, 760}); }},
+        {"a frame at that size", [] { record(35, 5, 60); }},
+        {"design size again", [] { resize_to({960, 680}); }},
         {"expose", [] { repaint_exposed(expose(0, 0, 960, 680)); }},
     };
     for (const char* theme : {"", "github-dark", "tokyo-night"})
