@@ -3,20 +3,13 @@
 // as UTF-16 and opens and makes directories with the wide-character calls,
 // so no character outside the ANSI code page is lost on the way.
 #include "app_harness.h"
+#include "common_e2e.h"
 
 #include <fstream>
-#include <sstream>
 
 using namespace apptest;
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct TempDir {
     std::string path;
@@ -39,10 +32,10 @@ TEST(UnicodePaths, LogAndScreenshotGoToTheTypedNames) {
         Result r = run(b, {"--logging", log, "--screenshot", shot}, with_own_wine(b, test_display()), 60);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "screenshot written to " + shot + "\n");
-        std::string rows = read_all(log);
+        std::string rows = testsupport::read_file(log);
         EXPECT_EQ(rows.rfind(kHeader, 0), 0u) << rows;
         EXPECT_NE(rows.find(",procslice,shutdown,,,,\n"), std::string::npos) << rows;
-        std::string png = read_all(shot);
+        std::string png = testsupport::read_file(shot);
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
     }
@@ -58,7 +51,7 @@ TEST(UnicodePaths, ARefusedLogNamesItsPathAndStaysAsItWas) {
         Result r = run(b, {"--logging", log}, with_own_wine(b, test_display()), 60);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("error: logging file " + log + " exists with different header", 0), 0u) << r.err;
-        EXPECT_EQ(read_all(log), text);
+        EXPECT_EQ(testsupport::read_file(log), text);
     }
 }
 

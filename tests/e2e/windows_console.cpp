@@ -4,20 +4,13 @@
 // console made for the program alone is released while a shared one stays.
 // The end of the session (logoff, shutdown) ends it the same way.
 #include "app_harness.h"
+#include "common_e2e.h"
 
-#include <fstream>
 #include <sstream>
 
 using namespace apptest;
 
 namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The events of the log's rows, in order.
 std::string log_events(const std::string& text) {
@@ -65,7 +58,7 @@ TEST(WindowsConsole, CtrlCEndsLikeSigintAndAnOwnConsoleIsReleased) {
         }
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(said, c.helper_says) << r.out << r.err;
-        EXPECT_EQ(log_events(read_all(log)), c.log_events);
+        EXPECT_EQ(log_events(testsupport::read_file(log)), c.log_events);
         std::remove(log.c_str());
     }
 }
@@ -80,14 +73,14 @@ TEST(WindowsConsole, TheEndOfTheSessionEndsLikeSigint) {
     std::string log = "/tmp/procslice-session-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
     Process program(*win, {"--logging", log, "--interval", "60"}, env);
-    for (double end = now_seconds() + 30; log_events(read_all(log)).empty() && now_seconds() < end;) pause_s(0.1);
-    ASSERT_EQ(log_events(read_all(log)), "sample ");
+    for (double end = now_seconds() + 30; log_events(testsupport::read_file(log)).empty() && now_seconds() < end;) pause_s(0.1);
+    ASSERT_EQ(log_events(testsupport::read_file(log)), "sample ");
     pause_s(0.5);  // the window is up
     // Wine's own logoff: WM_QUERYENDSESSION and WM_ENDSESSION to every window.
     EXPECT_EQ(run(Build{"wineboot", {"/usr/bin/wineboot", "--end-session"}, false}, {}, env, 30).status, 0);
     Result r = program.finish(20);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(log_events(read_all(log)), "sample shutdown ");
+    EXPECT_EQ(log_events(testsupport::read_file(log)), "sample shutdown ");
     std::remove(log.c_str());
 }
 

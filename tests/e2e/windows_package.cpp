@@ -3,12 +3,11 @@
 // DPI-aware manifest, its window shows the icon on the X side under Wine,
 // and the zip holds the exe, the Windows manual and the runtime notices.
 #include "app_harness.h"
+#include "common_e2e.h"
 #include "kelp/icon.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/wait.h>
 
 // After the harness: Xlib's Screen would make the harness's name ambiguous.
@@ -29,13 +28,6 @@ int shell(const std::string& cmd, std::string& out) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     int st = pclose(p);
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 struct TempDir {
@@ -64,9 +56,9 @@ TEST(ProgramIcon, CommittedFilesAreWhatTheCodeDraws) {
     Build generator = build_program(procslice_builds()[0], "helper_icon_files");
     ASSERT_EQ(run(generator, {made.path}).status, 0);
     for (const char* file : kIconFiles) {
-        std::string committed = read_all(std::string(PROCSLICE_SOURCE_DIR) + "/dist/" + file);
+        std::string committed = testsupport::read_file(std::string(PROCSLICE_SOURCE_DIR) + "/dist/" + file);
         EXPECT_FALSE(committed.empty()) << file;
-        EXPECT_TRUE(committed == read_all(made.path + "/" + file))
+        EXPECT_TRUE(committed == testsupport::read_file(made.path + "/" + file))
             << file << " differs from what kp_icon_argb draws; regenerate with helper_icon_files dist";
     }
 }
@@ -161,7 +153,7 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
         {"licenses/mingw-w64-runtime.txt", {"mingw-w64-libraries/winpthreads/*", "License: ZPL-2.1"}},
     };
     for (const Text& t : texts) {
-        std::string text = read_all(dir.path + "/" + t.file);
+        std::string text = testsupport::read_file(dir.path + "/" + t.file);
         for (const std::string& needle : t.needles) EXPECT_NE(text.find(needle), std::string::npos) << t.file << ": " << needle;
         size_t lf = std::count(text.begin(), text.end(), '\n');
         EXPECT_GT(lf, 0u) << t.file;
