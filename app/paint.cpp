@@ -159,12 +159,20 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
 
 // The widget's box when its content changed; a list whose row count stayed
 // gives only the boxes of the rows that changed, a graph whose pointer moved
-// only the places of its crosshair before and after.
+// only the places of its crosshair before and after, one whose series alone
+// changed only its plot.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
         if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
         if (now.keys.pointer_over) add_pointer_marks(*now.widget, now.keys.pointer_x, now.keys.pointer_y, damage);
+    }
+    const WidgetKeys& k = now.keys;
+    if (k.content == before.content && k.plot != before.plot) {
+        Box widget = box_of(*now.widget, kEdge);
+        damage.push_back(meet(Box{k.plot_box.x1, k.plot_box.y1, k.plot_box.x2, k.plot_box.y2}, widget));
+        if (k.items != before.items)
+            damage.push_back(meet(Box{k.items_box.x1, k.items_box.y1, k.items_box.x2, k.items_box.y2}, widget));
     }
     bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
     if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {

@@ -57,6 +57,9 @@ public:
     int item_count() const;
     double visible_count() const;
     int plot_width() const;
+    // The plot's frame, top and bottom rows, as the last draw placed it.
+    int plot_top() const;
+    int plot_bottom() const;
     double item_w() const;
 
     void add_line_series(const std::string& name, Srgb color, const std::vector<double>& values);

@@ -224,9 +224,9 @@ private:
     void place_plot() {
         x_left_ = g_.x1 + g_.left;
         pw_ = g_.plot_width();
-        plot_top_ = g_.y1 + px(6);
-        ph_ = g_.y2 - g_.y1 - g_.bottom - px(12);
-        axis_y_ = plot_top_ + ph_;
+        plot_top_ = g_.plot_top();
+        axis_y_ = g_.plot_bottom();
+        ph_ = axis_y_ - plot_top_;
         iw_ = g_.item_w();
     }
 
