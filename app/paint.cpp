@@ -78,7 +78,7 @@ Box box_of(const KpWidget& w, int margin) {
 struct Slot {
     KpWidget* widget = nullptr;
     WidgetKeys keys;
-    void (*draw)(KpWidget*) = nullptr;
+    void (*draw)(KpWidget*, const std::vector<XRectangle>& clip) = nullptr;
     const TListView* list = nullptr;
     bool fills_box = false;  // its drawing starts by filling its whole box
     int reach = 0;           // how far beyond its box it draws
@@ -91,7 +91,12 @@ struct SlotOf {
         if (!*slot) return s;
         s.widget = *slot;
         s.keys = keys_of(**slot);
-        s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
+        s.draw = [](KpWidget* w, const std::vector<XRectangle>& clip) {
+            // A graph leaves out the lines that the clip would hide.
+            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown = clip;
+            static_cast<W*>(w)->draw();
+            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown.clear();
+        };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
         // Lists and graphs fill their box; a card is copied whole, with what
         // lies under its corners and shadow.
@@ -253,7 +258,7 @@ void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage
         XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
         reset_gc();
         s.widget->window = target;
-        s.draw(s.widget);
+        s.draw(s.widget, xr);
     }
     XSetClipMask(g_display, g_gc, None);
 }
