@@ -30,7 +30,10 @@ int rasterise(Drawable id, GC gc, Shape shape) {
     DrawableImpl* d = lookup(id);
     _XGC* g = resolve_gc(gc);
     if (!d || !g || !d->pixels) return 0;
-    raster::LineSpans out;
+    // Kept from request to request (under g_mu), so that spans cost no allocations.
+    static raster::LineSpans out;
+    out.fg.clear();
+    out.bg.clear();
     shape(*g, buffer_box(*d), out);
     if (!idempotent(g->function)) {
         raster::merge(out.fg);
@@ -60,6 +63,13 @@ std::vector<raster::PointD> to_doubles(const std::vector<POINT>& pts) {
 
 int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts) {
     if (pts.empty()) return 0;
+    {
+        Lock lock(g_mu);
+        DrawableImpl* target = lookup(d);
+        _XGC* g = resolve_gc(gc);
+        if (!target || !g || !target->pixels) return 0;
+        if (paint_thin_solid(*target, *g, pts.data(), pts.size())) return 1;
+    }
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::polyline(pts.data(), pts.size(), line_style(g), box, out);
     });

@@ -189,6 +189,9 @@ int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
 // GC's clip and raster function. Call with g_mu held.
 raster::Box buffer_box(const DrawableImpl& d);
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
+// A thin solid GXcopy polyline under no clip or one clip rectangle, written
+// straight into the buffer; false (nothing done) for any other GC.
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
 
 // Points in absolute coordinates; CoordModePrevious makes each point after
 // the first relative to the one before (draw.cpp).

@@ -4,6 +4,7 @@
 #include "internal.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace x11w {
 
@@ -45,6 +46,15 @@ void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, i
     for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;
 }
 
+// The GC's clip rectangles in the drawable's coordinates, empty ones left out.
+void rects_of(const _XGC& gc, std::vector<raster::Box>& out) {
+    auto cut = [](long long v) { return int(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))); };
+    for (const XRectangle& r : gc.clip_rects) {
+        long long left = 0LL + r.x + gc.clip_x_origin, top = 0LL + r.y + gc.clip_y_origin;
+        if (r.width && r.height) out.push_back(raster::Box{cut(left), cut(top), cut(left + r.width), cut(top + r.height)});
+    }
+}
+
 // The parts of one span that the GC's clip lets through.
 class Clipper {
 public:
@@ -52,13 +62,15 @@ public:
     explicit Clipper(const _XGC& gc) : gc_(gc) {
         mask_ = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
         if (mask_ && !mask_->pixels) mask_ = nullptr;
+        rects_ = !mask_ && gc.has_clip_rects && !gc.clip_mask;
+        if (rects_) rects_of(gc, boxes_);
     }
 
     template <class Emit>
     void each(const raster::Span& s, Emit emit) {
         if (mask_) {
             mask_runs(s, emit);
-        } else if (gc_.has_clip_rects && !gc_.clip_mask) {
+        } else if (rects_) {
             rect_runs(s, emit);
         } else {
             emit(s.x0, s.x1);
@@ -86,22 +98,23 @@ private:
     }
 
     // Overlapping rectangles are merged first, so that each pixel is
-    // written once.
+    // written once; a single rectangle needs no merging.
     template <class Emit>
     void rect_runs(const raster::Span& s, Emit emit) {
         runs_.clear();
-        for (const XRectangle& r : gc_.clip_rects) {
-            long long top = 0LL + r.y + gc_.clip_y_origin, left = 0LL + r.x + gc_.clip_x_origin;
-            if (s.y < top || s.y >= top + r.height) continue;
-            long long x0 = std::max<long long>(left, s.x0), x1 = std::min<long long>(left + r.width, s.x1);
-            if (x0 < x1) runs_.push_back(raster::Span{s.y, int(x0), int(x1)});
+        for (const raster::Box& r : boxes_) {
+            if (s.y < r.y0 || s.y >= r.y1) continue;
+            int x0 = std::max(r.x0, s.x0), x1 = std::min(r.x1, s.x1);
+            if (x0 < x1) runs_.push_back(raster::Span{s.y, x0, x1});
         }
-        raster::merge(runs_);
+        if (runs_.size() > 1) raster::merge(runs_);
         for (const raster::Span& r : runs_) emit(r.x0, r.x1);
     }
 
     const _XGC& gc_;
     const DrawableImpl* mask_ = nullptr;
+    bool rects_ = false;
+    std::vector<raster::Box> boxes_;
     raster::Spans runs_;
 };
 
@@ -128,6 +141,28 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
         });
     }
     mark_dirty(d, x0, y0, x1, y1);
+}
+
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
+    if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask)
+        return false;
+    raster::Box box = buffer_box(d);
+    if (gc.has_clip_rects) {
+        // Within one rectangle the clip is the box the pixels are cut to.
+        std::vector<raster::Box> rects;
+        rects_of(gc, rects);
+        if (rects.size() > 1) return false;
+        if (rects.empty()) return true;
+        box = raster::Box{std::max(box.x0, rects[0].x0), std::max(box.y0, rects[0].y0),
+                          std::min(box.x1, rects[0].x1), std::min(box.y1, rects[0].y1)};
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) return true;
+    }
+    GdiFlush();  // GDI's batched drawing lands before these writes
+    raster::PixelRows rows{d.pixels, d.width, uint32_t(gc.foreground) & plane_bits(d), raster::Box{0, 0, 0, 0}};
+    raster::thin_solid_polyline(points, n, gc.cap_style, box, rows);
+    const raster::Box& t = rows.touched;
+    if (t.x0 < t.x1) mark_dirty(d, t.x0, t.y0, t.x1, t.y1);
+    return true;
 }
 
 }  // namespace x11w

@@ -89,16 +89,41 @@ void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
     // out once and then stepped with its remainder.
     long long den = 2 * std::max(major, 1LL), num = 2 * first * minor + major;
     long long off = num / den, rem = num % den;
-    for (long long i = first; i <= last; ++i) {
-        long long x = x_major ? x1 + sx * i : x1 + sx * off;
-        long long y = x_major ? y1 + sy * off : y1 + sy * i;
-        visit(i, int(x), int(y));
-        rem += 2 * minor;
-        if (rem >= den) {
-            rem -= den;
-            ++off;
+    // One loop per major axis, so that the step itself does not branch on it.
+    auto walk = [&](auto x_of, auto y_of) {
+        for (long long i = first; i <= last; ++i) {
+            visit(i, int(x_of(i, off)), int(y_of(i, off)));
+            rem += 2 * minor;
+            if (rem >= den) {
+                rem -= den;
+                ++off;
+            }
         }
-    }
+    };
+    auto along_x = [&](long long i, long long) { return x1 + sx * i; };
+    auto across_x = [&](long long, long long o) { return x1 + sx * o; };
+    auto along_y = [&](long long i, long long) { return y1 + sy * i; };
+    auto across_y = [&](long long, long long o) { return y1 + sy * o; };
+    if (x_major)
+        walk(along_x, across_y);
+    else
+        walk(across_x, along_y);
+}
+
+// The steps from point i to point i + 1 (the longer side).
+long long step_count(const PointD* p, size_t i) {
+    return std::max(std::llabs((0LL + int(p[i + 1].x)) - int(p[i].x)), std::llabs((0LL + int(p[i + 1].y)) - int(p[i].y)));
+}
+
+// The steps of one segment of a polyline that it draws: the last point only
+// on the final segment, and there not with CapNotLast.
+template <class Visit>
+void segment_steps(const PointD* p, size_t i, size_t n, int cap, const Box& clip, Visit visit) {
+    bool keep_last = i + 2 == n && cap != kCapNotLast;
+    long long count = step_count(p, i);
+    thin_steps(int(p[i].x), int(p[i].y), int(p[i + 1].x), int(p[i + 1].y), clip, [&](long long step, int x, int y) {
+        if (step != count || keep_last) visit(step, x, y);
+    });
 }
 
 void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
@@ -112,12 +137,9 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
         pixels += size_t(std::min(std::max(std::fabs(p[i + 1].x - p[i].x), std::fabs(p[i + 1].y - p[i].y)), 4096.0));
     out.fg.reserve(pixels + 1);
     for (size_t i = 0; i + 1 < n; ++i) {
-        int x1 = int(p[i].x), y1 = int(p[i].y), x2 = int(p[i + 1].x), y2 = int(p[i + 1].y);
-        bool final_segment = i + 2 == n;
-        long long count = std::max(std::llabs(0LL + x2 - x1), std::llabs(0LL + y2 - y1));
+        long long count = step_count(p, i);
         long long done = 0;  // steps the dash pattern has been moved by
-        thin_steps(x1, y1, x2, y2, clip, [&](long long step, int x, int y) {
-            if (step == count && (!final_segment || st.cap == kCapNotLast)) return;
+        segment_steps(p, i, n, st.cap, clip, [&](long long step, int x, int y) {
             if (!dashed) {
                 put(out.fg, x, y, clip);
                 return;
@@ -268,6 +290,22 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
 }
 
 }  // namespace
+
+void thin_solid_polyline(const PointD* p, size_t n, int cap, const Box& clip, PixelRows& to) {
+    Box& t = to.touched;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        segment_steps(p, i, n, cap, clip, [&](long long, int x, int y) {
+            if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1)
+                to.pixels[size_t(y) * size_t(to.stride) + size_t(x)] = to.value;
+        });
+        // The segment's box within the clip holds every pixel it wrote.
+        Box b{std::max(clip.x0, int(std::min(p[i].x, p[i + 1].x))), std::max(clip.y0, int(std::min(p[i].y, p[i + 1].y))),
+              std::min(clip.x1, int(std::max(p[i].x, p[i + 1].x)) + 1),
+              std::min(clip.y1, int(std::max(p[i].y, p[i + 1].y)) + 1)};
+        if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;
+        t = t.x1 <= t.x0 ? b : Box{std::min(t.x0, b.x0), std::min(t.y0, b.y0), std::max(t.x1, b.x1), std::max(t.y1, b.y1)};
+    }
+}
 
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip, LineSpans& out) {
     if (n == 0) return;

@@ -85,5 +85,17 @@ struct LineStyle {
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
               LineSpans& out);
 
+// Rows of 32-bit pixels written directly, and the box of what was written.
+struct PixelRows {
+    uint32_t* pixels;
+    int stride;
+    uint32_t value;
+    Box touched;  // empty while x1 <= x0
+};
+// A thin solid polyline of the given cap written straight into rows within
+// clip: the pixels polyline gives, without spans, for a function that may
+// write a pixel twice (GXcopy).
+void thin_solid_polyline(const PointD* points, size_t n, int cap, const Box& clip, PixelRows& to);
+
 }  // namespace raster
 }  // namespace x11w
