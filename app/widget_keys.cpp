@@ -80,11 +80,12 @@ WidgetKeys keys_of(const XGraph& w) {
     keys.plot = p.value();
     keys.items = items.value();
     // The frame, a pixel beyond it and what a wide line cut at its edges
-    // reaches; the tooltip's band at the top. The time labels keep inside
-    // the widget, under the plot.
+    // reaches; the tooltip's band at the top, which a legend as wide as the
+    // plot pushes into the right margin. The time labels keep inside the
+    // widget, under the plot.
     int reach = widest / 2 + 1, x_left = w.x1 + w.left;
     keys.plot_box = PartBox{x_left - reach, std::min(w.plot_top(), w.y1 + xf::scaled(12)) - reach,
-                            x_left + w.plot_width() + 1 + reach,
+                            std::max(x_left + w.plot_width() + 1 + reach, w.x2 + 1),
                             std::max(w.plot_bottom(), w.y1 + xf::scaled(12) + xf::scaled(16)) + 1 + reach};
     keys.items_box = PartBox{w.x1, w.plot_bottom(), w.x2 + 1, w.y2 + 1};
     keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
