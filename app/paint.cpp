@@ -78,7 +78,7 @@ Box box_of(const KpWidget& w, int margin) {
 struct Slot {
     KpWidget* widget = nullptr;
     WidgetKeys keys;
-    void (*draw)(KpWidget*) = nullptr;
+    void (*draw)(KpWidget*, const std::vector<XRectangle>& clip) = nullptr;
     const TListView* list = nullptr;
     bool fills_box = false;  // its drawing starts by filling its whole box
     int reach = 0;           // how far beyond its box it draws
@@ -91,7 +91,12 @@ struct SlotOf {
         if (!*slot) return s;
         s.widget = *slot;
         s.keys = keys_of(**slot);
-        s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
+        s.draw = [](KpWidget* w, const std::vector<XRectangle>& clip) {
+            // A graph leaves out the lines that the clip would hide.
+            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown = clip;
+            static_cast<W*>(w)->draw();
+            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown.clear();
+        };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
         // Lists and graphs fill their box; a card is copied whole, with what
         // lies under its corners and shadow.
@@ -159,12 +164,20 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
 
 // The widget's box when its content changed; a list whose row count stayed
 // gives only the boxes of the rows that changed, a graph whose pointer moved
-// only the places of its crosshair before and after.
+// only the places of its crosshair before and after, one whose series alone
+// changed only its plot.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
         if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
         if (now.keys.pointer_over) add_pointer_marks(*now.widget, now.keys.pointer_x, now.keys.pointer_y, damage);
+    }
+    const WidgetKeys& k = now.keys;
+    if (k.content == before.content && k.plot != before.plot) {
+        Box widget = box_of(*now.widget, kEdge);
+        damage.push_back(meet(Box{k.plot_box.x1, k.plot_box.y1, k.plot_box.x2, k.plot_box.y2}, widget));
+        if (k.items != before.items)
+            damage.push_back(meet(Box{k.items_box.x1, k.items_box.y1, k.items_box.x2, k.items_box.y2}, widget));
     }
     bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
     if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {
@@ -245,7 +258,7 @@ void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage
         XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
         reset_gc();
         s.widget->window = target;
-        s.draw(s.widget);
+        s.draw(s.widget, xr);
     }
     XSetClipMask(g_display, g_gc, None);
 }

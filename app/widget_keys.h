@@ -48,12 +48,23 @@ private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
+struct PartBox {
+    int x1, y1, x2, y2;  // right and bottom exclusive
+};
+
 struct WidgetKeys {
     // What the cards drawn under the widget depend on: a change redraws the
     // whole window, as the blend of every card over the ones before is kept.
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    // A graph's series and the places of its items, apart from the rest of
+    // its content: while only they change, only the plot (with the legend
+    // and tooltip inside it) and, when the items moved, the band of the time
+    // labels under it change.
+    std::uint64_t plot = 0;
+    std::uint64_t items = 0;
+    PartBox plot_box{}, items_box{};
     // Where the graph draws its crosshair and tooltip: only there do the
     // pixels follow the pointer.
     bool pointer_over = false;

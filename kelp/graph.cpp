@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "kelp/draw.h"
+#include "kelp/scale.h"
 
 namespace {
 
@@ -104,6 +105,10 @@ double XGraph::visible_count() const {
 }
 
 int XGraph::plot_width() const { return x2 - x1 - left - 8; }
+
+int XGraph::plot_top() const { return y1 + xf::scaled(6); }
+
+int XGraph::plot_bottom() const { return y2 - bottom - xf::scaled(12) + xf::scaled(6); }
 
 double XGraph::item_w() const {
     double v = visible_count();

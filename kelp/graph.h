@@ -50,6 +50,10 @@ public:
     Srgb grid_color;
     Srgb axis_color;
     std::function<void(double first, double count)> on_view_change;
+    // What the caller's clip lets through, during one draw (empty: all of
+    // it). The lines that cannot show there are left out: the server would
+    // work out every pixel of a wide line only to clip most away.
+    std::vector<XRectangle> shown;
 
     XGraph(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y,
            int w, int h);
@@ -57,6 +61,9 @@ public:
     int item_count() const;
     double visible_count() const;
     int plot_width() const;
+    // The plot's frame, top and bottom rows, as the last draw placed it.
+    int plot_top() const;
+    int plot_bottom() const;
     double item_w() const;
 
     void add_line_series(const std::string& name, Srgb color, const std::vector<double>& values);

@@ -224,9 +224,9 @@ private:
     void place_plot() {
         x_left_ = g_.x1 + g_.left;
         pw_ = g_.plot_width();
-        plot_top_ = g_.y1 + px(6);
-        ph_ = g_.y2 - g_.y1 - g_.bottom - px(12);
-        axis_y_ = plot_top_ + ph_;
+        plot_top_ = g_.plot_top();
+        axis_y_ = g_.plot_bottom();
+        ph_ = axis_y_ - plot_top_;
         iw_ = g_.item_w();
     }
 
@@ -278,6 +278,9 @@ private:
         std::vector<XPoint>& run = points_;
         run.clear();
         const Area area = series_area();
+        // A miter join reaches about five widths past its point (X bevels
+        // sharper ones); a run broken where nothing shows looks the same.
+        const int reach = 6 * px(s.line_width) + 2;
         int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
         if (from >= to) return set_line_width(px(1));
         // Each item's point is found once and carried to the next segment.
@@ -288,7 +291,8 @@ private:
             bool finite = std::isfinite(v);
             int x = x_of(i), y = finite ? y_of(v) : 0;
             XPoint start, end;
-            if (!was_finite || !finite || !segment_in(area, prev_x, prev_y, x, y, start, end)) {
+            if (!was_finite || !finite || !segment_in(area, prev_x, prev_y, x, y, start, end) ||
+                !may_show(start, end, reach)) {
                 draw_run(run);
             } else {
                 if (!run.empty() && !same(run.back(), start)) draw_run(run);
@@ -319,6 +323,17 @@ private:
         start = point_of(seg.x0, seg.y0);
         end = point_of(seg.x1, seg.y1);
         return true;
+    }
+
+    // Whether the segment, widened by `reach` on every side, meets what the
+    // clip lets through.
+    bool may_show(XPoint a, XPoint b, int reach) const {
+        if (g_.shown.empty()) return true;
+        int left = std::min(a.x, b.x) - reach, right = std::max(a.x, b.x) + reach;
+        int top = std::min(a.y, b.y) - reach, bottom = std::max(a.y, b.y) + reach;
+        for (const XRectangle& c : g_.shown)
+            if (left < c.x + c.width && c.x <= right && top < c.y + c.height && c.y <= bottom) return true;
+        return false;
     }
 
     void draw_run(std::vector<XPoint>& run) {

@@ -67,7 +67,8 @@ struct Mark {
     int x, y;
 };
 const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
-    kSummary{"summary", 40, 612}, kButton{"button", 200, 560};
+    kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
+    kGraphTimes{"graph's time labels", 650, 494};
 
 void plant(const Mark& m) {
     XSetForeground(g_display, g_gc, 0x123456);
@@ -208,6 +209,11 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"pointer on the graph's margin", [] { move_pointer(410, 490); }},
         {"pointer over the table", [] { move_pointer(100, 250); }},
         {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
+        {"a frame with the history full", [] { record(50, 5, 45); }},
+        {"pointer over the full graph", [] { move_pointer(700, 200); }},
+        {"a frame under the pointer", [] { record(90, 5, 5); }},
+        {"a frame in a zoomed view", [] { g_graph->view_start = 40; g_graph->view_count = 10; record(5, 5, 90); }},
+        {"a frame in a panned view", [] { g_graph->view_start = 30; record(6, 5, 89); }},
         {"per-CPU view", [] { do_switch_view(); }},
         {"a frame in it", [] { record(25, 5, 70); }},
         {"back to the split", [] { do_switch_view(); }},
@@ -261,5 +267,26 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         EXPECT_FALSE(still_there(kTableRow)) << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
+    }
+}
+
+// New values redraw the plot; the value scale stays, and the time labels
+// too once the history is full and the items keep their places.
+TEST_F(ThemedPaint, NewValuesRedrawOnlyTheGraphsPlot) {
+    for (const char* theme : {"", "github-dark"}) {
+        use_theme(theme);
+        xf::render_mode_state() = 2;
+        record(10, 5, 85);
+        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes}) plant(m);
+        record(20, 5, 75);
+        EXPECT_FALSE(still_there(kGraph)) << theme;
+        EXPECT_FALSE(still_there(kGraphTimes)) << "one more item moves the labels, " << theme;
+        EXPECT_TRUE(still_there(kGraphScale)) << theme;
+        for (int i = 0; i < kHistoryLength; ++i) record(i % 50, 5, 95 - i % 50);
+        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes}) plant(m);
+        record(30, 5, 65);
+        EXPECT_FALSE(still_there(kGraph)) << theme;
+        EXPECT_TRUE(still_there(kGraphTimes)) << theme;
+        EXPECT_TRUE(still_there(kGraphScale)) << theme;
     }
 }
