@@ -28,13 +28,17 @@ inline int ceil_int(double v) {
     return i + int(i < v);  // no branch: whether v has a fraction is anyone's guess
 }
 
-// The pixels x with left <= x < right, cut to the box (cutting before the
-// rounding gives what cutting after it does, the box's sides being integers).
-inline void push_span(int y, double left, double right, const Box& clip, Spans& out) {
+// The pixels x with left <= x < right of row y, cut to the box (cutting
+// before the rounding gives what cutting after it does, the box's sides
+// being integers); empty while x1 <= x0.
+inline Span cut_span(int y, double left, double right, const Box& clip) {
     double lo = clip.x0, hi = clip.x1;
-    int x0 = ceil_int(std::min(std::max(left, lo), hi));
-    int x1 = ceil_int(std::min(std::max(right, lo), hi));
-    if (x0 < x1) out.push_back(Span{y, x0, x1});
+    return Span{y, ceil_int(std::min(std::max(left, lo), hi)), ceil_int(std::min(std::max(right, lo), hi))};
+}
+
+inline void push_span(int y, double left, double right, const Box& clip, Spans& out) {
+    Span s = cut_span(y, left, right, clip);
+    if (s.x0 < s.x1) out.push_back(s);
 }
 
 struct Edge {
@@ -189,10 +193,16 @@ void fill_bands(const Edge* edges, size_t count, int y0, int y1, bool winding, c
         if (active.size() == 2) {
             // The winding number between the two is their one direction.
             const Edge &e = *active[0], &f = *active[1];
+            // Room for a span a row, written through a pointer, then cut back.
+            size_t base = out.size();
+            out.resize(base + size_t(bottom - top));
+            Span* to = out.data() + base;
             for (int y = top; y < bottom; ++y) {
-                double x0 = cross_x(e, y), x1 = cross_x(f, y);
-                push_span(y, std::min(x0, x1), std::max(x0, x1), clip, out);
+                double a = cross_x(e, y), b = cross_x(f, y);
+                *to = cut_span(y, std::min(a, b), std::max(a, b), clip);
+                to += to->x0 < to->x1;
             }
+            out.resize(size_t(to - out.data()));
         } else if (active.size() > 2) {
             for (int y = top; y < bottom; ++y) fill_row(y, active.data(), active.size(), winding, clip, out);
         }
