@@ -83,8 +83,8 @@ TextWidthCache& text_width_cache();
 
 // One generation holds at most this many entries and key bytes; a text
 // longer than the last limit is measured every time, never kept.
-constexpr size_t kTextWidthGenerationEntries = 2048;
-constexpr size_t kTextWidthGenerationBytes = 128 * 1024;
+constexpr size_t kTextWidthGenerationEntries = 512;
+constexpr size_t kTextWidthGenerationBytes = 32 * 1024;
 constexpr size_t kTextWidthLongestText = 256;
 
 // Never fails: the screen's black pixel when the colour cannot be allocated.
