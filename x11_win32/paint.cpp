@@ -118,6 +118,25 @@ private:
     raster::Spans runs_;
 };
 
+// Without a clip mask and with no more than one clip rectangle, the GC cuts
+// to one box within the buffer (empty when nothing shows): box is that box.
+bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
+    box = raster::Box{0, 0, d.width, d.height};
+    if (gc.clip_mask) return false;
+    if (!gc.has_clip_rects) return true;
+    thread_local std::vector<raster::Box> rects;
+    rects.clear();
+    rects_of(gc, rects);
+    if (rects.size() > 1) return false;
+    if (rects.empty()) {
+        box = raster::Box{0, 0, 0, 0};
+        return true;
+    }
+    box = raster::Box{std::max(box.x0, rects[0].x0), std::max(box.y0, rects[0].y0), std::min(box.x1, rects[0].x1),
+                      std::min(box.y1, rects[0].y1)};
+    return true;
+}
+
 }  // namespace
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
@@ -126,19 +145,30 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
     uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
-    Clipper clip(gc);
+    raster::Box box;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
-    for (const raster::Span& s : spans) {
-        if (s.y < 0 || s.y >= d.height) continue;
-        raster::Span cut{s.y, std::max(s.x0, 0), std::min(s.x1, d.width)};
-        if (cut.x0 >= cut.x1) continue;
-        clip.each(cut, [&](int a, int b) {
-            write_run(d, gc.function, value, planes, cut.y, a, b);
-            x0 = std::min(x0, a);
-            x1 = std::max(x1, b);
-            y0 = std::min(y0, cut.y);
-            y1 = std::max(y1, cut.y + 1);
-        });
+    auto run = [&](int y, int a, int b) {
+        write_run(d, gc.function, value, planes, y, a, b);
+        x0 = std::min(x0, a);
+        x1 = std::max(x1, b);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y + 1);
+    };
+    if (one_box(d, gc, box)) {
+        // One box cuts every span: no clipper between the spans and the rows.
+        for (const raster::Span& s : spans) {
+            if (s.y < box.y0 || s.y >= box.y1) continue;
+            int a = std::max(s.x0, box.x0), b = std::min(s.x1, box.x1);
+            if (a < b) run(s.y, a, b);
+        }
+    } else {
+        Clipper clip(gc);
+        for (const raster::Span& s : spans) {
+            if (s.y < 0 || s.y >= d.height) continue;
+            raster::Span cut{s.y, std::max(s.x0, 0), std::min(s.x1, d.width)};
+            if (cut.x0 >= cut.x1) continue;
+            clip.each(cut, [&](int a, int b) { run(cut.y, a, b); });
+        }
     }
     mark_dirty(d, x0, y0, x1, y1);
 }
@@ -146,17 +176,9 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
     if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask)
         return false;
-    raster::Box box = buffer_box(d);
-    if (gc.has_clip_rects) {
-        // Within one rectangle the clip is the box the pixels are cut to.
-        std::vector<raster::Box> rects;
-        rects_of(gc, rects);
-        if (rects.size() > 1) return false;
-        if (rects.empty()) return true;
-        box = raster::Box{std::max(box.x0, rects[0].x0), std::max(box.y0, rects[0].y0),
-                          std::min(box.x1, rects[0].x1), std::min(box.y1, rects[0].y1)};
-        if (box.x0 >= box.x1 || box.y0 >= box.y1) return true;
-    }
+    raster::Box box;
+    if (!one_box(d, gc, box)) return false;
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return true;
     GdiFlush();  // GDI's batched drawing lands before these writes
     raster::PixelRows rows{d.pixels, d.width, uint32_t(gc.foreground) & plane_bits(d), raster::Box{0, 0, 0, 0}};
     raster::thin_solid_polyline(points, n, gc.cap_style, box, rows);

@@ -20,11 +20,25 @@ void row_range(double top, double bottom, const Box& clip, int& y0, int& y1) {
     y1 = int(std::max(lo, hi));
 }
 
-// The pixels x with left <= x < right, cut to the box.
-void push_span(int y, double left, double right, const Box& clip, Spans& out) {
-    double x0 = std::max(std::ceil(left), double(clip.x0));
-    double x1 = std::min(std::ceil(right), double(clip.x1));
-    if (x0 < x1) out.push_back(Span{y, int(x0), int(x1)});
+// The smallest integer not below v, for v within a buffer's reach (cut to
+// the box first): a conversion rather than the library's ceil, which costs
+// more than all else on a wide line's rows.
+inline int ceil_int(double v) {
+    int i = int(v);
+    return i + int(i < v);  // no branch: whether v has a fraction is anyone's guess
+}
+
+// The pixels x with left <= x < right of row y, cut to the box (cutting
+// before the rounding gives what cutting after it does, the box's sides
+// being integers); empty while x1 <= x0.
+inline Span cut_span(int y, double left, double right, const Box& clip) {
+    double lo = clip.x0, hi = clip.x1;
+    return Span{y, ceil_int(std::min(std::max(left, lo), hi)), ceil_int(std::min(std::max(right, lo), hi))};
+}
+
+inline void push_span(int y, double left, double right, const Box& clip, Spans& out) {
+    Span s = cut_span(y, left, right, clip);
+    if (s.x0 < s.x1) out.push_back(s);
 }
 
 struct Edge {
@@ -133,11 +147,72 @@ void rectangle(double left, double top, double right, double bottom, const Box& 
     for (int y = y0; y < y1; ++y) push_span(y, left, right, clip, out);
 }
 
+// The spans of row y from the edges that cross it, by the fill rule.
+void fill_row(int y, const Edge* const* active, size_t count, bool winding, const Box& clip, Spans& out) {
+    thread_local std::vector<Crossing> xs;
+    xs.clear();
+    for (size_t k = 0; k < count; ++k) xs.push_back(Crossing{cross_x(*active[k], y), active[k]->dir});
+    std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    int inside_count = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        inside_count += winding ? xs[i].dir : 1;
+        bool inside = winding ? inside_count != 0 : (inside_count & 1);
+        if (inside) push_span(y, xs[i].x, xs[i + 1].x, clip, out);
+    }
+}
+
+// Rows y0 <= y < y1 of the polygon with these edges. An edge crosses the
+// rows ceil(top) <= y < ceil(bottom), so between those breaks the same edges
+// cross every row: each band finds them once, and a band of two (every row
+// of a convex shape, the bodies and joins of wide lines) needs no sorting.
+void fill_bands(const Edge* edges, size_t count, int y0, int y1, bool winding, const Box& clip, Spans& out) {
+    thread_local std::vector<int> breaks;
+    thread_local std::vector<const Edge*> active;
+    const size_t kBandEdges = 8;  // beyond, finding a band's edges costs more than a row's
+    if (count > kBandEdges) {
+        for (int y = y0; y < y1; ++y) {
+            active.clear();
+            for (size_t k = 0; k < count; ++k)
+                if (edges[k].y0 <= y && y < edges[k].y1) active.push_back(&edges[k]);
+            fill_row(y, active.data(), active.size(), winding, clip, out);
+        }
+        return;
+    }
+    breaks.clear();
+    for (size_t k = 0; k < count; ++k) {
+        breaks.push_back(int(std::max(std::min(std::ceil(edges[k].y0), double(y1)), double(y0))));
+        breaks.push_back(int(std::max(std::min(std::ceil(edges[k].y1), double(y1)), double(y0))));
+    }
+    std::sort(breaks.begin(), breaks.end());
+    for (size_t b = 0; b + 1 < breaks.size(); ++b) {
+        int top = breaks[b], bottom = breaks[b + 1];
+        if (top == bottom) continue;
+        active.clear();
+        for (size_t k = 0; k < count; ++k)
+            if (edges[k].y0 <= top && top < edges[k].y1) active.push_back(&edges[k]);
+        if (active.size() == 2) {
+            // The winding number between the two is their one direction.
+            const Edge &e = *active[0], &f = *active[1];
+            // Room for a span a row, written through a pointer, then cut back.
+            size_t base = out.size();
+            out.resize(base + size_t(bottom - top));
+            Span* to = out.data() + base;
+            for (int y = top; y < bottom; ++y) {
+                double a = cross_x(e, y), b = cross_x(f, y);
+                *to = cut_span(y, std::min(a, b), std::max(a, b), clip);
+                to += to->x0 < to->x1;
+            }
+            out.resize(size_t(to - out.data()));
+        } else if (active.size() > 2) {
+            for (int y = top; y < bottom; ++y) fill_row(y, active.data(), active.size(), winding, clip, out);
+        }
+    }
+}
+
 void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out) {
     if (n < 3) return;
     // Kept between calls: a wide polyline fills hundreds of small polygons.
     thread_local std::vector<Edge> edges;
-    thread_local std::vector<Crossing> xs;
     edges.clear();
     double top = points[0].y, bottom = points[0].y;
     for (size_t i = 0; i < n; ++i) {
@@ -152,18 +227,7 @@ void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Span
     }
     int y0, y1;
     row_range(top, bottom, clip, y0, y1);
-    for (int y = y0; y < y1; ++y) {
-        xs.clear();
-        for (const Edge& e : edges)
-            if (e.y0 <= y && y < e.y1) xs.push_back(Crossing{cross_x(e, y), e.dir});
-        std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-        int count = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            count += winding ? xs[i].dir : 1;
-            bool inside = winding ? count != 0 : (count & 1);
-            if (inside) push_span(y, xs[i].x, xs[i + 1].x, clip, out);
-        }
-    }
+    if (y0 < y1) fill_bands(edges.data(), edges.size(), y0, y1, winding, clip, out);
 }
 
 void ellipse(const Ellipse& e, const Box& clip, Spans& out) {
