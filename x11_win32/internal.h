@@ -74,6 +74,14 @@ struct DrawableImpl {
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
+    // Watching for the pointer to leave (leave.cpp): inside since a motion,
+    // the system asked to tell, the rest timer running, the ticks of the
+    // last motion and of the layer's last look.
+    bool pointer_inside = false;
+    bool system_watching = false;
+    bool rest_timer = false;
+    DWORD last_motion = 0;
+    DWORD last_look = 0;
     // The least client size from the size hints; 0 for none.
     int min_width = 0;
     int min_height = 0;
@@ -98,6 +106,9 @@ extern std::vector<std::unique_ptr<_XGC>> g_gcs;
 // font.cpp
 extern std::map<Font, FontImpl> g_fonts;
 extern Font g_next_font;
+// Deletes a font's GDI font and description, first taking it out of every
+// DC that holds it (font.cpp).
+void free_font(Font id, FontImpl& font);
 
 extern const wchar_t kWindowClass[];  // "KelpXWin32"
 
@@ -218,6 +229,15 @@ ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 // Input side (events.cpp, wndproc.cpp): with g_mu held, or from wnd_proc.
 void enqueue(XEvent event);
 void pump_messages();
+// The pointer leaving a window that selected LeaveWindowMask (leave.cpp):
+// watch_leave on every motion and look_for_leaves on every pump, with g_mu
+// held; the handlers of WM_MOUSELEAVE and of the timer take it. queue_leave
+// (wndproc.cpp) queues the LeaveNotify, with g_mu held.
+void watch_leave(HWND hwnd);
+void on_mouse_leave(HWND hwnd);
+void on_rest_timer(HWND hwnd, WPARAM timer);
+void look_for_leaves();
+void queue_leave(HWND hwnd);
 LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Keyboard (keymap.cpp, keyboard.cpp). The keysym of a key message, NoSymbol
