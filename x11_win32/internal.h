@@ -68,9 +68,9 @@ struct DrawableImpl {
     Atom delete_atom = 0;
     bool mapped = false;
     // What was written into the back buffer without GDI since the last
-    // presentation (GDI drawing is gathered in the memory DC's own bounds);
-    // empty when right <= left.
-    RECT dirty{0, 0, 0, 0};
+    // presentation (GDI drawing is gathered in the memory DC's own bounds):
+    // a few rectangles, none inside another.
+    std::vector<RECT> dirty;
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
@@ -129,12 +129,12 @@ void fill_pixels(DrawableImpl& d, uint32_t pixel);
 void resize_dib(DrawableImpl& d, int width, int height);
 // Copies the whole back buffer to a device context of the window.
 void present_to(const DrawableImpl& d, HDC dc);
-// Dirty-rectangle presentation: the back buffer records the bounding box of
-// every change since it was last presented, and present_dirty copies only
-// that box to the drawable's window (nothing when nothing changed). GDI drawing is
+// Dirty-rectangle presentation: the back buffer records the rectangles
+// changed since it was last presented, and present_dirty copies only those
+// to the drawable's window (nothing when nothing changed). GDI drawing is
 // gathered by the memory DC's bounds accumulation; writes that bypass GDI
-// (clears, image puts, fills, resizes) call mark_dirty. The rectangle is
-// clipped to the buffer.
+// (clears, copies, image puts, fills, resizes) call mark_dirty. The
+// rectangle is clipped to the buffer.
 void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1);
 void present_dirty(DrawableImpl& d);
 // After a whole-buffer copy nothing is left to present.
@@ -199,6 +199,9 @@ int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
 // as the rasteriser's clip box, and the spans written in `pixel` under the
 // GC's clip and raster function. Call with g_mu held.
 raster::Box buffer_box(const DrawableImpl& d);
+// Without a clip mask and with no more than one clip rectangle, the GC cuts
+// to one box within the buffer (empty when nothing shows): box is that box.
+bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box);
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
 // A thin solid GXcopy polyline under no clip or one clip rectangle, written
 // straight into the buffer; false (nothing done) for any other GC.

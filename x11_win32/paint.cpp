@@ -118,8 +118,8 @@ private:
     raster::Spans runs_;
 };
 
-// Without a clip mask and with no more than one clip rectangle, the GC cuts
-// to one box within the buffer (empty when nothing shows): box is that box.
+}  // namespace
+
 bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
     box = raster::Box{0, 0, d.width, d.height};
     if (gc.clip_mask) return false;
@@ -136,8 +136,6 @@ bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
                       std::min(box.y1, rects[0].y1)};
     return true;
 }
-
-}  // namespace
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 

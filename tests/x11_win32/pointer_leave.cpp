@@ -16,6 +16,8 @@ protected:
     void SetUp() override {
         PostedWindow::SetUp();
         XSelectInput(d_, w_, PointerMotionMask | LeaveWindowMask);
+        // Away from the corner where the other tests' windows appear.
+        XMoveWindow(d_, w_, 900, 700);
         XMapWindow(d_, w_);
         XRaiseWindow(d_, w_);
         SetCursorPos(outside_.x, outside_.y);
@@ -53,7 +55,7 @@ protected:
         SetCursorPos(p.x, p.y);
     }
 
-    const POINT outside_{900, 700};
+    const POINT outside_{1200, 200};
 };
 
 }  // namespace
