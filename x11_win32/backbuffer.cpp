@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <emmintrin.h>
 
 namespace x11w {
 
@@ -67,9 +68,16 @@ void free_dib(DrawableImpl& d) {
     d.height = 0;
 }
 
+void fill_words(uint32_t* words, size_t n, uint32_t pixel) {
+    const __m128i four = _mm_set1_epi32(int(pixel));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + i), four);
+    for (; i < n; ++i) words[i] = pixel;
+}
+
 void fill_pixels(DrawableImpl& d, uint32_t pixel) {
     if (!d.pixels) return;
-    std::fill_n(d.pixels, size_t(d.width) * size_t(d.height), pixel);
+    fill_words(d.pixels, size_t(d.width) * size_t(d.height), pixel);
     mark_dirty(d, 0, 0, d.width, d.height);
 }
 

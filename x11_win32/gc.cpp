@@ -114,14 +114,18 @@ DWORD fill_rop_of(int function) {
     return PATCOPY;
 }
 
-Applied::Applied(DrawableImpl& d, const _XGC& gc, bool outline_only) {
+Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
     if (!d.mem_dc) return;
     dc_ = d.mem_dc;
-    pen_ = make_pen(gc);
-    brush_ = outline_only ? HBRUSH(GetStockObject(NULL_BRUSH))
-                          : CreateSolidBrush(to_colorref(gc.foreground));
-    old_pen_ = SelectObject(dc_, pen_);
-    old_brush_ = SelectObject(dc_, brush_);
+    if (tools & kPen) {
+        pen_ = make_pen(gc);
+        old_pen_ = SelectObject(dc_, pen_);
+    }
+    if (tools & kBrush)
+        brush_ = CreateSolidBrush(to_colorref(gc.foreground));
+    else if (tools & kPen)
+        brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
+    if (brush_) old_brush_ = SelectObject(dc_, brush_);
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));
     SetBkMode(dc_, TRANSPARENT);
@@ -133,8 +137,8 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, bool outline_only) {
 
 Applied::~Applied() {
     if (!dc_) return;
-    SelectObject(dc_, old_pen_);
-    SelectObject(dc_, old_brush_);
+    if (old_pen_) SelectObject(dc_, old_pen_);
+    if (old_brush_) SelectObject(dc_, old_brush_);
     SelectClipRgn(dc_, nullptr);
     SetROP2(dc_, old_rop_);
     if (pen_) DeleteObject(pen_);

@@ -40,7 +40,7 @@ uint32_t plane_bits(const DrawableImpl& d) {
 void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
     if (function == GXcopy) {
-        std::fill(row + x0, row + x1, pixel);
+        fill_words(row + x0, size_t(x1 - x0), pixel);
         return;
     }
     for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;

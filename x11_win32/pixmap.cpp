@@ -106,7 +106,7 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
         move_rows(*s, *d, span, dx, dy);
         return 1;
     }
-    Applied applied = apply_gc(*d, *g, false);
+    Applied applied = apply_gc(*d, *g, kNoTools);
     BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
            s->mem_dc, int(span.x0), int(span.y0), SRCCOPY);
     return 1;
