@@ -108,6 +108,7 @@ struct Slot {
     void (*draw)(KpWidget*, const std::vector<XRectangle>& clip) = nullptr;
     const TListView* list = nullptr;
     const XGraph* graph = nullptr;
+    const GtkLabel* label = nullptr;
     bool fills_box = false;  // its drawing starts by filling its whole box
     int reach = 0;           // how far beyond its box it draws
 };
@@ -127,6 +128,7 @@ struct SlotOf {
         };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
         if constexpr (std::is_same_v<W, XGraph>) s.graph = *slot;
+        if constexpr (std::is_same_v<W, GtkLabel>) s.label = *slot;
         // Lists and graphs fill their box; a card is copied whole, with what
         // lies under its corners and shadow.
         constexpr bool control = std::is_same_v<W, GtkButton> || std::is_same_v<W, GtkEntry>;
@@ -195,22 +197,23 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
-// A graph's marks are measured only when its plot or pointer changed since
-// the last drawing; otherwise they are still the ones measured then.
-void know_marks(Slot& now, const WidgetKeys* before) {
+// A graph's marks and a label's text extent are measured only when what
+// places them changed since the last drawing; otherwise they are still the
+// ones measured then.
+void know_extents(Slot& now, const WidgetKeys* before) {
     WidgetKeys& k = now.keys;
-    if (before && before->chrome == k.chrome && before->content == k.content && before->plot == k.plot &&
-        !pointer_moved(k, *before)) {
-        k.marks = before->marks;
-        return;
-    }
-    k.marks = now.graph->marks();
+    bool same = before && before->chrome == k.chrome && before->content == k.content;
+    if (now.graph && same && before->plot == k.plot && !pointer_moved(k, *before)) k.marks = before->marks;
+    else if (now.graph) k.marks = now.graph->marks();
+    if (now.label && same && before->text == k.text) k.text_box = before->text_box;
+    else if (now.label) k.text_box = now.label->text_extent();
 }
 
 // The widget's box when its content changed; a list whose row count stayed
 // gives only the boxes of the rows that changed, a graph whose pointer moved
 // only the places of its crosshair and tooltip before and after, one whose
-// series alone changed only its marks before and after.
+// series alone changed only its marks before and after, a label whose text
+// alone changed only where the old and the new text put ink.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
@@ -226,6 +229,11 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
             damage.push_back(box_of(m->tooltip));
         }
         if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
+    }
+    if (k.content == before.content && k.text != before.text) {
+        Box widget = box_of(*now.widget, kEdge);
+        damage.push_back(meet(box_of(before.text_box), widget));
+        damage.push_back(meet(box_of(k.text_box), widget));
     }
     bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
     if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {
@@ -250,7 +258,7 @@ Damage damage_of(std::vector<Slot>& slots, std::uint64_t setting, Size size) {
     const Drawn& last = drawn();
     bool same_set = last.valid && last.setting == setting && last.keys.size() == slots.size();
     for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].graph) know_marks(slots[i], same_set ? &last.keys[i] : nullptr);
+        if (slots[i].widget) know_extents(slots[i], same_set ? &last.keys[i] : nullptr);
     Box window{0, 0, size.width, size.height};
     bool same_cards = same_set;
     for (size_t i = 0; same_cards && i < slots.size(); ++i) same_cards = slots[i].keys.chrome == last.keys[i].chrome;

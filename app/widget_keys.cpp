@@ -17,9 +17,11 @@ Hash chrome_of(const KpWidget& w) {
 
 WidgetKeys keys_of(const GtkLabel& w) {
     Hash c;
-    c(w.text)(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
+    c(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
         w.select_rgb)(w.text_rgb.has_value())(w.text_rgb.value_or(Srgb{}));
-    return WidgetKeys{chrome_of(w).value(), c.value(), {}};
+    WidgetKeys keys{chrome_of(w).value(), c.value(), {}};
+    keys.text = Hash()(w.text).value();
+    return keys;
 }
 
 WidgetKeys keys_of(const GtkButton& w) {

@@ -58,6 +58,10 @@ struct WidgetKeys {
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    // A label's text apart from the rest of its content: while only the text
+    // changes, only where the old and the new text put ink changes.
+    std::uint64_t text = 0;
+    XRectangle text_box{};
     // A graph's series and the places of its items, apart from the rest of
     // its content: while only they change, only the graph's marks before and
     // after (its lines, legend texts and tooltip) and, when the items moved,

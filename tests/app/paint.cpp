@@ -76,7 +76,7 @@ struct Mark {
 };
 const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
-    kGraphTimes{"graph's time labels", 650, 494};
+    kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612};
 
 // A mark at x on the graph's line of `share` percent (a fixed range of 0 to 100).
 Mark on_line(const char* where, int x, double share) {
@@ -214,6 +214,20 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"steal note", [] { record(20, 10, 60, 10); }},
         {"note gone", [] { record(20, 10, 70); }},
         {"status", [] { set_label_text(g_status_label, "stopped"); }},
+        {"a longer status", [] { set_label_text(g_status_label, "stopped after a very long run, Wjg_| all ok"); }},
+        {"a shorter status", [] { set_label_text(g_status_label, "ok"); }},
+        {"status centred", [] { g_status_label->align_x = 0.5; }},
+        {"a centred status growing", [] { set_label_text(g_status_label, "stopped, then started and stopped"); }},
+        {"a right-hand status shrinking", [] { g_status_label->align_x = 1; set_label_text(g_status_label, "x"); }},
+        {"a selected status", [] {
+             set_label_text(g_status_label, "a&&b selected &text");
+             g_status_label->align_x = 0;
+             g_status_label->selectable = true;
+             g_status_label->sel_start = 2;
+             g_status_label->sel_end = 12;
+         }},
+        {"the text under the selection", [] { g_status_label->text = "another &text, selected"; }},
+        {"the status as it was", [] { g_status_label->selectable = false; set_label_text(g_status_label, "stopped"); }},
         {"entry text", [] { g_interval_entry->set_text("0.5"); refresh_view(); }},
         {"entry focus", [] { g_interval_entry->focused = true; }},
         {"button pressed", [] { g_stop_button->pressed = true; }},
@@ -276,7 +290,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         xf::render_mode_state() = 2;
         record(10, 5, 85);
         draw_all();
-        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton};
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd};
         for (const Mark& m : marks) plant(m);
         draw_all();
         move_pointer(100, 250);  // over the table, which does not follow the pointer
@@ -293,6 +307,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         EXPECT_FALSE(still_there(kSummary)) << theme;
         record(40, 5, 55);
         EXPECT_FALSE(still_there(kTableRow)) << theme;
+        EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
     }
