@@ -36,12 +36,12 @@ public:
         pw_ = geo_.plot_width();
         plot_top_ = geo_.plot_top();
         axis_y_ = geo_.axis_y();
+        set_line_width(1);
         draw_grid();
         for (const XGraph::Series& s : g_.series) draw_series(s);
         draw_x_axis();
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, x_left_, plot_top_, unsigned(pw_),
-                       unsigned(geo_.plot_height()));
+        outline(x_left_, plot_top_, pw_, geo_.plot_height());
         std::vector<xf::LegendRow> legend = geo_.legend();
         draw_legend(legend);
         if (geo_.pointer_over_plot()) draw_crosshair(geo_.tooltip(legend));
@@ -54,24 +54,26 @@ private:
     const xf::GraphGeometry& geo_;
     const SStyle& style_;
     int x_left_ = 0, pw_ = 0, plot_top_ = 0, axis_y_ = 0;
+    int width_ = 1;  // the GC's line width
 
     unsigned long pixel(Srgb c) const {
         return xf::alloc_color_cached(g_.styles->display, g_.styles->screen, c.r, c.g, c.b);
     }
     void set_fg(unsigned long p) { XSetForeground(g_.display, g_.gc, p); }
     void set_line_width(int w) {
+        width_ = w;
         XGCValues v;
         v.line_width = w;
         XChangeGC(g_.display, g_.gc, GCLineWidth, &v);
     }
-    void set_line_style(int s) {
-        XGCValues v;
-        v.line_style = s;
-        XChangeGC(g_.display, g_.gc, GCLineStyle, &v);
-    }
     void line(int xa, int ya, int xb, int yb) {
         XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
     }
+    // Lines along the axes at the GC's width, in the pixels X would give them.
+    void axis_line(int xa, int ya, int xb, int yb, int dash = 0) {
+        xf::draw_axis_line(g_.display, g_.window, g_.gc, xa, ya, xb, yb, width_, dash);
+    }
+    void outline(int x, int y, int w, int h) { xf::draw_outline_rect(g_.display, g_.window, g_.gc, x, y, w, h, width_); }
     int text_width(const std::string& t) const { return geo_.text_width(t); }
     void text(int x, int y, const std::string& t) {
         if (!style_.font || t.empty()) return;
@@ -86,7 +88,7 @@ private:
         for (double t : geo_.axis().ticks) {
             int y = geo_.y_of(t);
             set_fg(pixel(g_.grid_color));
-            line(x_left_, y, x_left_ + pw_, y);
+            axis_line(x_left_, y, x_left_ + pw_, y);
             std::string label = XGraph::fmt(t);
             text(x_left_ - text_width(label) - px(6), y + px(4), label);
         }
@@ -157,7 +159,7 @@ private:
         int x = x_of(i);
         if (x < x_left_ || x > x_left_ + pw_) return;
         set_fg(pixel(g_.axis_color));
-        line(x, axis_y_, x, axis_y_ + px(4));
+        axis_line(x, axis_y_, x, axis_y_ + px(4));
         const std::string& label = g_.x_labels[size_t(i)];
         int w = text_width(label);
         int left = std::max(std::min(x - w / 2, g_.x2 - 2 - w), g_.x1 + 2);
@@ -166,7 +168,7 @@ private:
 
     void draw_x_axis() {
         set_fg(pixel(g_.axis_color));
-        line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
+        axis_line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
         int stride = label_stride(), nth = -1;
         for (int i = 0; i < std::min(geo_.end(), int(g_.x_labels.size())); ++i) {
             if (g_.x_labels[size_t(i)].empty()) continue;
@@ -179,22 +181,21 @@ private:
         for (const xf::LegendRow& r : rows) {
             set_fg(pixel(r.color));
             set_line_width(px(2));
-            line(x_left_ + px(8), r.baseline - px(4), x_left_ + px(26), r.baseline - px(4));
+            axis_line(x_left_ + px(8), r.baseline - px(4), x_left_ + px(26), r.baseline - px(4));
             set_line_width(px(1));
             text(x_left_ + px(32), r.baseline, r.text);
         }
     }
 
     void draw_crosshair(const xf::Tooltip& tip) {
-        set_line_style(LineOnOffDash);
+        // X's default dashes: 4 on, 4 off.
         set_fg(pixel(g_.axis_color));
-        line(g_.hover_x, plot_top_, g_.hover_x, axis_y_);
-        line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y);
-        set_line_style(LineSolid);
+        axis_line(g_.hover_x, plot_top_, g_.hover_x, axis_y_, 4);
+        axis_line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y, 4);
         set_fg(pixel(g_.plot_bg));
         XFillRectangle(g_.display, g_.window, g_.gc, tip.x, tip.top, unsigned(tip.width), unsigned(tip.height));
         set_fg(pixel(g_.axis_color));
-        XDrawRectangle(g_.display, g_.window, g_.gc, tip.x, tip.top, unsigned(tip.width), unsigned(tip.height));
+        outline(tip.x, tip.top, tip.width, tip.height);
         text(tip.x + px(4), tip.top + px(12), tip.text);
     }
 
@@ -205,8 +206,7 @@ private:
             xf::shell_rounded_flag() = false;
             return;
         }
-        XDrawRectangle(g_.display, g_.window, g_.gc, g_.x1, g_.y1, unsigned(g_.x2 - g_.x1),
-                       unsigned(g_.y2 - g_.y1));
+        outline(g_.x1, g_.y1, g_.x2 - g_.x1, g_.y2 - g_.y1);
     }
 };
 
