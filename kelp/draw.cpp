@@ -58,15 +58,15 @@ void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, 
     XGCValues v{};
     v.line_width = style.line_width;
     XChangeGC(d, gc, GCLineWidth, &v);
-    int r = style.radius;
+    int r = style.radius, w = style.line_width;
     if (r <= 0) {
-        XDrawRectangle(d, dr, gc, x1, y1, unsigned(x2 - x1), unsigned(y2 - y1));
+        draw_outline_rect(d, dr, gc, x1, y1, x2 - x1, y2 - y1, w);
         return;
     }
-    XDrawLine(d, dr, gc, x1 + r, y1, x2 - r, y1);
-    XDrawLine(d, dr, gc, x2, y1 + r, x2, y2 - r);
-    XDrawLine(d, dr, gc, x1, y1 + r, x1, y2 - r);
-    XDrawLine(d, dr, gc, x1 + r, y2, x2 - r, y2);
+    draw_axis_line(d, dr, gc, x1 + r, y1, x2 - r, y1, w);
+    draw_axis_line(d, dr, gc, x2, y1 + r, x2, y2 - r, w);
+    draw_axis_line(d, dr, gc, x1, y1 + r, x1, y2 - r, w);
+    draw_axis_line(d, dr, gc, x1 + r, y2, x2 - r, y2, w);
     XArc arcs[4];
     corner_arcs(arcs, x1, y1, x2, y2, r);
     for (const XArc& a : arcs) XDrawArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
