@@ -65,7 +65,14 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     }
 }
 
-double current_interval() { return interval_seconds(g_interval_entry->text); }
+// The entry's text is read on every pass of the loop; parsed again only
+// when it changed.
+double current_interval() {
+    static std::string parsed;
+    static double seconds = interval_seconds(parsed = g_interval_entry->text);
+    if (g_interval_entry->text != parsed) seconds = interval_seconds(parsed = g_interval_entry->text);
+    return seconds;
+}
 
 // Takes the live sample whose deadline has come, if any.
 void sample_when_due() {

@@ -38,7 +38,6 @@ void GtkButton::draw() {
         XDrawRectangle(display, window, gc, x1 + 3, y1 + 3, unsigned(std::max(x2 - x1 - 6, 0)),
                        unsigned(std::max(y2 - y1 - 6, 0)));
     }
-    XFlush(display);
 }
 
 bool GtkButton::on_button_press(int x, int y, unsigned button) {

@@ -313,5 +313,4 @@ void GtkEntry::draw() {
         XSetForeground(display, gc, pixel(caret_rgb));
         XDrawLine(display, window, gc, cx, y1 + 5, cx, y2 - 5);
     }
-    XFlush(display);
 }

@@ -125,7 +125,6 @@ public:
         draw_legend();
         if (pointer_over_plot()) draw_crosshair();
         draw_outer_frame();
-        XFlush(g_.display);
     }
 
 private:

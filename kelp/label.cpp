@@ -91,5 +91,4 @@ void GtkLabel::draw() {
         XSetForeground(display, gc, style.fg);
         XDrawString(display, window, gc, x, top + style.font->ascent, line.data(), int(line.size()));
     }
-    XFlush(display);
 }
