@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cpu_source.h"
+#include "kelp/decimal.h"
 #include "kelp/fileio.h"
 
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
@@ -211,11 +212,15 @@ void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
     bar[p] = '\0';
 }
 
+// The frame is put together in one buffer and written at once: printf's
+// formatting of ten lines cost more than the rest of a sample.
 void print_frame(const double* pct, const char* bar) {
-    std::printf("%s\n", bar);
-    for (int s = 0; s < kShareCount; ++s) std::printf("  %-7s %5.1f%%\n", SEGNM[s], pct[s]);
+    char buf[1024];
+    KpText text(buf, sizeof buf);
+    text.str(bar).str("\n");
+    for (int s = 0; s < kShareCount; ++s) text.str("  ").str_left(SEGNM[s], 7).str(" ").fixed(pct[s], 1, 5).str("%\n");
     if (pct[kStealShare] > 0.1)
-        std::printf("note: steal time %.1f%% -- this VM is sharing its host CPU\n",
-                    pct[kStealShare]);
+        text.str("note: steal time ").fixed(pct[kStealShare], 1).str("% -- this VM is sharing its host CPU\n");
+    std::fwrite(text.c_str(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
