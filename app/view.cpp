@@ -12,7 +12,7 @@
 #include "app/sampling.h"
 #include "kelp/decimal.h"
 
-void set_label_text(GtkLabel* label, const std::string& text) {
+void set_label_text(GtkLabel* label, const char* text) {
     label->text = text;
     label->sel_start = -1;
     label->sel_end = -1;
@@ -24,6 +24,13 @@ double interval_seconds(const std::string& text) {
     // number of seconds.
     if (!std::isfinite(v) || v <= 0) return 1.0;
     return std::min(std::max(v, 0.1), 60.0);
+}
+
+double entry_interval() {
+    static std::string parsed;
+    static double seconds = interval_seconds(parsed = g_interval_entry->text);
+    if (g_interval_entry->text != parsed) seconds = interval_seconds(parsed = g_interval_entry->text);
+    return seconds;
 }
 
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
@@ -93,7 +100,7 @@ void fill_graph() {
 // time at the current interval; the others stay empty.
 // The labels are rewritten in place: their strings keep their room.
 void fill_time_labels() {
-    double interval = interval_seconds(g_interval_entry->text);
+    double interval = entry_interval();
     std::vector<std::string>& labels = g_graph->x_labels;
     labels.resize(g_user_hist.size());
     for (size_t k = 1; k <= labels.size(); ++k) {
