@@ -47,6 +47,16 @@ struct _XGC {
     int clip_y_origin = 0;
     std::vector<XRectangle> clip_rects;
     bool has_clip_rects = false;
+    // The clip rectangles as a GDI region, made on first use and dropped
+    // whenever the clip changes (gc.cpp).
+    mutable HRGN rect_region = nullptr;
+
+    _XGC() = default;
+    _XGC(const _XGC&) = delete;
+    _XGC& operator=(const _XGC&) = delete;
+    ~_XGC() {
+        if (rect_region) DeleteObject(rect_region);
+    }
 };
 
 namespace x11w {
