@@ -97,15 +97,21 @@ private:
         }
     }
 
-    // Overlapping rectangles are merged first, so that each pixel is
-    // written once; a single rectangle needs no merging.
+    // Where rectangles overlap, their runs are merged first so that each
+    // pixel is written once; a copy writes the same word again, which needs
+    // no merging, nor does a single rectangle.
     template <class Emit>
     void rect_runs(const raster::Span& s, Emit emit) {
+        bool once = gc_.function != GXcopy;
         runs_.clear();
         for (const raster::Box& r : boxes_) {
             if (s.y < r.y0 || s.y >= r.y1) continue;
             int x0 = std::max(r.x0, s.x0), x1 = std::min(r.x1, s.x1);
-            if (x0 < x1) runs_.push_back(raster::Span{s.y, x0, x1});
+            if (x0 >= x1) continue;
+            if (once)
+                runs_.push_back(raster::Span{s.y, x0, x1});
+            else
+                emit(x0, x1);
         }
         if (runs_.size() > 1) raster::merge(runs_);
         for (const raster::Span& r : runs_) emit(r.x0, r.x1);
@@ -124,7 +130,7 @@ bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
     box = raster::Box{0, 0, d.width, d.height};
     if (gc.clip_mask) return false;
     if (!gc.has_clip_rects) return true;
-    thread_local std::vector<raster::Box> rects;
+    static std::vector<raster::Box> rects;
     rects.clear();
     rects_of(gc, rects);
     if (rects.size() > 1) return false;
