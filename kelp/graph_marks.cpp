@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kelp/draw.h"
 #include "kelp/graph.h"
 #include "kelp/graph_geometry.h"
 #include "kelp/scale.h"
@@ -113,29 +114,21 @@ std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
     return out;
 }
 
+// How far the sharpest miter that X draws reaches from its point on a line
+// of half width hw: below 11 degrees X bevels.
+double sharpest_join(double hw) { return hw / std::sin(11.0 / 2 * kPi / 180); }
+
 // How far X's join of the segments p-a and p-b reaches from p for a line of
-// half width hw: a miter, hw / sin(angle / 2), down to the 11 degrees below
-// which X bevels; a point met twice has no angle and may be the sharpest.
+// half width hw: a miter, hw / sin(angle / 2); a point met twice has no
+// angle and may be the sharpest.
 double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
-    const double sharpest = hw / std::sin(11.0 / 2 * kPi / 180);
+    const double sharpest = sharpest_join(hw);
     double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
     double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
     if (lu == 0 || lv == 0) return sharpest;
     double angle = std::acos(std::min(std::max((ux * vx + uy * vy) / (lu * lv), -1.0), 1.0));
     if (angle < 12 * kPi / 180) return sharpest;  // near the limit either way: the larger
     return hw / std::sin(angle / 2);
-}
-
-// Where a text drawn at (x, baseline) puts ink: a glyph may reach beyond its
-// advance and the font's ascent and descent.
-XRectangle text_box(const SStyle& style, int x, int baseline, int width) {
-    if (!style.font) return XRectangle{};
-    const XFontStruct& f = *style.font;
-    int pad = std::max(2, f.max_bounds.width / 2);
-    int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
-    int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
-    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
-                      (unsigned short)(ascent + descent)};
 }
 
 void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint& foot) {
@@ -149,6 +142,17 @@ void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint&
             foot.add(run[i].x - r, run[i].x + r, run[i].y - r, run[i].y + r + 1);
         }
     });
+}
+
+// The tooltip's box with its text.
+XRectangle tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend) {
+    xf::Tooltip tip = geo.tooltip(legend);
+    XRectangle text = xf::text_ink_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12),
+                                       geo.text_width(tip.text));
+    int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
+    int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
+    int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
+    return XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
 }
 
 // The plot and what a line cut at its edges or a join near them reaches.
@@ -167,7 +171,7 @@ XGraph::Marks XGraph::marks() const {
     int reach = 0;
     bool bars = false;
     for (const Series& s : series) {
-        reach = std::max(reach, int(std::ceil(xf::scaled(s.line_width) / 2.0 / std::sin(11.0 / 2 * kPi / 180))) + 4);
+        reach = std::max(reach, int(std::ceil(sharpest_join(xf::scaled(s.line_width) / 2.0))) + 4);
         bars = bars || s.kind != 0;
     }
     m.origin = geo.x_left() - reach;
@@ -180,15 +184,8 @@ XGraph::Marks XGraph::marks() const {
     }
     std::vector<xf::LegendRow> legend = geo.legend();
     for (const xf::LegendRow& r : legend)
-        m.boxes.push_back(text_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
-    if (geo.pointer_over_plot()) {
-        xf::Tooltip tip = geo.tooltip(legend);
-        XRectangle text = text_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12), geo.text_width(tip.text));
-        int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
-        int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
-        int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
-        m.tooltip = XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
-    }
+        m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
+    if (geo.pointer_over_plot()) m.tooltip = tooltip_box(geo, legend);
     return m;
 }
 
