@@ -197,14 +197,28 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
+Box box_of(const RowBox& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+// The cells of a list's visible row i that changed.
+void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetKeys& before, size_t i,
+                     std::vector<Box>& damage) {
+    size_t n = list.columns.size();
+    for (size_t c = 0; c < n; ++c)
+        if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
+}
+
 // A graph's marks and a label's text extent are measured only when what
 // places them changed since the last drawing; otherwise they are still the
 // ones measured then.
 void know_extents(Slot& now, const WidgetKeys* before) {
     WidgetKeys& k = now.keys;
     bool same = before && before->chrome == k.chrome && before->content == k.content;
-    if (now.graph && same && before->plot == k.plot && !pointer_moved(k, *before)) k.marks = before->marks;
-    else if (now.graph) k.marks = now.graph->marks();
+    if (now.graph && same && before->plot == k.plot) {
+        k.marks = before->marks;
+        if (pointer_moved(k, *before)) k.marks.tooltip = now.graph->tooltip_mark();
+    } else if (now.graph) {
+        k.marks = now.graph->marks();
+    }
     if (now.label && same && before->text == k.text) k.text_box = before->text_box;
     else if (now.label) k.text_box = now.label->text_extent();
 }
@@ -240,11 +254,8 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
         damage.push_back(box_of(*now.widget, kEdge));
         return;
     }
-    for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i) {
-        if (now.keys.rows[i] == before.rows[i]) continue;
-        RowBox r = list_row_box(*now.list, int(i));
-        damage.push_back(Box{r.x, r.y, r.x + r.w, r.y + r.h});
-    }
+    for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i)
+        if (now.keys.rows[i] != before.rows[i]) add_row_changes(*now.list, now.keys, before, i, damage);
 }
 
 struct Damage {

@@ -189,6 +189,12 @@ XGraph::Marks XGraph::marks() const {
     return m;
 }
 
+XRectangle XGraph::tooltip_mark() const {
+    if (!visible) return XRectangle{};
+    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    return geo.pointer_over_plot() ? tooltip_box(geo, geo.legend()) : XRectangle{};
+}
+
 std::vector<XRectangle> XGraph::line_boxes(const Marks& a, const Marks& b) {
     if (a.origin != b.origin) {
         std::vector<XRectangle> out = boxes_over(merged(a.lines), a.origin);
