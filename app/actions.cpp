@@ -63,7 +63,7 @@ double monotonic_seconds() {
 
 void record_frame(const double* pct, const char* bar) {
     std::memcpy(g_pct, pct, sizeof g_pct);
-    std::snprintf(g_bar, sizeof g_bar, "%s", bar);
+    std::strncpy(g_bar, bar, sizeof g_bar - 1);  // g_bar's last byte stays the NUL
     push_history(g_user_hist, pct[0]);
     push_history(g_sys_hist, pct[2]);
     push_history(g_idle_hist, pct[8]);
@@ -88,7 +88,7 @@ void do_track() {
         percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;
-        set_label_text(g_status_label, with_source("watching live..."));
+        set_label_text(g_status_label, with_source("watching live...").c_str());
     }
     update_view();
 }
@@ -111,7 +111,7 @@ bool do_live_step() {
     bool backwards = cpu_delta(g_prev_cpu, now.total, delta);
     backwards = percpu_record(now.cpus) || backwards;
     std::memcpy(g_prev_cpu, now.total, sizeof g_prev_cpu);
-    double late = sample_lateness(at - g_prev_sample_at, interval_seconds(g_interval_entry->text));
+    double late = sample_lateness(at - g_prev_sample_at, entry_interval());
     g_prev_sample_at = at;
     g_frame_warning = frame_warning(backwards, late);
     Frame f = frame_of(delta);
@@ -173,7 +173,7 @@ void do_selftest() {
         print_frame(f.pct, f.bar);
         std::printf("selftest: ok (one stacked-bar frame drawn)\n");
         std::fflush(stdout);
-        set_label_text(g_status_label, with_source("selftest: PASS"));
+        set_label_text(g_status_label, with_source("selftest: PASS").c_str());
     }
     draw_all();
 }

@@ -65,12 +65,10 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
     }
 }
 
-double current_interval() { return interval_seconds(g_interval_entry->text); }
-
 // Takes the live sample whose deadline has come, if any.
 void sample_when_due() {
     if (!g_tracking) return;
-    double interval = current_interval();
+    double interval = entry_interval();
     SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
     if (now < g_sample_schedule.due(interval)) return;
     g_sample_schedule.taken(now, interval);
@@ -80,7 +78,7 @@ void sample_when_due() {
 // Until the next deadline while tracking; otherwise only input matters and
 // the wait may be as long as any.
 std::chrono::microseconds time_until_due() {
-    double interval = current_interval();
+    double interval = entry_interval();
     if (!g_tracking) return std::chrono::microseconds((long long)(interval * 1e6));
     return std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) -
                                                         SampleSchedule::Clock::now());

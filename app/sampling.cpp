@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/cpu_source.h"
+#include "kelp/decimal.h"
+#include "kelp/fileio.h"
 
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
                                         "softirq", "steal", "guest",  "idle"};
@@ -19,18 +23,7 @@ const int kShareCounter[kShareCount] = {0, 1, 2, 4, 5, 6, 7, 8, 3};
 // Shares that form the total and the bar, in bar order (guest left out).
 const int kBarShares[] = {0, 1, 2, 3, 4, 5, 6, 8};
 constexpr int kTotalCounters = 8;  // user through steal
-constexpr int kLineBuffer = 512;
-
-// Reads up to the next line feed, in buffer-sized pieces, and reports
-// whether `line` starts a line, so a long line's tail never passes for one.
-bool next_line_start(FILE* f, char* line, bool& at_line_start) {
-    while (std::fgets(line, kLineBuffer, f)) {
-        bool started_here = at_line_start;
-        at_line_start = std::strchr(line, '\n') != nullptr;
-        if (started_here) return true;
-    }
-    return false;
-}
+constexpr size_t kReadChunk = 4096;  // the aggregate and the CPU lines of up to about 60 CPUs
 
 // The counters after the line's first word into `out`; how many there were.
 // strtoull rather than sscanf: a sample reads a line per CPU.
@@ -76,53 +69,111 @@ int cells_up_to(double share_sum) {
 
 namespace {
 
-// The aggregate line and, when asked, the CPU lines. The kernel lists those
-// right after the aggregate one; the long interrupt lines after them are not
-// read.
-int read_counters(const char* path, CpuSample& out, bool cpu_lines) {
-    out.cpus.clear();
-    FILE* f = std::fopen(path, "r");
-    if (!f) return -1;
-    char line[kLineBuffer];
-    bool at_line_start = true, seen_aggregate = false;
+// Where a read of the counters has got to, line by line.
+struct LineScan {
+    bool seen_aggregate = false;
+    bool done = false;  // nothing after this line is wanted
     int result = -1;
-    while (next_line_start(f, line, at_line_start)) {
-        CpuLine cpu;
-        if (!seen_aggregate && std::strncmp(line, "cpu ", 4) == 0) {
-            seen_aggregate = true;
-            result = parse_aggregate(line, out.total);
-            if (!cpu_lines) break;
-        } else if (is_cpu_line(line)) {
-            if (cpu_lines && parse_cpu_line(line, cpu)) out.cpus.push_back(cpu);
-        } else if (seen_aggregate) {
-            break;
+};
+
+// A line, ended by a line feed or the text's NUL. The kernel lists the CPU
+// lines right after the aggregate one; the long interrupt lines after them
+// are not wanted.
+void take_line(const char* line, std::uint64_t* total, std::vector<CpuLine>* cpus, LineScan& scan) {
+    CpuLine cpu;
+    if (!scan.seen_aggregate && std::strncmp(line, "cpu ", 4) == 0) {
+        scan.seen_aggregate = true;
+        scan.result = parse_aggregate(line, total);
+        scan.done = !cpus;
+    } else if (is_cpu_line(line)) {
+        if (cpus && parse_cpu_line(line, cpu)) cpus->push_back(cpu);
+    } else if (scan.seen_aggregate) {
+        scan.done = true;
+    }
+}
+
+// Whether a line after the aggregate one, of which `len` bytes are known,
+// is past the CPU lines; false while too little of it is known to tell.
+bool past_cpu_lines(const char* line, size_t len) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (i == len) return false;
+        if (line[i] != "cpu"[i]) return true;
+    }
+    return len > 3 && !std::isdigit(static_cast<unsigned char>(line[3]));
+}
+
+// The text read so far; kept, so that a sample allocates nothing.
+std::vector<char>& read_buffer() {
+    static std::vector<char> text;
+    return text;
+}
+
+// Reads the file from its start, a chunk at a time, until the lines wanted
+// are in; `cpus` null for the aggregate line alone.
+int read_counters(const KpFile& file, std::uint64_t* total, std::vector<CpuLine>* cpus) {
+    if (cpus) cpus->clear();
+    std::vector<char>& text = read_buffer();
+    LineScan scan;
+    size_t filled = 0, next = 0;
+    for (bool at_end = false; !scan.done && !at_end;) {
+        if (text.size() < filled + kReadChunk + 1) text.resize(filled + kReadChunk + 1);
+        size_t got = file.read_at((long long)filled, text.data() + filled, kReadChunk);
+        filled += got;
+        text[filled] = '\0';
+        at_end = got < kReadChunk;
+        while (!scan.done && next < filled) {
+            const char* line = text.data() + next;
+            const char* feed = static_cast<const char*>(std::memchr(line, '\n', filled - next));
+            size_t len = feed ? size_t(feed - line) : filled - next;
+            if (!feed && !at_end) {  // the line goes on past what was read
+                scan.done = scan.seen_aggregate && past_cpu_lines(line, len);
+                break;
+            }
+            take_line(line, total, cpus, scan);
+            next += len + 1;
         }
     }
-    std::fclose(f);
-    return result;
+    return scan.result;
+}
+
+int read_counters_from(const char* path, std::uint64_t* total, std::vector<CpuLine>* cpus) {
+    if (cpus) cpus->clear();
+    KpFile file;
+    std::string reason;
+    return file.open_read(path, reason) ? read_counters(file, total, cpus) : -1;
+}
+
+// /proc/stat stays open, and each sample reads it again from its start: the
+// kernel makes its text anew for every read from the start, and the program
+// is spared an open and a close per sample. A read that fails opens the file
+// anew once, so that one put back in its place meanwhile is found.
+int read_proc_stat(std::uint64_t* total, std::vector<CpuLine>* cpus) {
+    static KpFile file;
+    std::string reason;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!file.is_open() && !file.open_read("/proc/stat", reason)) break;
+        if (read_counters(file, total, cpus) == 0) return 0;
+        file.close(reason);
+    }
+    if (cpus) cpus->clear();
+    return -1;
 }
 
 }  // namespace
 
-int read_cpu_sample_from(const char* path, CpuSample& out) { return read_counters(path, out, true); }
+int read_cpu_sample_from(const char* path, CpuSample& out) { return read_counters_from(path, out.total, &out.cpus); }
 
-int read_cpu_from(const char* path, std::uint64_t* out) {
-    CpuSample sample;
-    std::copy(out, out + kCpuCounterCount, sample.total);
-    int result = read_counters(path, sample, false);
-    if (result == 0) std::copy(sample.total, sample.total + kCpuCounterCount, out);
-    return result;
-}
+int read_cpu_from(const char* path, std::uint64_t* out) { return read_counters_from(path, out, nullptr); }
 
 // A /proc/stat without a usable line stays a failure; only a system without
 // the file at all (Windows) reads its own counters instead.
 int read_cpu_sample(CpuSample& out) {
-    if (read_cpu_sample_from("/proc/stat", out) == 0) return 0;
+    if (read_proc_stat(out.total, &out.cpus) == 0) return 0;
     return proc_stat_opens() || !read_system_cpu(out) ? -1 : 0;
 }
 
 int read_cpu(std::uint64_t* out) {
-    if (read_cpu_from("/proc/stat", out) == 0) return 0;
+    if (read_proc_stat(out, nullptr) == 0) return 0;
     return proc_stat_opens() || read_system_total(out) != 0 ? -1 : 0;
 }
 
@@ -161,11 +212,15 @@ void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
     bar[p] = '\0';
 }
 
+// The frame is put together in one buffer and written at once: printf's
+// formatting of ten lines cost more than the rest of a sample.
 void print_frame(const double* pct, const char* bar) {
-    std::printf("%s\n", bar);
-    for (int s = 0; s < kShareCount; ++s) std::printf("  %-7s %5.1f%%\n", SEGNM[s], pct[s]);
+    char buf[1024];
+    KpText text(buf, sizeof buf);
+    text.str(bar).str("\n");
+    for (int s = 0; s < kShareCount; ++s) text.str("  ").str_left(SEGNM[s], 7).str(" ").fixed(pct[s], 1, 5).str("%\n");
     if (pct[kStealShare] > 0.1)
-        std::printf("note: steal time %.1f%% -- this VM is sharing its host CPU\n",
-                    pct[kStealShare]);
+        text.str("note: steal time ").fixed(pct[kStealShare], 1).str("% -- this VM is sharing its host CPU\n");
+    std::fwrite(text.c_str(), 1, text.size(), stdout);
     std::fflush(stdout);
 }

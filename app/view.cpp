@@ -10,8 +10,9 @@
 #include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
+#include "kelp/decimal.h"
 
-void set_label_text(GtkLabel* label, const std::string& text) {
+void set_label_text(GtkLabel* label, const char* text) {
     label->text = text;
     label->sel_start = -1;
     label->sel_end = -1;
@@ -23,6 +24,13 @@ double interval_seconds(const std::string& text) {
     // number of seconds.
     if (!std::isfinite(v) || v <= 0) return 1.0;
     return std::min(std::max(v, 0.1), 60.0);
+}
+
+double entry_interval() {
+    static std::string parsed;
+    static double seconds = interval_seconds(parsed = g_interval_entry->text);
+    if (g_interval_entry->text != parsed) seconds = interval_seconds(parsed = g_interval_entry->text);
+    return seconds;
 }
 
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
@@ -54,11 +62,11 @@ namespace {
 
 // The rows are replaced, the selection and scrolling kept.
 void fill_table() {
-    g_table->rows.clear();
+    g_table->rows.resize(kShareCount);
     for (int i = 0; i < kShareCount; ++i) {
         char share[32];
-        std::snprintf(share, sizeof share, "%.1f%%", g_pct[i]);
-        g_table->rows.push_back({SEGNM[i], share});
+        KpText(share, sizeof share).fixed(g_pct[i], 1).str("%");
+        g_table->rows[size_t(i)] = {SEGNM[i], share};
     }
 }
 
@@ -90,23 +98,33 @@ void fill_graph() {
 
 // Every tenth entry, counted from the oldest kept one, is labelled with its
 // time at the current interval; the others stay empty.
+// The labels are rewritten in place: their strings keep their room.
 void fill_time_labels() {
-    double interval = interval_seconds(g_interval_entry->text);
-    std::vector<std::string> labels;
-    for (size_t k = 1; k <= g_user_hist.size(); ++k) {
+    double interval = entry_interval();
+    std::vector<std::string>& labels = g_graph->x_labels;
+    labels.resize(g_user_hist.size());
+    for (size_t k = 1; k <= labels.size(); ++k) {
         char text[32] = "";
-        if (k % 10 == 0) std::snprintf(text, sizeof text, "%.0fs", double(k) * interval);
-        labels.push_back(text);
+        if (k % 10 == 0) KpText(text, sizeof text).fixed(double(k) * interval, 0).str("s");
+        labels[k - 1] = text;
     }
-    g_graph->x_labels = labels;
 }
 
 void fill_summary() {
-    char text[1024] = "(no frames yet)";
+    char buf[1024] = "(no frames yet)";
     if (g_snap_index != 0)
-        std::snprintf(text, sizeof text, "%s: %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
-                      g_live ? "live" : "mock", long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
-    set_label_text(g_summary_label, text);
+        KpText(buf, sizeof buf)
+            .str(g_live ? "live" : "mock")
+            .str(": ")
+            .integer(long(g_snap_index))
+            .str(" frames; user ")
+            .fixed(g_pct[0], 1)
+            .str("%, system ")
+            .fixed(g_pct[2], 1)
+            .str("%, idle ")
+            .fixed(g_pct[8], 1)
+            .str("% (latest)");
+    set_label_text(g_summary_label, buf);
 }
 
 }  // namespace

@@ -40,7 +40,6 @@ void GtkButton::draw() {
         XDrawRectangle(display, window, gc, x1 + in, y1 + in, unsigned(std::max(x2 - x1 - 2 * in, 0)),
                        unsigned(std::max(y2 - y1 - 2 * in, 0)));
     }
-    XFlush(display);
 }
 
 bool GtkButton::on_button_press(int x, int y, unsigned button) {

@@ -316,5 +316,4 @@ void GtkEntry::draw() {
         XSetForeground(display, gc, pixel(caret_rgb));
         XDrawLine(display, window, gc, cx, y1 + xf::scaled(5), cx, y2 - xf::scaled(5));
     }
-    XFlush(display);
 }

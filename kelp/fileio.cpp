@@ -18,20 +18,24 @@ KpFile::~KpFile() {
     close(ignored);
 }
 
-bool KpFile::open_append(const std::string& path, std::string& reason) {
+bool KpFile::open_as(const std::string& path, int mode, std::string& reason) {
     std::string ignored;
     close(ignored);
-    fd_ = kp_sys::open_file(path, kp_sys::OpenMode::kReadAppend);
+    fd_ = kp_sys::open_file(path, kp_sys::OpenMode(mode));
     if (fd_ < 0) reason = system_reason();
     return fd_ >= 0;
 }
 
+bool KpFile::open_read(const std::string& path, std::string& reason) {
+    return open_as(path, int(kp_sys::OpenMode::kRead), reason);
+}
+
+bool KpFile::open_append(const std::string& path, std::string& reason) {
+    return open_as(path, int(kp_sys::OpenMode::kReadAppend), reason);
+}
+
 bool KpFile::create(const std::string& path, std::string& reason) {
-    std::string ignored;
-    close(ignored);
-    fd_ = kp_sys::open_file(path, kp_sys::OpenMode::kCreateWrite);
-    if (fd_ < 0) reason = system_reason();
-    return fd_ >= 0;
+    return open_as(path, int(kp_sys::OpenMode::kCreateWrite), reason);
 }
 
 bool KpFile::is_regular() const {

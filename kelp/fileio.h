@@ -16,6 +16,8 @@ public:
     KpFile(const KpFile&) = delete;
     KpFile& operator=(const KpFile&) = delete;
 
+    // Open for reading only; the file must exist.
+    bool open_read(const std::string& path, std::string& reason);
     // Open for reading and appending, created when missing.
     bool open_append(const std::string& path, std::string& reason);
     // Open for writing, created when missing, emptied when it exists.
@@ -36,6 +38,7 @@ public:
     bool close(std::string& reason);
 
 private:
+    bool open_as(const std::string& path, int mode, std::string& reason);  // mode: a kp_sys::OpenMode
     int fd_ = -1;
 };
 

@@ -8,8 +8,9 @@
 namespace kp_sys {
 
 int open_file(const std::string& path, OpenMode mode) {
-    int flags = mode == OpenMode::kReadAppend ? O_RDWR | O_APPEND | O_CREAT
-                                              : O_WRONLY | O_CREAT | O_TRUNC;
+    int flags = mode == OpenMode::kRead         ? O_RDONLY
+                : mode == OpenMode::kReadAppend ? O_RDWR | O_APPEND | O_CREAT
+                                                : O_WRONLY | O_CREAT | O_TRUNC;
     return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
 }
 

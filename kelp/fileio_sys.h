@@ -6,7 +6,7 @@
 
 namespace kp_sys {
 
-enum class OpenMode { kReadAppend, kCreateWrite };
+enum class OpenMode { kRead, kReadAppend, kCreateWrite };
 
 int open_file(const std::string& path, OpenMode mode);  // a descriptor, or -1
 long long write_some(int fd, const char* data, size_t n);  // bytes written, or -1

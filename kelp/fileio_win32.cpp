@@ -35,8 +35,9 @@ int open_file(const std::string& path, OpenMode mode) {
         errno = path.empty() ? ENOENT : EINVAL;
         return -1;
     }
-    int flags = mode == OpenMode::kReadAppend ? _O_RDWR | _O_APPEND | _O_CREAT
-                                              : _O_WRONLY | _O_CREAT | _O_TRUNC;
+    int flags = mode == OpenMode::kRead         ? _O_RDONLY
+                : mode == OpenMode::kReadAppend ? _O_RDWR | _O_APPEND | _O_CREAT
+                                                : _O_WRONLY | _O_CREAT | _O_TRUNC;
     return _wopen(w.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 

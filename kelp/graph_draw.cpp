@@ -46,7 +46,6 @@ public:
         draw_legend(legend);
         if (geo_.pointer_over_plot()) draw_crosshair(geo_.tooltip(legend));
         draw_outer_frame();
-        XFlush(g_.display);
     }
 
 private:

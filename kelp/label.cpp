@@ -115,7 +115,6 @@ void GtkLabel::draw() {
         XDrawString(display, window, gc, line.x, line.top + style.font->ascent, line.text.data(),
                     int(line.text.size()));
     }
-    XFlush(display);
 }
 
 XRectangle GtkLabel::text_extent() const {

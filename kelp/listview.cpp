@@ -102,7 +102,6 @@ void TListView::draw() {
     // Last, so that the shadows of the items' cards do not cover it.
     XSetForeground(display, gc, box.border);
     XDrawRectangle(display, window, gc, x1, y1, unsigned((x2 - x1) - 1), unsigned((y2 - y1) - 1));
-    XFlush(display);
 }
 
 void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,

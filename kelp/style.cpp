@@ -132,37 +132,6 @@ XFontStruct* load_font_cached(Display* display, const std::string& name) {
     return font;
 }
 
-const int* TextWidthCache::find(const std::string& key) {
-    auto it = newer_.find(key);
-    if (it != newer_.end()) return &it->second;
-    auto old = older_.find(key);
-    if (old == older_.end()) return nullptr;
-    int width = old->second;
-    older_.erase(old);
-    store(key, width);
-    return &newer_.find(key)->second;
-}
-
-void TextWidthCache::store(std::string key, int width) {
-    if (newer_.size() >= kTextWidthGenerationEntries ||
-        newer_bytes_ + key.size() > kTextWidthGenerationBytes)
-        turn_over();
-    newer_bytes_ += key.size();
-    newer_.emplace(std::move(key), width);
-}
-
-void TextWidthCache::turn_over() {
-    older_ = std::move(newer_);
-    newer_ = {};
-    newer_bytes_ = 0;
-}
-
-void TextWidthCache::clear() {
-    newer_ = {};
-    older_ = {};
-    newer_bytes_ = 0;
-}
-
 static int measure(XFontStruct* font, const std::string& text) {
     return XTextWidth(font, text.data(), int(text.size()));
 }
@@ -170,13 +139,10 @@ static int measure(XFontStruct* font, const std::string& text) {
 int text_width_cached(XFontStruct* font, const std::string& text) {
     if (!font) return 8 * int(text.size());
     if (!caching() || text.size() > kTextWidthLongestText) return measure(font, text);
-    std::string key = std::to_string((unsigned long)font->fid);
-    key.push_back('\0');
-    key += text;
     TextWidthCache& cache = text_width_cache();
-    if (const int* known = cache.find(key)) return *known;
+    if (const int* known = cache.find(font->fid, text)) return *known;
     int w = measure(font, text);
-    cache.store(std::move(key), w);
+    cache.store(font->fid, text, w);
     return w;
 }
 

@@ -2,9 +2,9 @@
 // process-wide caches (colour pixels, fonts, text widths) that stand between
 // the widgets and the window system.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,35 +57,58 @@ using FontCache = std::map<std::pair<Display*, std::string>, XFontStruct*>;
 using ColorKey = std::pair<std::pair<Display*, int>, unsigned long>;
 using ColorCache = std::map<ColorKey, unsigned long>;
 
+// One generation holds at most this many entries and text bytes; a text
+// longer than the last limit is measured every time, never kept.
+constexpr size_t kTextWidthGenerationEntries = 512;
+constexpr size_t kTextWidthGenerationBytes = 32 * 1024;
+constexpr size_t kTextWidthLongestText = 256;
+
 // The widths of what recent frames drew, in two generations: a miss goes
 // into the newer one; when that is full it becomes the older one and the
-// old older one is dropped, and a hit in the older one moves back into the
+// old older one is dropped, and a hit in the older one is copied into the
 // newer. Texts drawn every frame stay; a text drawn once (the summary of one
-// frame) is gone after two turnovers. Keys are the decimal font id, a NUL
-// and the text.
+// frame) is gone after two turnovers. A look-up hashes the font and the
+// text's bytes where they are: nothing is built or allocated for it.
 class TextWidthCache {
 public:
-    const int* find(const std::string& key);
-    void store(std::string key, int width);
+    const int* find(Font font, const std::string& text);
+    void store(Font font, const std::string& text, int width);
+    // Entries of both generations (a text may be in both).
     size_t size() const { return newer_.size() + older_.size(); }
-    size_t count(const std::string& key) const { return newer_.count(key) + older_.count(key); }
+    bool contains(Font font, const std::string& text) const;
     void clear();
 
 private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        Font font = 0;
+        std::uint32_t at = 0, length = 0;  // of the text in the generation's bytes
+        int width = 0;
+        bool used = false;
+    };
+    // Open addressing in twice as many slots as entries; the texts one after
+    // another in one buffer, which a turnover empties and keeps.
+    class Generation {
+    public:
+        Generation();
+        const int* find(std::uint64_t hash, Font font, const std::string& text) const;
+        bool has_room(size_t bytes) const;
+        const int* insert(std::uint64_t hash, Font font, const std::string& text, int width);
+        size_t size() const { return entries_; }
+        void clear();
+
+    private:
+        std::vector<Slot> slots_;
+        std::string bytes_;
+        size_t entries_ = 0;
+    };
     void turn_over();
-    std::unordered_map<std::string, int> newer_, older_;
-    size_t newer_bytes_ = 0;  // the key bytes of the newer generation
+    Generation newer_, older_;
 };
 
 FontCache& font_cache();
 ColorCache& color_cache();
 TextWidthCache& text_width_cache();
-
-// One generation holds at most this many entries and key bytes; a text
-// longer than the last limit is measured every time, never kept.
-constexpr size_t kTextWidthGenerationEntries = 512;
-constexpr size_t kTextWidthGenerationBytes = 32 * 1024;
-constexpr size_t kTextWidthLongestText = 256;
 
 // Never fails: the screen's black pixel when the colour cannot be allocated.
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b);

@@ -1,6 +1,9 @@
 // The part every widget starts with: where it draws, its box, its text and
 // style name, and the visible / enabled / focused switches; with the drawing
 // convention (style by value, disabled colour) and the pointer hit test.
+// A widget's draw leaves its requests unflushed: whoever draws a frame
+// flushes once at its end, so that a frame costs one write to the server
+// (and under the Win32 layer one presentation), not one per widget.
 #pragma once
 #include <string>
 

@@ -1,9 +1,11 @@
 // Share frames from counter deltas, the printed frame, the bar cap for any
 // delta, the saturating delta, and reading crafted /proc/stat files.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -221,8 +223,24 @@ struct SampleCase {
     std::uint64_t first_idle;     // idle counter of the first CPU line taken
 };
 
+// The CPU lines of a large machine, followed by an interrupt line longer
+// than any read: the read goes on past its first chunk for the former and
+// stops at the start of the latter.
+std::string many_cpus(int n, std::vector<int>& ids) {
+    std::string text = "cpu  10 0 10 80\n";
+    for (int id = 0; id < n; ++id) {
+        text += "cpu" + std::to_string(id) + " 123456789 0 123456789 " + std::to_string(1000 + id) + " 0 0 0 0 0 0\n";
+        ids.push_back(id);
+    }
+    return text + "intr " + std::string(20000, '1') + "\nctxt 1\n";
+}
+
 TEST_F(ReadCpu, SampleHoldsTheAggregateAndEveryCpuLineInTheKernelsOrder) {
+    std::vector<int> ids_256;
+    const std::string cpus_256 = many_cpus(256, ids_256);
     const SampleCase cases[] = {
+        {"256 CPUs, lines past the first read", cpus_256, 0, ids_256, 1000},
+        {"aggregate line across the first read", std::string(4090, 'x') + "\ncpu 1 2 3 4\ncpu7 1 2 3 6\n", 0, {7}, 6},
         {"four CPUs", "cpu  10 0 10 80\ncpu0 1 0 1 8\ncpu1 2 0 2 7\ncpu2 3 0 3 6\ncpu3 4 0 4 5\nintr 1\n", 0,
          {0, 1, 2, 3}, 8},
         {"an offline CPU leaves a hole", "cpu 1 2 3 4\ncpu0 1 2 3 40\ncpu2 1 2 3 4\ncpu3 1 2 3 4\n", 0, {0, 2, 3}, 40},
@@ -238,7 +256,9 @@ TEST_F(ReadCpu, SampleHoldsTheAggregateAndEveryCpuLineInTheKernelsOrder) {
         std::vector<int> ids;
         for (const CpuLine& line : sample.cpus) ids.push_back(line.id);
         EXPECT_EQ(ids, c.ids);
-        if (!sample.cpus.empty()) EXPECT_EQ(sample.cpus[0].counters[3], c.first_idle);
+        if (!sample.cpus.empty()) {
+            EXPECT_EQ(sample.cpus[0].counters[3], c.first_idle);
+        }
     }
 }
 
@@ -253,6 +273,25 @@ TEST_F(ReadCpu, SampleAggregateMatchesReadCpuAndCpuCountersStartAtZero) {
     ASSERT_EQ(sample.cpus.size(), 1u);
     const CpuCounters want = {1, 2, 3, 4, 5, 0, 0, 0, 0, 0};
     for (int k = 0; k < kCpuCounterCount; ++k) EXPECT_EQ(sample.cpus[0].counters[k], want[k]) << k;
+}
+
+// /proc/stat stays open between samples: every read must give the counters
+// of its own moment, not the text of the first one.
+TEST(ReadCpuLive, EverySampleReadsTheCountersAnew) {
+    CpuSample first{}, later{};
+    ASSERT_EQ(read_cpu_sample(first), 0);
+    std::uint64_t before = 0, after = 0;
+    for (std::uint64_t c : first.total) before += c;
+    for (int attempt = 0; attempt < 50 && after <= before; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(read_cpu_sample(later), 0);
+        after = 0;
+        for (std::uint64_t c : later.total) after += c;
+    }
+    EXPECT_GT(after, before);
+    CpuCounters aggregate{};
+    EXPECT_EQ(read_cpu(aggregate), 0);
+    EXPECT_GE(aggregate[3], first.total[3]);
 }
 
 }  // namespace

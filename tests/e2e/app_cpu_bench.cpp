@@ -4,7 +4,9 @@
 // pointer moving over the window at 100 events a second. They need xosview
 // (Debian package xosview) and run only with PROCSLICE_BENCH=1;
 // PROCSLICE_BENCH_SECONDS sets each span (30 s). They print figures and
-// assert nothing about them.
+// assert nothing about them; each row ends with what its client and server
+// figures rest on: the scheduler's runs (nanosecond run times) or, where
+// the kernel keeps none, 10 ms ticks.
 #include "app_harness.h"
 
 #include <X11/Xlib.h>
@@ -59,17 +61,23 @@ void mark(std::vector<Tracker>& all) {
 double percent(double cpu_s, double seconds) { return 100.0 * cpu_s / seconds; }
 
 // One line per program: client, server, both, and both against the
-// reference's both.
+// reference's both; every subject is read once, at the same moment.
 void print_rows(std::vector<Tracker>& all, double seconds, const std::vector<int>& reference_of) {
+    std::vector<CpuTime> client, server;
     std::vector<double> both;
-    for (Tracker& t : all) both.push_back(percent(t.subject->client_seconds() + t.subject->server_seconds(), seconds));
+    for (Tracker& t : all) {
+        client.push_back(t.subject->client());
+        server.push_back(t.subject->server());
+        both.push_back(percent(client.back().seconds + server.back().seconds, seconds));
+    }
     for (size_t i = 0; i < all.size(); ++i) {
         Subject& s = *all[i].subject;
         std::printf("  %-34s client %6.3f%%  X server %6.3f%%  together %6.3f%%", s.name().c_str(),
-                    percent(s.client_seconds(), seconds), percent(s.server_seconds(), seconds), both[i]);
+                    percent(client[i].seconds, seconds), percent(server[i].seconds, seconds), both[i]);
         int r = reference_of[i];
         if (r >= 0 && size_t(r) != i && both[size_t(r)] > 0)
             std::printf("  = %5.2f x %s", both[i] / both[size_t(r)], all[size_t(r)].subject->name().c_str());
+        std::printf("  [%s, %s]", cpu_basis(client[i]).c_str(), cpu_basis(server[i]).c_str());
         int frames = frames_in(s.proc().out()) - all[i].frames0;
         if (frames > 0) std::printf("  (%d frames)", frames);
         std::printf("\n");

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         if (ev.type == Expose) {
             XClearArea(d, w, 20, 40, 920, 26, False);
             label.draw();
+            XFlush(d);
             std::printf("drawn\n");
             std::fflush(stdout);
         }

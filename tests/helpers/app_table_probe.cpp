@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
         XNextEvent(d, &ev);
         if (ev.type == Expose) {
             table.draw();
+            XFlush(d);
             std::printf("drawn\n");
             std::fflush(stdout);
         }

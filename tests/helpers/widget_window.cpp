@@ -31,6 +31,7 @@ struct Widgets {
         entry.draw();
         list.draw();
         graph.draw();
+        XFlush(entry.display);
     }
 
     // The entry's text comes last and runs to the end of the line.

@@ -141,8 +141,10 @@ TEST_F(StyleTest, TextWidthCacheMeasuresLikeXTextWidth) {
     for (const std::string& t : {std::string("Hello"), std::string("Hello"), text})
         EXPECT_EQ(xf::text_width_cached(f, t), XTextWidth(f, t.data(), int(t.size())));
     EXPECT_EQ(xf::text_width_cache().size(), 2u);
-    std::string key = std::to_string((unsigned long)f->fid) + std::string(1, '\0') + "Hello";
-    EXPECT_EQ(xf::text_width_cache().count(key), 1u);
+    EXPECT_TRUE(xf::text_width_cache().contains(f->fid, "Hello"));
+    EXPECT_TRUE(xf::text_width_cache().contains(f->fid, text));
+    EXPECT_FALSE(xf::text_width_cache().contains(f->fid, "a")) << "the key keeps the bytes after a NUL";
+    EXPECT_FALSE(xf::text_width_cache().contains(f->fid + 1, "Hello")) << "the key leaves out the font";
 }
 
 // Frames that each draw new texts (the summary line) beside texts drawn
@@ -159,7 +161,7 @@ TEST_F(StyleTest, TextWidthCacheKeepsWhatFramesDrawAgainWithinTwoGenerations) {
         {"short texts", 20, 2 * xf::kTextWidthGenerationEntries},
         {"long texts", xf::kTextWidthLongestText, 2 * xf::kTextWidthGenerationBytes / xf::kTextWidthLongestText},
     };
-    const std::string label = "Segment", fid = std::to_string((unsigned long)f->fid) + std::string(1, '\0');
+    const std::string label = "Segment";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         xf::text_width_cache().clear();
@@ -172,10 +174,10 @@ TEST_F(StyleTest, TextWidthCacheKeepsWhatFramesDrawAgainWithinTwoGenerations) {
             most = std::max(most, xf::text_width_cache().size());
         }
         EXPECT_LE(most, c.most_entries);
-        EXPECT_EQ(xf::text_width_cache().count(fid + label), 1u);
+        EXPECT_TRUE(xf::text_width_cache().contains(f->fid, label));
         std::string first = "0";
         first.resize(c.text_bytes, '.');
-        EXPECT_EQ(xf::text_width_cache().count(fid + first), 0u);
+        EXPECT_FALSE(xf::text_width_cache().contains(f->fid, first));
     }
 }
 

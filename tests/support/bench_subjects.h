@@ -15,7 +15,18 @@ using testsupport::Build;
 using testsupport::Env;
 using testsupport::Process;
 
-// utime + stime of a process, in seconds; 0 when it is gone.
+// The CPU time a process has used: the scheduler's nanosecond run time of
+// each of its threads (/proc/PID/task/*/schedstat), with the number of times
+// they were put on a CPU; where the kernel keeps no such figures, utime +
+// stime in clock ticks (10 ms), and `runs` counts the ticks. Threads that
+// ended before the reading are left out: the subjects keep theirs.
+struct CpuTime {
+    double seconds = 0;
+    long runs = 0;
+    bool precise = false;  // from schedstat, not from ticks
+};
+CpuTime cpu_time(int pid);
+// cpu_time(pid).seconds; 0 when the process is gone.
 double cpu_seconds(int pid);
 // Resident set size of a process, in KiB.
 long resident_kib(int pid);
@@ -43,19 +54,25 @@ public:
     // The top-level window with this title on the subject's server, waited for.
     unsigned long find_window(const std::string& title, double timeout_s);
     void mark();
-    double client_seconds() const;
-    double server_seconds() const;
+    // Used since mark(): the program, and its X server.
+    CpuTime client() const;
+    CpuTime server() const;
+    double client_seconds() const { return client().seconds; }
+    double server_seconds() const { return server().seconds; }
 
 private:
     std::string name_;
     OwnXvfb x_;
     std::unique_ptr<testsupport::OwnWineServer> wine_;
     std::unique_ptr<Process> proc_;
-    double client0_ = 0, server0_ = 0;
+    CpuTime client0_, server0_;
 };
 
 // xosview with only its CPU meter, updating `per_second` times a second.
 std::unique_ptr<Subject> xosview(const std::string& name, int per_second);
+// What a figure rests on, for the benchmarks' rows: "412 runs" of the
+// scheduler, or "3 ticks" of 10 ms.
+std::string cpu_basis(const CpuTime& t);
 // Waits, reading the subjects' stdout meanwhile: a full pipe would hold
 // their frames back.
 void pause_reading(const std::vector<Subject*>& subjects, double seconds);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -43,13 +44,48 @@ unsigned long named_child(Display* d, Window parent, const std::string& title) {
     return found;
 }
 
+// Summed over the threads; false where no thread reports any run time
+// (some kernels give "0 0 1" for every task).
+bool schedstat_time(int pid, CpuTime& out) {
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return false;
+    unsigned long long run_ns = 0, runs = 0;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+        unsigned long long ns = 0, waited_ns = 0, slices = 0;
+        if (f >> ns >> waited_ns >> slices) {
+            run_ns += ns;
+            runs += slices;
+        }
+    }
+    closedir(dir);
+    out = CpuTime{double(run_ns) * 1e-9, long(runs), true};
+    return run_ns > 0;
+}
+
+CpuTime tick_time(int pid) {
+    std::vector<std::string> f = stat_fields(pid);
+    if (f.size() < 13) return {};
+    long ticks = std::atol(f[11].c_str()) + std::atol(f[12].c_str());
+    return CpuTime{double(ticks) / double(sysconf(_SC_CLK_TCK)), ticks, false};
+}
+
+CpuTime since(const CpuTime& now, const CpuTime& then) {
+    return CpuTime{now.seconds - then.seconds, now.runs - then.runs, now.precise && then.precise};
+}
+
 }  // namespace
 
-double cpu_seconds(int pid) {
-    std::vector<std::string> f = stat_fields(pid);
-    if (f.size() < 13) return 0;
-    return double(std::atol(f[11].c_str()) + std::atol(f[12].c_str())) / double(sysconf(_SC_CLK_TCK));
+CpuTime cpu_time(int pid) {
+    CpuTime t;
+    return schedstat_time(pid, t) ? t : tick_time(pid);
 }
+
+double cpu_seconds(int pid) { return cpu_time(pid).seconds; }
+
+std::string cpu_basis(const CpuTime& t) { return std::to_string(t.runs) + (t.precise ? " runs" : " ticks"); }
 
 long resident_kib(int pid) {
     std::vector<std::string> f = stat_fields(pid);
@@ -90,12 +126,12 @@ unsigned long Subject::find_window(const std::string& title, double timeout_s) {
 }
 
 void Subject::mark() {
-    client0_ = cpu_seconds(proc_->pid());
-    server0_ = cpu_seconds(x_.pid());
+    client0_ = cpu_time(proc_->pid());
+    server0_ = cpu_time(x_.pid());
 }
 
-double Subject::client_seconds() const { return cpu_seconds(proc_->pid()) - client0_; }
-double Subject::server_seconds() const { return cpu_seconds(x_.pid()) - server0_; }
+CpuTime Subject::client() const { return since(cpu_time(proc_->pid()), client0_); }
+CpuTime Subject::server() const { return since(cpu_time(x_.pid()), server0_); }
 
 std::unique_ptr<Subject> xosview(const std::string& name, int per_second) {
     Build b{"xosview", {"/usr/bin/xosview"}, false};
