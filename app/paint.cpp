@@ -182,6 +182,7 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
 
 Box box_of(const PartBox& b) { return Box{b.x1, b.y1, b.x2, b.y2}; }
 Box box_of(const XRectangle& r) { return Box{r.x, r.y, r.x + r.width, r.y + r.height}; }
+Box box_of(const RowBox& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // The crosshair's lines through the pointer, each with a pixel to spare, and
 // the tooltip.
@@ -196,8 +197,6 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     if (now.pointer_over != before.pointer_over) return true;
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
-
-Box box_of(const RowBox& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // The cells of a list's visible row i that changed.
 void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetKeys& before, size_t i,
@@ -223,11 +222,24 @@ void know_extents(Slot& now, const WidgetKeys* before) {
     else if (now.label) k.text_box = now.label->text_extent();
 }
 
+// A graph whose series alone changed: its marks before and after and, when
+// the items moved, the band of the time labels.
+void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
+    const WidgetKeys& k = now.keys;
+    Box widget = box_of(*now.widget, kEdge);
+    for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
+    for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
+        for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
+        damage.push_back(box_of(m->tooltip));
+    }
+    if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
+}
+
 // The widget's box when its content changed; a list whose row count stayed
-// gives only the boxes of the rows that changed, a graph whose pointer moved
+// gives only the boxes of the cells that changed, a graph whose pointer moved
 // only the places of its crosshair and tooltip before and after, one whose
-// series alone changed only its marks before and after, a label whose text
-// alone changed only where the old and the new text put ink.
+// series alone changed only its marks, a label whose text alone changed only
+// where the old and the new text put ink.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
@@ -235,15 +247,7 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
         add_pointer_marks(*now.widget, now.keys, damage);
     }
     const WidgetKeys& k = now.keys;
-    if (k.content == before.content && k.plot != before.plot) {
-        Box widget = box_of(*now.widget, kEdge);
-        for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
-        for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
-            for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
-            damage.push_back(box_of(m->tooltip));
-        }
-        if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
-    }
+    if (k.content == before.content && k.plot != before.plot) add_plot_changes(now, before, damage);
     if (k.content == before.content && k.text != before.text) {
         Box widget = box_of(*now.widget, kEdge);
         damage.push_back(meet(box_of(before.text_box), widget));

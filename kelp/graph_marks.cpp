@@ -19,10 +19,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Span = XGraph::Marks::Span;
 
-// Spans of rows per column of the plot; the columns start at `origin`.
+// Spans of rows per column of the plot; the columns start at `origin`. A
+// line's spans in one column meet as it goes on: each column keeps the last
+// one open and grows it while the next meets it.
 class Footprint {
 public:
-    Footprint(int origin, int end) : origin_(origin), count_((end - origin) / kColumn + 1) {}
+    Footprint(int origin, int end)
+        : origin_(origin), count_((end - origin) / kColumn + 1), open_(size_t(count_), kNone) {}
 
     // The box [x0, x1] x [top, bottom), to every column it meets.
     void add(double x0, double x1, double top, double bottom) {
@@ -52,11 +55,23 @@ public:
     std::vector<Span>& spans() { return spans_; }
 
 private:
+    static constexpr size_t kNone = size_t(-1);
     int origin_, count_;
     std::vector<Span> spans_;
+    std::vector<size_t> open_;  // per column, the span that grows, or kNone
 
     int column(double x) const { return std::min(std::max(int(std::floor((x - origin_) / kColumn)), 0), count_ - 1); }
-    void put(int c, double top, double bottom) { spans_.push_back(Span{short(c), short(top), short(bottom)}); }
+    void put(int c, double top, double bottom) {
+        Span s{short(c), short(top), short(bottom)};
+        size_t& open = open_[size_t(c)];
+        if (open != kNone && s.top <= spans_[open].bottom && spans_[open].top <= s.bottom) {
+            spans_[open].top = std::min(spans_[open].top, s.top);
+            spans_[open].bottom = std::max(spans_[open].bottom, s.bottom);
+            return;
+        }
+        open = spans_.size();
+        spans_.push_back(s);
+    }
 };
 
 // The spans sorted by column and top, those of a column that meet (or leave
@@ -119,16 +134,17 @@ std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
 double sharpest_join(double hw) { return hw / std::sin(11.0 / 2 * kPi / 180); }
 
 // How far X's join of the segments p-a and p-b reaches from p for a line of
-// half width hw: a miter, hw / sin(angle / 2); a point met twice has no
-// angle and may be the sharpest.
+// half width hw: a miter, hw / sin(angle / 2) = hw * sqrt(2 / (1 - cos
+// angle)); near the 11 degrees either way (cos 12 degrees and above), or
+// at a point met twice, which has no angle, the sharpest.
 double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
-    const double sharpest = sharpest_join(hw);
+    constexpr double kCos12 = 0.97814760073380569;
     double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
-    double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0) return sharpest;
-    double angle = std::acos(std::min(std::max((ux * vx + uy * vy) / (lu * lv), -1.0), 1.0));
-    if (angle < 12 * kPi / 180) return sharpest;  // near the limit either way: the larger
-    return hw / std::sin(angle / 2);
+    double lengths = (ux * ux + uy * uy) * (vx * vx + vy * vy);
+    if (lengths == 0) return sharpest_join(hw);
+    double cos_angle = (ux * vx + uy * vy) / std::sqrt(lengths);
+    if (cos_angle >= kCos12) return sharpest_join(hw);
+    return hw * std::sqrt(2 / (1 - cos_angle));
 }
 
 void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint& foot) {
