@@ -318,8 +318,10 @@ void reset_gc() {
 }
 
 // Each widget draws clipped to the damage within its reach, so that what it
-// draws beyond its box is the same in every frame.
-void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target) {
+// draws beyond its box is the same in every frame. A whole drawing does not
+// tell the widgets its clip: it is the reference for the frames drawn from
+// the damage, which leave out what their clip hides.
+void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target, bool whole) {
     for (const Slot& s : slots) {
         if (!s.widget) continue;
         std::vector<Box> clip;
@@ -332,7 +334,7 @@ void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage
         XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
         reset_gc();
         s.widget->window = target;
-        s.draw(s.widget, xr);
+        s.draw(s.widget, whole ? std::vector<XRectangle>{} : xr);
     }
     XSetClipMask(g_display, g_gc, None);
 }
@@ -362,7 +364,7 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     std::vector<XRectangle> bare = x_rects(whole ? damage : bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
-    draw_widgets(slots, damage, target);
+    draw_widgets(slots, damage, target, whole);
     std::vector<XRectangle> xr = x_rects(damage);
     if (cards) xf::close_card_underlay();
     if (target == g_window) return;
