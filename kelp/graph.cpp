@@ -3,14 +3,11 @@
 #include "kelp/graph.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
+#include "kelp/decimal.h"
 #include "kelp/draw.h"
 #include "kelp/scale.h"
 
@@ -224,19 +221,9 @@ bool XGraph::on_leave() {
     return shown;
 }
 
-// to_chars is the stream's fixed format without its locale and allocation;
-// what is not a number keeps the stream's spelling.
 std::string XGraph::fmt(double x) {
-    std::string s;
-    if (std::isfinite(x)) {
-        char buf[320];  // the largest double has 309 digits before the point
-        s.assign(buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2).ptr);
-    } else {
-        std::ostringstream out;
-        out.imbue(std::locale::classic());
-        out << std::fixed << std::setprecision(2) << x;
-        s = out.str();
-    }
+    char text[kKpFixedSize];
+    std::string s(text, size_t(kp_fixed(x, 2, text)));
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
