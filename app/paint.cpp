@@ -44,6 +44,33 @@ void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
         if (!p.empty()) out.push_back(p);
 }
 
+// Two boxes side by side over the same rows, or one above the other over the
+// same columns, that meet or overlap: one box covers both and no more.
+bool joins(const Box& a, const Box& b) {
+    bool rows = a.y1 == b.y1 && a.y2 == b.y2 && a.x1 <= b.x2 && b.x1 <= a.x2;
+    bool columns = a.x1 == b.x1 && a.x2 == b.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+    return rows || columns;
+}
+
+// Fewer boxes for the same area where they join: a graph's marks before and
+// after a frame lie in the same columns.
+std::vector<Box> coalesced(std::vector<Box> rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                if (!joins(rects[i], rects[j])) continue;
+                const Box& b = rects[j];
+                rects[i] = Box{std::min(rects[i].x1, b.x1), std::min(rects[i].y1, b.y1), std::max(rects[i].x2, b.x2),
+                               std::max(rects[i].y2, b.y2)};
+                rects.erase(rects.begin() + long(j));
+                merged = true;
+                --j;
+            }
+    }
+    return rects;
+}
+
 // The same area in rectangles that do not overlap, as X wants its clip
 // rectangles.
 std::vector<Box> disjoint(const std::vector<Box>& rects) {
@@ -80,6 +107,8 @@ struct Slot {
     WidgetKeys keys;
     void (*draw)(KpWidget*, const std::vector<XRectangle>& clip) = nullptr;
     const TListView* list = nullptr;
+    const XGraph* graph = nullptr;
+    const GtkLabel* label = nullptr;
     bool fills_box = false;  // its drawing starts by filling its whole box
     int reach = 0;           // how far beyond its box it draws
 };
@@ -98,6 +127,8 @@ struct SlotOf {
             if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown.clear();
         };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
+        if constexpr (std::is_same_v<W, XGraph>) s.graph = *slot;
+        if constexpr (std::is_same_v<W, GtkLabel>) s.label = *slot;
         // Lists and graphs fill their box; a card is copied whole, with what
         // lies under its corners and shadow.
         constexpr bool control = std::is_same_v<W, GtkButton> || std::is_same_v<W, GtkEntry>;
@@ -149,12 +180,16 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
     return h.value();
 }
 
-// The crosshair's lines through (x, y) and the tooltip's band at the top of
-// the graph, each with a pixel to spare.
-void add_pointer_marks(const KpWidget& graph, int x, int y, std::vector<Box>& damage) {
-    damage.push_back(Box{x - 1, graph.y1, x + 2, graph.y2 + 1});
-    damage.push_back(Box{graph.x1, y - 1, graph.x2 + 1, y + 2});
-    damage.push_back(Box{graph.x1, graph.y1 + xf::scaled(10), graph.x2 + 1, graph.y1 + xf::scaled(31)});
+Box box_of(const PartBox& b) { return Box{b.x1, b.y1, b.x2, b.y2}; }
+Box box_of(const XRectangle& r) { return Box{r.x, r.y, r.x + r.width, r.y + r.height}; }
+
+// The crosshair's lines through the pointer, each with a pixel to spare, and
+// the tooltip.
+void add_pointer_marks(const KpWidget& graph, const WidgetKeys& k, std::vector<Box>& damage) {
+    if (!k.pointer_over) return;
+    damage.push_back(Box{k.pointer_x - 1, graph.y1, k.pointer_x + 2, graph.y2 + 1});
+    damage.push_back(Box{graph.x1, k.pointer_y - 1, graph.x2 + 1, k.pointer_y + 2});
+    damage.push_back(box_of(k.marks.tooltip));
 }
 
 bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
@@ -162,22 +197,43 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
+// A graph's marks and a label's text extent are measured only when what
+// places them changed since the last drawing; otherwise they are still the
+// ones measured then.
+void know_extents(Slot& now, const WidgetKeys* before) {
+    WidgetKeys& k = now.keys;
+    bool same = before && before->chrome == k.chrome && before->content == k.content;
+    if (now.graph && same && before->plot == k.plot && !pointer_moved(k, *before)) k.marks = before->marks;
+    else if (now.graph) k.marks = now.graph->marks();
+    if (now.label && same && before->text == k.text) k.text_box = before->text_box;
+    else if (now.label) k.text_box = now.label->text_extent();
+}
+
 // The widget's box when its content changed; a list whose row count stayed
 // gives only the boxes of the rows that changed, a graph whose pointer moved
-// only the places of its crosshair before and after, one whose series alone
-// changed only its plot.
+// only the places of its crosshair and tooltip before and after, one whose
+// series alone changed only its marks before and after, a label whose text
+// alone changed only where the old and the new text put ink.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
-        if (before.pointer_over) add_pointer_marks(*now.widget, before.pointer_x, before.pointer_y, damage);
-        if (now.keys.pointer_over) add_pointer_marks(*now.widget, now.keys.pointer_x, now.keys.pointer_y, damage);
+        add_pointer_marks(*now.widget, before, damage);
+        add_pointer_marks(*now.widget, now.keys, damage);
     }
     const WidgetKeys& k = now.keys;
     if (k.content == before.content && k.plot != before.plot) {
         Box widget = box_of(*now.widget, kEdge);
-        damage.push_back(meet(Box{k.plot_box.x1, k.plot_box.y1, k.plot_box.x2, k.plot_box.y2}, widget));
-        if (k.items != before.items)
-            damage.push_back(meet(Box{k.items_box.x1, k.items_box.y1, k.items_box.x2, k.items_box.y2}, widget));
+        for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
+        for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
+            for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
+            damage.push_back(box_of(m->tooltip));
+        }
+        if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
+    }
+    if (k.content == before.content && k.text != before.text) {
+        Box widget = box_of(*now.widget, kEdge);
+        damage.push_back(meet(box_of(before.text_box), widget));
+        damage.push_back(meet(box_of(k.text_box), widget));
     }
     bool by_rows = now.list && now.keys.rows.size() == before.rows.size();
     if (now.keys.content != before.content || (!by_rows && now.keys.rows != before.rows)) {
@@ -198,10 +254,13 @@ struct Damage {
 
 // The rectangles to draw again; the whole window when a setting, a card or
 // the set of widgets changed.
-Damage damage_of(const std::vector<Slot>& slots, std::uint64_t setting, Size size) {
+Damage damage_of(std::vector<Slot>& slots, std::uint64_t setting, Size size) {
     const Drawn& last = drawn();
+    bool same_set = last.valid && last.setting == setting && last.keys.size() == slots.size();
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].widget) know_extents(slots[i], same_set ? &last.keys[i] : nullptr);
     Box window{0, 0, size.width, size.height};
-    bool same_cards = last.valid && last.setting == setting && last.keys.size() == slots.size();
+    bool same_cards = same_set;
     for (size_t i = 0; same_cards && i < slots.size(); ++i) same_cards = slots[i].keys.chrome == last.keys[i].chrome;
     if (!same_cards) return Damage{{window}, true};
     Damage damage;
@@ -209,7 +268,7 @@ Damage damage_of(const std::vector<Slot>& slots, std::uint64_t setting, Size siz
     std::vector<Box>& rects = damage.rects;
     for (Box& r : rects) r = meet(r, window);
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Box& r) { return r.empty(); }), rects.end());
-    rects = disjoint(rects);
+    rects = disjoint(coalesced(rects));
     return damage;
 }
 

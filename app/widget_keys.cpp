@@ -1,9 +1,7 @@
 #include "app/widget_keys.h"
 
-#include <algorithm>
 #include <string>
 
-#include "kelp/scale.h"
 
 namespace {
 
@@ -19,9 +17,11 @@ Hash chrome_of(const KpWidget& w) {
 
 WidgetKeys keys_of(const GtkLabel& w) {
     Hash c;
-    c(w.text)(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
+    c(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
         w.select_rgb)(w.text_rgb.has_value())(w.text_rgb.value_or(Srgb{}));
-    return WidgetKeys{chrome_of(w).value(), c.value(), {}};
+    WidgetKeys keys{chrome_of(w).value(), c.value(), {}};
+    keys.text = Hash()(w.text).value();
+    return keys;
 }
 
 WidgetKeys keys_of(const GtkButton& w) {
@@ -65,12 +65,10 @@ RowBox list_row_box(const TListView& w, int i) {
 // the items' count and view place the lines and the time labels.
 WidgetKeys keys_of(const XGraph& w) {
     Hash c, p, items;
-    int widest = 0;
     for (const XGraph::Series& s : w.series) {
         c(s.name)(s.color)(s.kind)(s.in_legend)(s.line_width)(s.up_color)(s.down_color);
         p(s.values)(int(s.bars.size()));
         for (const XGraphBar& b : s.bars) p(b.open)(b.high)(b.low)(b.close);
-        widest = std::max(widest, xf::scaled(s.line_width));
     }
     items(w.item_count())(w.x_labels)(w.view_start)(w.view_count);
     p(items.value());
@@ -79,14 +77,7 @@ WidgetKeys keys_of(const XGraph& w) {
     WidgetKeys keys{chrome_of(w)(w.plot_bg).value(), c.value(), {}};
     keys.plot = p.value();
     keys.items = items.value();
-    // The frame, a pixel beyond it and what a wide line cut at its edges
-    // reaches; the tooltip's band at the top, which a legend as wide as the
-    // plot pushes into the right margin. The time labels keep inside the
-    // widget, under the plot.
-    int reach = widest / 2 + 1, x_left = w.x1 + w.left;
-    keys.plot_box = PartBox{x_left - reach, std::min(w.plot_top(), w.y1 + xf::scaled(12)) - reach,
-                            std::max(x_left + w.plot_width() + 1 + reach, w.x2 + 1),
-                            std::max(w.plot_bottom(), w.y1 + xf::scaled(12) + xf::scaled(16)) + 1 + reach};
+    // The time labels keep inside the widget, under the plot.
     keys.items_box = PartBox{w.x1, w.plot_bottom(), w.x2 + 1, w.y2 + 1};
     keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
     keys.pointer_x = w.hover_x;

@@ -58,13 +58,18 @@ struct WidgetKeys {
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    // A label's text apart from the rest of its content: while only the text
+    // changes, only where the old and the new text put ink changes.
+    std::uint64_t text = 0;
+    XRectangle text_box{};
     // A graph's series and the places of its items, apart from the rest of
-    // its content: while only they change, only the plot (with the legend
-    // and tooltip inside it) and, when the items moved, the band of the time
-    // labels under it change.
+    // its content: while only they change, only the graph's marks before and
+    // after (its lines, legend texts and tooltip) and, when the items moved,
+    // the band of the time labels under the plot change.
     std::uint64_t plot = 0;
     std::uint64_t items = 0;
-    PartBox plot_box{}, items_box{};
+    PartBox items_box{};
+    XGraph::Marks marks{};
     // Where the graph draws its crosshair and tooltip: only there do the
     // pixels follow the pointer.
     bool pointer_over = false;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kelp/draw.h"
+#include "kelp/scale.h"
 
 GtkButton::GtkButton(Display* display_, int screen_, Window window_, GC gc_, SStyle_Manager* styles_, int x, int y,
                      int width, int height)
@@ -35,8 +36,9 @@ void GtkButton::draw() {
     draw_caption(style);
     if (focused) {
         XSetForeground(display, gc, style.border);
-        XDrawRectangle(display, window, gc, x1 + 3, y1 + 3, unsigned(std::max(x2 - x1 - 6, 0)),
-                       unsigned(std::max(y2 - y1 - 6, 0)));
+        int in = xf::scaled(3);
+        XDrawRectangle(display, window, gc, x1 + in, y1 + in, unsigned(std::max(x2 - x1 - 2 * in, 0)),
+                       unsigned(std::max(y2 - y1 - 2 * in, 0)));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "kelp/card.h"
 #include "kelp/design.h"
@@ -56,15 +58,15 @@ void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, 
     XGCValues v{};
     v.line_width = style.line_width;
     XChangeGC(d, gc, GCLineWidth, &v);
-    int r = style.radius;
+    int r = style.radius, w = style.line_width;
     if (r <= 0) {
-        XDrawRectangle(d, dr, gc, x1, y1, unsigned(x2 - x1), unsigned(y2 - y1));
+        draw_outline_rect(d, dr, gc, x1, y1, x2 - x1, y2 - y1, w);
         return;
     }
-    XDrawLine(d, dr, gc, x1 + r, y1, x2 - r, y1);
-    XDrawLine(d, dr, gc, x2, y1 + r, x2, y2 - r);
-    XDrawLine(d, dr, gc, x1, y1 + r, x1, y2 - r);
-    XDrawLine(d, dr, gc, x1 + r, y2, x2 - r, y2);
+    draw_axis_line(d, dr, gc, x1 + r, y1, x2 - r, y1, w);
+    draw_axis_line(d, dr, gc, x2, y1 + r, x2, y2 - r, w);
+    draw_axis_line(d, dr, gc, x1, y1 + r, x1, y2 - r, w);
+    draw_axis_line(d, dr, gc, x1 + r, y2, x2 - r, y2, w);
     XArc arcs[4];
     corner_arcs(arcs, x1, y1, x2, y2, r);
     for (const XArc& a : arcs) XDrawArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
@@ -155,6 +157,56 @@ void draw_polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, 
 void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2,
                            int y2) {
     polished(d, dr, gc, style, x1, y1, x2, y2, control_radius(x2 - x1, y2 - y1, font_height(style)));
+}
+
+namespace {
+
+// The pixels from `from` up to, not including, `to` along a line whose
+// centre is at `across`, `width` pixels wide: a side that falls between
+// pixels takes the one after it.
+XRectangle band(bool horizontal, int from, int to, int across, int width) {
+    int a = across - width / 2;
+    if (horizontal) return XRectangle{short(from), short(a), (unsigned short)(to - from), (unsigned short)width};
+    return XRectangle{short(a), short(from), (unsigned short)width, (unsigned short)(to - from)};
+}
+
+}  // namespace
+
+void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash) {
+    bool horizontal = y1 == y2, vertical = x1 == x2;
+    if (width <= 0 || (!horizontal && !vertical)) {
+        XDrawLine(d, dr, gc, x1, y1, x2, y2);
+        return;
+    }
+    if (horizontal && vertical) return;  // butt caps on no length: nothing
+    int start = horizontal ? x1 : y1, end = horizontal ? x2 : y2, across = horizontal ? y1 : x1;
+    if (dash <= 0) {
+        XRectangle r = band(horizontal, std::min(start, end), std::max(start, end), across, width);
+        XFillRectangle(d, dr, gc, r.x, r.y, r.width, r.height);
+        return;
+    }
+    // A dash covers the distances [on, on + dash) from the start.
+    int length = std::abs(end - start), step = end > start ? 1 : -1;
+    std::vector<XRectangle> dashes;
+    for (int on = 0; on < length; on += 2 * dash) {
+        int a = start + step * on, b = start + step * std::min(on + dash, length);
+        dashes.push_back(band(horizontal, std::min(a, b), std::max(a, b), across, width));
+    }
+    XFillRectangles(d, dr, gc, dashes.data(), int(dashes.size()));
+}
+
+void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width) {
+    if (width <= 0 || w <= 0 || h <= 0) {
+        XDrawRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+        return;
+    }
+    // The top and bottom bands reach over the corners; the sides fill between.
+    int o = width / 2;
+    XRectangle sides[4] = {{short(x - o), short(y - o), (unsigned short)(w + width), (unsigned short)width},
+                           {short(x - o), short(y + h - o), (unsigned short)(w + width), (unsigned short)width},
+                           {short(x - o), short(y - o + width), (unsigned short)width, (unsigned short)(h - width)},
+                           {short(x + w - o), short(y - o + width), (unsigned short)width, (unsigned short)(h - width)}};
+    XFillRectangles(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
 std::string fit_text(const SStyle& style, const std::string& text, int max_w) {

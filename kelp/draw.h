@@ -44,6 +44,16 @@ void draw_rounded_outline(Display* d, Drawable dr, GC gc, const SStyle& style, i
 void draw_polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
 void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2);
 
+// An axis-aligned line `width` pixels wide as X draws it (butt caps: the
+// pixel of the higher end is left out), solid or in on/off dashes of `dash`
+// pixels counted from the start (X's default dashes are 4), drawn as filled
+// rectangles: X takes every line of width 1 or more through its wide-line
+// polygon code, where a rectangle is a plain fill. Slanted and width-0 lines
+// go to XDrawLine.
+void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash = 0);
+// XDrawRectangle's outline (x, y, w, h) with lines `width` pixels wide.
+void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width);
+
 // The text, or the longest head of it that fits max_w, with "..." when room.
 std::string fit_text(const SStyle& style, const std::string& text, int max_w);
 

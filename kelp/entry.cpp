@@ -8,6 +8,7 @@
 
 #include "kelp/design.h"
 #include "kelp/draw.h"
+#include "kelp/scale.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int GtkEntry::char_x(int i) {
 }
 
 int GtkEntry::inset() const {
-    if (!xf::rounded_enabled()) return kPlainInset;
+    if (!xf::rounded_enabled()) return xf::scaled(kPlainInset);
     const xf::Design& d = xf::design_ref();
     return int(std::lround(std::min(std::max(d.base_size, 0), 40) * d.pad_factor));
 }
@@ -278,10 +279,11 @@ void GtkEntry::draw_text_bytes(const SStyle& s, int ox, int baseline, const std:
     XSetFont(display, gc, s.font->fid);
     XSetForeground(display, gc, s.fg);
     // The first byte whose right edge lies beyond the left margin.
-    auto right_edge = std::upper_bound(xs.begin() + 1, xs.end(), x1 + 3 - ox + scroll);
+    int margin = xf::scaled(3);
+    auto right_edge = std::upper_bound(xs.begin() + 1, xs.end(), x1 + margin - ox + scroll);
     for (size_t i = size_t(right_edge - xs.begin()) - 1; i < text.size(); ++i) {
         int x = ox + xs[i] - scroll;
-        if (x >= x2 - 3) break;
+        if (x >= x2 - margin) break;
         const char* glyph = hide ? &hidden : &text[i];
         XDrawString(display, window, gc, x, baseline, glyph, 1);
     }
@@ -296,8 +298,9 @@ void GtkEntry::draw() {
     int lo = std::min(cursor, anchor), hi = std::max(cursor, anchor);
     if (cursor != anchor && (focused || !hide_selection)) {
         XSetForeground(display, gc, pixel(select_rgb));
-        XFillRectangle(display, window, gc, ox + xs[size_t(lo)] - scroll, y1 + 4,
-                       unsigned(xs[size_t(hi)] - xs[size_t(lo)]), unsigned((y2 - y1) - 8));
+        int in = xf::scaled(4);
+        XFillRectangle(display, window, gc, ox + xs[size_t(lo)] - scroll, y1 + in,
+                       unsigned(xs[size_t(hi)] - xs[size_t(lo)]), unsigned(std::max((y2 - y1) - 2 * in, 1)));
     }
     int metrics = s.font ? s.font->ascent - s.font->descent : 10;
     int baseline = y1 + ((y2 - y1) + metrics) / 2;
@@ -311,6 +314,6 @@ void GtkEntry::draw() {
     if (focused && enabled) {
         int cx = ox + xs[size_t(cursor)] - scroll;
         XSetForeground(display, gc, pixel(caret_rgb));
-        XDrawLine(display, window, gc, cx, y1 + 5, cx, y2 - 5);
+        XDrawLine(display, window, gc, cx, y1 + xf::scaled(5), cx, y2 - xf::scaled(5));
     }
 }

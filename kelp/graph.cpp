@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 
+#include "kelp/decimal.h"
 #include "kelp/draw.h"
 #include "kelp/scale.h"
 
@@ -224,10 +222,8 @@ bool XGraph::on_leave() {
 }
 
 std::string XGraph::fmt(double x) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(2) << x;
-    std::string s = out.str();
+    char text[kKpFixedSize];
+    std::string s(text, size_t(kp_fixed(x, 2, text)));
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;

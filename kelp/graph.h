@@ -84,5 +84,25 @@ public:
 
     static std::string fmt(double x);
 
+    // Where the drawing follows the data, as the next draw places it: the
+    // lines' footprint, in columns of the plot a few spans of rows each;
+    // boxes over the legend's texts (and over the whole plot while a series
+    // has bars); the tooltip's box (no width while the pointer is off the
+    // plot). While only the values change, a draw changes no pixel outside
+    // the marks before and after (and, when the view moved, the time labels).
+    struct Marks {
+        struct Span {
+            short column, top, bottom;  // bottom exclusive
+        };
+        int origin = 0;  // where column 0 starts
+        std::vector<Span> lines;
+        std::vector<XRectangle> boxes;
+        XRectangle tooltip{};
+    };
+    Marks marks() const;  // graph_marks.cpp
+    // Boxes over the lines' footprints of two marks together: fewer than
+    // their spans, each a little larger where that saves a box.
+    static std::vector<XRectangle> line_boxes(const Marks& a, const Marks& b);
+
     void draw();  // graph_draw.cpp
 };

@@ -58,37 +58,83 @@ int GtkLabel::line_height(const SStyle& style) const {
     return style.font ? style.font->ascent + style.font->descent + 2 : 14;
 }
 
+SStyle GtkLabel::text_style() const {
+    SStyle style = draw_style(disabled_rgb);
+    if (text_rgb && enabled) style.fg = xf::alloc_color_cached(display, screen, *text_rgb);
+    return style;
+}
+
+// The lines that fit, each at its place for the alignment.
+GtkLabel::Placed GtkLabel::placed_lines(const SStyle& style) const {
+    std::vector<std::string> lines = wrap_lines(style);
+    int h = line_height(style), n = int(lines.size()), pad = xf::control_padding(style);
+    int y0 = y1 + int(((y2 - y1) - h * n) * align_y);
+    Placed placed;
+    placed.one_line = n == 1;
+    for (int i = 0; i < n; ++i) {
+        int top = y0 + h * i;
+        if (top + h > y2) break;
+        std::string& line = lines[size_t(i)];
+        int x0 = x1 + pad;
+        int x = std::max(x0, x0 + int(((x2 - x1) - 2 * pad - xf::text_width_cached(style.font, line)) * align_x));
+        placed.lines.push_back(PlacedLine{std::move(line), x, top, h});
+    }
+    return placed;
+}
+
+bool GtkLabel::highlighted(const Placed& placed) const {
+    return selectable && sel_start >= 0 && sel_start < sel_end && placed.one_line && !placed.lines.empty();
+}
+
 // The highlight covers text bytes, not the '&'-resolved line.
-void GtkLabel::draw_selection(const SStyle& style, int x, int top, int h) {
+XRectangle GtkLabel::selection_box(const SStyle& style, const PlacedLine& line) const {
     size_t n = text.size();
     size_t start = std::min(size_t(sel_start), n);
     size_t end = std::min(size_t(sel_end), n);
     std::string before = text.substr(0, start);
     std::string selected = start < end ? text.substr(start, end - start) : std::string();
-    int bx = x + xf::text_width_cached(style.font, before);
+    int bx = line.x + xf::text_width_cached(style.font, before);
     int sw = xf::text_width_cached(style.font, selected);
-    XSetForeground(display, gc, xf::alloc_color_cached(display, screen, select_rgb));
-    XFillRectangle(display, window, gc, bx, top + 1, unsigned(std::max(sw, 0)), unsigned(std::max(h - 2, 0)));
+    return XRectangle{short(bx), short(line.top + 1), (unsigned short)std::max(sw, 0),
+                      (unsigned short)std::max(line.height - 2, 0)};
 }
 
 void GtkLabel::draw() {
     if (!visible) return;
-    SStyle style = draw_style(disabled_rgb);
-    if (text_rgb && enabled) style.fg = xf::alloc_color_cached(display, screen, *text_rgb);
-    std::vector<std::string> lines = wrap_lines(style);
-    int h = line_height(style), n = int(lines.size()), pad = xf::control_padding(style);
-    int y0 = y1 + int(((y2 - y1) - h * n) * align_y);
-    bool highlight = selectable && sel_start >= 0 && sel_start < sel_end && n == 1;
-    for (int i = 0; i < n; ++i) {
-        int top = y0 + h * i;
-        if (top + h > y2) break;
-        const std::string& line = lines[size_t(i)];
-        int x0 = x1 + pad;
-        int x = std::max(x0, x0 + int(((x2 - x1) - 2 * pad - xf::text_width_cached(style.font, line)) * align_x));
-        if (highlight) draw_selection(style, x, top, h);
-        if (!style.font || line.empty()) continue;
+    SStyle style = text_style();
+    Placed placed = placed_lines(style);
+    if (highlighted(placed)) {
+        XRectangle r = selection_box(style, placed.lines[0]);
+        XSetForeground(display, gc, xf::alloc_color_cached(display, screen, select_rgb));
+        XFillRectangle(display, window, gc, r.x, r.y, r.width, r.height);
+    }
+    for (const PlacedLine& line : placed.lines) {
+        if (!style.font || line.text.empty()) continue;
         XSetFont(display, gc, style.font->fid);
         XSetForeground(display, gc, style.fg);
-        XDrawString(display, window, gc, x, top + style.font->ascent, line.data(), int(line.size()));
+        XDrawString(display, window, gc, line.x, line.top + style.font->ascent, line.text.data(),
+                    int(line.text.size()));
     }
+}
+
+// A glyph may reach a little beyond its advance and the line's height.
+XRectangle GtkLabel::text_extent() const {
+    if (!visible) return XRectangle{};
+    SStyle style = text_style();
+    Placed placed = placed_lines(style);
+    int pad = style.font ? std::max(2, style.font->max_bounds.width / 2) : 0;
+    int left = x2, top = y2, right = x1, bottom = y1;
+    auto take = [&](int l, int t, int r, int b) {
+        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    };
+    for (const PlacedLine& line : placed.lines)
+        if (style.font && !line.text.empty())
+            take(line.x - pad, line.top - 1, line.x + xf::text_width_cached(style.font, line.text) + pad,
+                 line.top + line.height + 1);
+    if (highlighted(placed)) {
+        XRectangle r = selection_box(style, placed.lines[0]);
+        take(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+    if (right <= left || bottom <= top) return XRectangle{};
+    return XRectangle{short(left), short(top), (unsigned short)(right - left), (unsigned short)(bottom - top)};
 }

@@ -25,9 +25,23 @@ public:
 
     std::vector<std::string> wrap_lines(const SStyle& style) const;
     void draw();
+    // Where a draw puts ink (text and highlight), as a box of no width when
+    // there is nothing to draw: outside it the label leaves what lies under it.
+    XRectangle text_extent() const;
 
 private:
+    struct PlacedLine {
+        std::string text;
+        int x, top, height;
+    };
+    struct Placed {
+        std::vector<PlacedLine> lines;  // those that fit
+        bool one_line = false;          // the text makes one line only
+    };
+    SStyle text_style() const;
+    Placed placed_lines(const SStyle& style) const;
+    bool highlighted(const Placed& placed) const;
+    XRectangle selection_box(const SStyle& style, const PlacedLine& line) const;
     std::string shown_text() const;
     int line_height(const SStyle& style) const;
-    void draw_selection(const SStyle& style, int x, int top, int h);
 };

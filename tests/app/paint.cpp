@@ -47,6 +47,14 @@ std::vector<uint32_t> drawn_pixels() {
     return testsupport::read_back(g_display, xf::drawn_pixels(g_window), 0, 0, a.width, a.height);
 }
 
+// Shares that jump between the plot's top and bottom at every frame.
+void jumpy_frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i % 2) record(95, 0, 5);
+        else record(0, 3, 97);
+    }
+}
+
 void resize_to(Size size) {
     XResizeWindow(g_display, g_window, unsigned(size.width), unsigned(size.height));
     XSync(g_display, False);
@@ -68,7 +76,16 @@ struct Mark {
 };
 const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
-    kGraphTimes{"graph's time labels", 650, 494};
+    kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612};
+
+// A mark at x on the graph's line of `share` percent (a fixed range of 0 to 100).
+Mark on_line(const char* where, int x, double share) {
+    int top = g_graph->plot_top(), height = g_graph->plot_bottom() - top;
+    return Mark{where, x, top + int(height * (100 - share) / 100)};
+}
+
+// Where the graph draws item i of its history.
+int item_x(int i) { return g_graph->x1 + g_graph->left + int((i + 0.5) * g_graph->item_w()); }
 
 void plant(const Mark& m) {
     XSetForeground(g_display, g_gc, 0x123456);
@@ -197,6 +214,20 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"steal note", [] { record(20, 10, 60, 10); }},
         {"note gone", [] { record(20, 10, 70); }},
         {"status", [] { set_label_text(g_status_label, "stopped"); }},
+        {"a longer status", [] { set_label_text(g_status_label, "stopped after a very long run, Wjg_| all ok"); }},
+        {"a shorter status", [] { set_label_text(g_status_label, "ok"); }},
+        {"status centred", [] { g_status_label->align_x = 0.5; }},
+        {"a centred status growing", [] { set_label_text(g_status_label, "stopped, then started and stopped"); }},
+        {"a right-hand status shrinking", [] { g_status_label->align_x = 1; set_label_text(g_status_label, "x"); }},
+        {"a selected status", [] {
+             set_label_text(g_status_label, "a&&b selected &text");
+             g_status_label->align_x = 0;
+             g_status_label->selectable = true;
+             g_status_label->sel_start = 2;
+             g_status_label->sel_end = 12;
+         }},
+        {"the text under the selection", [] { g_status_label->text = "another &text, selected"; }},
+        {"the status as it was", [] { g_status_label->selectable = false; set_label_text(g_status_label, "stopped"); }},
         {"entry text", [] { g_interval_entry->set_text("0.5"); refresh_view(); }},
         {"entry focus", [] { g_interval_entry->focused = true; }},
         {"button pressed", [] { g_stop_button->pressed = true; }},
@@ -210,12 +241,20 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"pointer over the table", [] { move_pointer(100, 250); }},
         {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
         {"a frame with the history full", [] { record(50, 5, 45); }},
+        {"jumpy values scrolling", [] { jumpy_frames(5); }},
+        {"a line from the top to the bottom", [] { record(100, 0, 0); record(0, 0, 100); }},
+        {"legend values growing", [] { record(33.33, 11.11, 55.56); }},
+        {"legend values shrinking", [] { record(1, 1, 98); }},
         {"pointer over the full graph", [] { move_pointer(700, 200); }},
         {"a frame under the pointer", [] { record(90, 5, 5); }},
+        {"jumpy frames under the resting pointer", [] { jumpy_frames(3); }},
+        {"the pointer near the legend while values change", [] { move_pointer(470, 120); jumpy_frames(2); }},
         {"a frame in a zoomed view", [] { g_graph->view_start = 40; g_graph->view_count = 10; record(5, 5, 90); }},
+        {"jumpy frames in a zoomed view", [] { g_graph->view_start = 45.5; g_graph->view_count = 6; jumpy_frames(3); }},
         {"a frame in a panned view", [] { g_graph->view_start = 30; record(6, 5, 89); }},
         {"per-CPU view", [] { do_switch_view(); }},
         {"a frame in it", [] { record(25, 5, 70); }},
+        {"jumpy frames in it", [] { jumpy_frames(3); }},
         {"back to the split", [] { do_switch_view(); }},
         {"larger window", [] { resize_to({1100, 760}); }},
         {"a frame at that size", [] { record(35, 5, 60); }},
@@ -238,7 +277,9 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
                     << "\", render mode " << mode;
             }
             EXPECT_EQ(xf::card_read_backs(), read_backs) << "theme \"" << theme << "\", render mode " << mode;
-            if (mode == 2) EXPECT_EQ(differing(read_pixels(0, 0, 960, 680), drawn_pixels()), 0u) << theme;
+            if (mode == 2) {
+                EXPECT_EQ(differing(read_pixels(0, 0, 960, 680), drawn_pixels()), 0u) << theme;
+            }
         }
 }
 
@@ -249,7 +290,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         xf::render_mode_state() = 2;
         record(10, 5, 85);
         draw_all();
-        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton};
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd};
         for (const Mark& m : marks) plant(m);
         draw_all();
         move_pointer(100, 250);  // over the table, which does not follow the pointer
@@ -258,35 +299,45 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         EXPECT_FALSE(still_there(kGraph)) << theme;
         for (const Mark& m : {kTitle, kTableRow, kSummary, kButton})
             EXPECT_TRUE(still_there(m)) << m.where << " drawn for the pointer over the graph, " << theme;
-        plant(kGraph);
+        const Mark user_line = on_line("user line", 650, 10);
+        plant(user_line);
         record(10, 5, 85);  // the same shares: the list rows stay as they were
         EXPECT_TRUE(still_there(kTableRow)) << theme;
-        EXPECT_FALSE(still_there(kGraph)) << theme;
+        EXPECT_FALSE(still_there(user_line)) << theme;
         EXPECT_FALSE(still_there(kSummary)) << theme;
         record(40, 5, 55);
         EXPECT_FALSE(still_there(kTableRow)) << theme;
+        EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
     }
 }
 
-// New values redraw the plot; the value scale stays, and the time labels
-// too once the history is full and the items keep their places.
-TEST_F(ThemedPaint, NewValuesRedrawOnlyTheGraphsPlot) {
+// New values redraw the graph's lines where they were and where they go
+// and the legend's values; the rest of the plot and the value scale stay,
+// and the time labels too once the history is full and the items keep their
+// places.
+TEST_F(ThemedPaint, NewValuesRedrawOnlyTheGraphsLinesAndLegend) {
+    const Mark legend_value{"legend's value", 530, 118};  // "user 10"
     for (const char* theme : {"", "github-dark"}) {
         use_theme(theme);
         xf::render_mode_state() = 2;
         record(10, 5, 85);
-        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes}) plant(m);
+        record(10, 5, 85);
+        Mark user_line = on_line("user line", item_x(0), 10);
+        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes, user_line, legend_value}) plant(m);
         record(20, 5, 75);
-        EXPECT_FALSE(still_there(kGraph)) << theme;
-        EXPECT_FALSE(still_there(kGraphTimes)) << "one more item moves the labels, " << theme;
-        EXPECT_TRUE(still_there(kGraphScale)) << theme;
-        for (int i = 0; i < kHistoryLength; ++i) record(i % 50, 5, 95 - i % 50);
-        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes}) plant(m);
+        for (const Mark& m : {kGraphTimes, user_line, legend_value})
+            EXPECT_FALSE(still_there(m)) << m.where << ", " << theme;
+        for (const Mark& m : {kGraph, kGraphScale})
+            EXPECT_TRUE(still_there(m)) << m.where << " drawn for nothing, " << theme;
+        for (int i = 0; i < kHistoryLength; ++i) record(10 + i % 2, 5, 85 - i % 2);
+        const Mark new_line = on_line("the line's new end", item_x(kHistoryLength - 1), 30);
+        user_line = on_line("user line", 650, 10);
+        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes, user_line, new_line}) plant(m);
         record(30, 5, 65);
-        EXPECT_FALSE(still_there(kGraph)) << theme;
-        EXPECT_TRUE(still_there(kGraphTimes)) << theme;
-        EXPECT_TRUE(still_there(kGraphScale)) << theme;
+        for (const Mark& m : {user_line, new_line}) EXPECT_FALSE(still_there(m)) << m.where << ", " << theme;
+        for (const Mark& m : {kGraph, kGraphScale, kGraphTimes})
+            EXPECT_TRUE(still_there(m)) << m.where << " drawn for nothing, " << theme;
     }
 }

@@ -256,7 +256,9 @@ TEST_F(ReadCpu, SampleHoldsTheAggregateAndEveryCpuLineInTheKernelsOrder) {
         std::vector<int> ids;
         for (const CpuLine& line : sample.cpus) ids.push_back(line.id);
         EXPECT_EQ(ids, c.ids);
-        if (!sample.cpus.empty()) EXPECT_EQ(sample.cpus[0].counters[3], c.first_idle);
+        if (!sample.cpus.empty()) {
+            EXPECT_EQ(sample.cpus[0].counters[3], c.first_idle);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Benchmarks, not tests: the time of one drawing with a full history, per
 // render mode, plain and themed: the whole window, a frame after one new
-// sample, a frame for the pointer moving over the graph and a frame in which
+// sample (shares that jump about, and the small changes of an idle
+// machine), a frame for the pointer moving over the graph and a frame in which
 // nothing changed; and, only with PROCSLICE_BENCH=1, the memory after the
 // frames and key presses of a day at 0.1 s (PROCSLICE_BENCH_FRAMES sets
 // their count). Print figures; assert nothing about them.
@@ -19,6 +20,13 @@ void sample(int i) {
     double user = 20 + (i * 7) % 30, system = 5 + (i * 3) % 10;
     double pct[9] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
     record_frame(pct, "[##########=====...................................]");
+}
+
+// An idle machine: user and system near the bottom, idle near the top.
+void quiet_sample(int i) {
+    double user = 1 + (i * 7) % 3 * 0.5, system = 0.5 + (i * 3) % 2 * 0.5;
+    double pct[9] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
+    record_frame(pct, "[#=................................................]");
 }
 
 void hover(int i) {
@@ -64,17 +72,19 @@ TEST_F(DrawAllBench, PerRenderModePlainAndThemed) {
         const KpTheme* t = *theme ? kp_find_theme(theme) : nullptr;
         kp_apply_design(t);
         rebuild(t);
-        for (int i = 0; i < 60; ++i) sample(i);
         for (int mode = 0; mode < 3; ++mode) {
             xf::render_mode_state() = mode;
+            for (int i = 0; i < 60; ++i) quiet_sample(i);
+            double quiet = ms_each(40, quiet_sample);
+            for (int i = 0; i < 60; ++i) sample(i);
             redraw_all();  // warms the caches and makes the pixmap
             double whole = ms_each(20, [](int) { redraw_all(); });
             double frame = ms_each(40, [](int i) { sample(i); });
             double motion = ms_each(200, hover);
             double nothing = ms_each(200, [](int) { draw_all(); });
-            std::printf("draw %-9s %-12s whole %7.3f ms, frame %7.3f ms, graph motion %7.3f ms, "
+            std::printf("draw %-9s %-12s whole %7.3f ms, frame %7.3f ms, idle frame %7.3f ms, graph motion %7.3f ms, "
                         "unchanged %7.4f ms\n",
-                        names[mode], *theme ? theme : "plain", whole, frame, motion, nothing);
+                        names[mode], *theme ? theme : "plain", whole, frame, quiet, motion, nothing);
         }
     }
     std::fflush(stdout);

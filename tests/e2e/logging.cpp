@@ -92,7 +92,9 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
         SCOPED_TRACE(c.path);
         auto p = start({"--logging", c.path});
         bool window_seen = false;
-        while (!p->wait_stderr("\n", 0.02)) window_seen = window_seen || any_window_mapped();
+        // A program that never writes its message is a failure, not a hang.
+        for (double end = now_seconds() + 30; !p->wait_stderr("\n", 0.02) && now_seconds() < end;)
+            window_seen = window_seen || any_window_mapped();
         Result r = p->finish(30);
         EXPECT_EQ(r.status, 2);
         EXPECT_FALSE(window_seen || any_window_mapped());

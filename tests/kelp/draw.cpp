@@ -227,3 +227,71 @@ TEST_F(DrawTest, PolishedDrawsFillAndOutlinePlainOrOneCard) {
     EXPECT_EQ(key.backdrop, xf::design_ref().backdrop);
     EXPECT_EQ(canvas.pixel_at(60, 20), 0xf8f8f8u);  // row 15 of 30: 255 + (242 - 255) x 15 / 29
 }
+
+// Axis-aligned lines and outlines drawn as rectangles cover the very pixels
+// that X's lines do (the Linux build asks the real X server for those): each
+// direction, odd and even lengths, widths 1 to 3, solid and in the default
+// on/off dashes, with and without a clip.
+class AxisLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { XCANVAS_OPEN(canvas, 48, 40); }
+    void TearDown() override { canvas.close(); }
+    // What `draw` leaves, in white over black, with the GC's line width and
+    // style and, when `clipped`, two clip rectangles.
+    template <typename Draw>
+    Rows drawn(int width, int style, bool clipped, Draw draw) {
+        canvas.clear(kBlack);
+        XSetLineAttributes(canvas.display, canvas.gc, unsigned(width), style, CapButt, JoinMiter);
+        XRectangle clip[2] = {{0, 0, 13, 40}, {20, 8, 30, 11}};
+        if (clipped) XSetClipRectangles(canvas.display, canvas.gc, 0, 0, clip, 2, Unsorted);
+        XSetForeground(canvas.display, canvas.gc, kWhite);
+        draw();
+        XSetClipMask(canvas.display, canvas.gc, None);
+        XSetLineAttributes(canvas.display, canvas.gc, 0, LineSolid, CapButt, JoinMiter);
+        return mask(kWhite);
+    }
+    Rows mask(uint32_t ink) { return testsupport::mask_of(canvas.all(), canvas.width, canvas.height, ink); }
+    XCanvas canvas;
+};
+
+TEST_F(AxisLineTest, LinesAsRectanglesCoverThePixelsOfXsLines) {
+    struct Line {
+        int x1, y1, x2, y2;
+    } lines[] = {
+        {3, 10, 40, 10}, {40, 12, 3, 12}, {4, 20, 38, 20}, {38, 22, 5, 22},  // across, even and odd lengths
+        {6, 2, 6, 37},   {9, 37, 9, 2},   {15, 3, 15, 34}, {18, 34, 18, 4},  // down and up
+        {30, 30, 31, 30}, {25, 25, 25, 25},                                  // one pixel long, none
+    };
+    for (const Line& l : lines)
+        for (int width : {1, 2, 3})
+            for (int style : {LineSolid, LineOnOffDash})
+                for (bool clipped : {false, true}) {
+                    Display* d = canvas.display;
+                    Rows x = drawn(width, style, clipped, [&] { XDrawLine(d, canvas.pixmap, canvas.gc, l.x1, l.y1, l.x2, l.y2); });
+                    Rows ours = drawn(width, style, clipped, [&] {
+                        xf::draw_axis_line(d, canvas.pixmap, canvas.gc, l.x1, l.y1, l.x2, l.y2, width,
+                                           style == LineOnOffDash ? 4 : 0);
+                    });
+                    EXPECT_TRUE(testsupport::masks_equal(x, ours))
+                        << "(" << l.x1 << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ") width " << width
+                        << (style == LineSolid ? " solid" : " dashed") << (clipped ? ", clipped" : "");
+                }
+}
+
+TEST_F(AxisLineTest, OutlinesAsRectanglesCoverThePixelsOfXsRectangles) {
+    struct Box {
+        int x, y, w, h;
+    } boxes[] = {{4, 4, 30, 20}, {5, 6, 1, 1}, {8, 8, 2, 25}, {3, 30, 39, 3}, {12, 2, 4, 4}};
+    for (const Box& b : boxes)
+        for (int width : {1, 2, 3})
+            for (bool clipped : {false, true}) {
+                Display* d = canvas.display;
+                Rows x = drawn(width, LineSolid, clipped, [&] {
+                    XDrawRectangle(d, canvas.pixmap, canvas.gc, b.x, b.y, unsigned(b.w), unsigned(b.h));
+                });
+                Rows ours = drawn(width, LineSolid, clipped,
+                                  [&] { xf::draw_outline_rect(d, canvas.pixmap, canvas.gc, b.x, b.y, b.w, b.h, width); });
+                EXPECT_TRUE(testsupport::masks_equal(x, ours))
+                    << b.x << "," << b.y << " " << b.w << "x" << b.h << " width " << width << (clipped ? ", clipped" : "");
+            }
+}

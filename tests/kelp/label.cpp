@@ -233,3 +233,43 @@ TEST_F(LabelDrawTest, StyleWithoutAFontDrawsNoText) {
     l.draw();
     for (uint32_t p : canvas.all()) ASSERT_EQ(p, 0u);
 }
+
+// Every pixel a draw changes lies in the text's extent, for each alignment,
+// wrapped lines, a highlight over '&' markers and a text wider than the
+// label; a label without text has an extent of no width.
+TEST_F(LabelDrawTest, TheTextExtentHoldsEveryPixelTheDrawChanges) {
+    struct Case {
+        const char* text;
+        double ax, ay;
+        bool wrap;
+        int sel_start, sel_end;
+    } cases[] = {
+        {"Wg|j_", 0, 0.5, false, -1, -1},   {"Wg|j_", 0.5, 0, false, -1, -1},
+        {"Wg|j_", 1, 1, false, -1, -1},     {"a much longer text than fits in the box", 0.5, 0.5, false, -1, -1},
+        {"two words and more words", 0.3, 0, true, -1, -1}, {"&&a&bc&&&&d", 1, 0.5, false, 1, 9},
+        {"", 0.5, 0.5, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        canvas.clear(0);
+        GtkLabel l = label(20, 8, 100, 3 * h);
+        l.text = c.text;
+        l.align_x = c.ax;
+        l.align_y = c.ay;
+        l.wrap = c.wrap;
+        l.selectable = c.sel_start >= 0;
+        l.sel_start = c.sel_start;
+        l.sel_end = c.sel_end;
+        l.draw();
+        XRectangle e = l.text_extent();
+        std::vector<uint32_t> p = canvas.all();
+        int outside = 0, inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 160; ++x) {
+                if (p[size_t(y * 160 + x)] == 0) continue;
+                ++inked;
+                outside += x < e.x || x >= e.x + e.width || y < e.y || y >= e.y + e.height;
+            }
+        EXPECT_EQ(outside, 0) << '"' << c.text << "\" align " << c.ax << ", " << c.ay;
+        EXPECT_EQ(inked == 0, e.width == 0) << '"' << c.text << '"';
+    }
+}

@@ -1,0 +1,205 @@
+// XGraph::marks: the places where the drawing follows the data. A line's
+// footprint is measured in columns of the plot, a few spans of rows each, so
+// that a frame redraws bands around the lines instead of the whole plot.
+#include <algorithm>
+#include <cmath>
+
+#include "kelp/graph.h"
+#include "kelp/graph_geometry.h"
+#include "kelp/scale.h"
+
+namespace {
+
+constexpr int kColumn = 16;  // pixels; narrower columns follow a slanted line closer, in more spans
+// Pixels of a box drawn for nothing that cost less than one more box: the
+// server clips every primitive of the graph to every box.
+constexpr long kSpare = 2048;
+constexpr double kPi = 3.14159265358979323846;
+
+using Span = XGraph::Marks::Span;
+
+// Spans of rows per column of the plot; the columns start at `origin`.
+class Footprint {
+public:
+    Footprint(int origin, int end) : origin_(origin), count_((end - origin) / kColumn + 1) {}
+
+    // The box [x0, x1] x [top, bottom), to every column it meets.
+    void add(double x0, double x1, double top, double bottom) {
+        for (int c = column(x0); c <= column(x1); ++c) put(c, std::floor(top), std::ceil(bottom));
+    }
+
+    // A line from a to b: in each column the rows of the part of it that
+    // lies within the column or `e` of it, widened by e.
+    void add_segment(XPoint a, XPoint b, double e) {
+        double xa = a.x, xb = b.x;
+        for (int c = column(std::min(xa, xb) - e); c <= column(std::max(xa, xb) + e); ++c) {
+            double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
+            double t0 = 0, t1 = 1;
+            if (xa != xb) {
+                t0 = (left - xa) / (xb - xa);
+                t1 = (right - xa) / (xb - xa);
+                if (t0 > t1) std::swap(t0, t1);
+                t0 = std::max(t0, 0.0);
+                t1 = std::min(t1, 1.0);
+                if (t0 > t1) continue;
+            }
+            double ya = a.y + t0 * (b.y - a.y), yb = a.y + t1 * (b.y - a.y);
+            put(c, std::floor(std::min(ya, yb) - e), std::ceil(std::max(ya, yb) + e) + 1);
+        }
+    }
+
+    std::vector<Span>& spans() { return spans_; }
+
+private:
+    int origin_, count_;
+    std::vector<Span> spans_;
+
+    int column(double x) const { return std::min(std::max(int(std::floor((x - origin_) / kColumn)), 0), count_ - 1); }
+    void put(int c, double top, double bottom) { spans_.push_back(Span{short(c), short(top), short(bottom)}); }
+};
+
+// The spans sorted by column and top, those of a column that meet (or leave
+// a gap too thin for a box of its own) made one.
+std::vector<Span> merged(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.column != b.column ? a.column < b.column : a.top < b.top; });
+    std::vector<Span> out;
+    for (const Span& s : spans) {
+        Span* last = out.empty() ? nullptr : &out.back();
+        if (last && last->column == s.column && long(s.top - last->bottom) * kColumn <= kSpare)
+            last->bottom = std::max(last->bottom, s.bottom);
+        else
+            out.push_back(s);
+    }
+    return out;
+}
+
+// Pixels a box grown from `box` over the next column's span covers for
+// nothing.
+long spare_pixels(const XRectangle& box, const Span& s) {
+    int top = std::min<int>(box.y, s.top), bottom = std::max<int>(box.y + box.height, s.bottom);
+    return long(bottom - top - box.height) * box.width + long(bottom - top - (s.bottom - s.top)) * kColumn;
+}
+
+// Left to right, a box goes on over the next column while that costs fewer
+// spare pixels than a box of its own.
+std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
+    std::vector<XRectangle> out;
+    std::vector<size_t> open, next;  // boxes that reach the current column
+    int column = -2;
+    for (const Span& s : spans) {
+        if (s.column != column) {
+            if (s.column == column + 1) open.swap(next);
+            else open.clear();
+            next.clear();
+            column = s.column;
+        }
+        auto fits = [&](size_t i) {
+            const XRectangle& b = out[i];
+            return s.top <= b.y + b.height && b.y <= s.bottom && spare_pixels(b, s) <= kSpare;
+        };
+        auto it = std::find_if(open.begin(), open.end(), fits);
+        if (it == open.end()) {
+            next.push_back(out.size());
+            out.push_back(XRectangle{short(origin + s.column * kColumn), s.top, kColumn, (unsigned short)(s.bottom - s.top)});
+            continue;
+        }
+        XRectangle& b = out[*it];
+        int top = std::min<int>(b.y, s.top), bottom = std::max<int>(b.y + b.height, s.bottom);
+        b = XRectangle{b.x, short(top), (unsigned short)(b.width + kColumn), (unsigned short)(bottom - top)};
+        next.push_back(*it);
+        open.erase(it);
+    }
+    return out;
+}
+
+// How far X's join of the segments p-a and p-b reaches from p for a line of
+// half width hw: a miter, hw / sin(angle / 2), down to the 11 degrees below
+// which X bevels; a point met twice has no angle and may be the sharpest.
+double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
+    const double sharpest = hw / std::sin(11.0 / 2 * kPi / 180);
+    double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
+    double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0) return sharpest;
+    double angle = std::acos(std::min(std::max((ux * vx + uy * vy) / (lu * lv), -1.0), 1.0));
+    if (angle < 12 * kPi / 180) return sharpest;  // near the limit either way: the larger
+    return hw / std::sin(angle / 2);
+}
+
+// Where a text drawn at (x, baseline) puts ink: a glyph may reach beyond its
+// advance and the font's ascent and descent.
+XRectangle text_box(const SStyle& style, int x, int baseline, int width) {
+    if (!style.font) return XRectangle{};
+    const XFontStruct& f = *style.font;
+    int pad = std::max(2, f.max_bounds.width / 2);
+    int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
+    int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
+    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
+                      (unsigned short)(ascent + descent)};
+}
+
+void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint& foot) {
+    int width = xf::scaled(s.line_width);
+    double hw = width / 2.0, e = hw + 2;
+    static const std::vector<XRectangle> everywhere;
+    geo.for_each_run(s, everywhere, 0, [&](const std::vector<XPoint>& run) {
+        for (size_t i = 0; i + 1 < run.size(); ++i) foot.add_segment(run[i], run[i + 1], e);
+        for (size_t i = 1; i + 1 < run.size(); ++i) {
+            double r = join_reach(run[i - 1], run[i], run[i + 1], hw) + 2;
+            foot.add(run[i].x - r, run[i].x + r, run[i].y - r, run[i].y + r + 1);
+        }
+    });
+}
+
+// The plot and what a line cut at its edges or a join near them reaches.
+XRectangle whole_plot(const xf::GraphGeometry& geo, int reach) {
+    return XRectangle{short(geo.x_left() - reach), short(geo.plot_top() - reach),
+                      (unsigned short)(geo.plot_width() + 1 + 2 * reach),
+                      (unsigned short)(geo.plot_height() + 1 + 2 * reach)};
+}
+
+}  // namespace
+
+XGraph::Marks XGraph::marks() const {
+    Marks m;
+    if (!visible) return m;
+    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    int reach = 0;
+    bool bars = false;
+    for (const Series& s : series) {
+        reach = std::max(reach, int(std::ceil(xf::scaled(s.line_width) / 2.0 / std::sin(11.0 / 2 * kPi / 180))) + 4);
+        bars = bars || s.kind != 0;
+    }
+    m.origin = geo.x_left() - reach;
+    if (bars) {
+        m.boxes.push_back(whole_plot(geo, reach));
+    } else {
+        Footprint foot(m.origin, geo.x_left() + geo.plot_width() + reach);
+        for (const Series& s : series) add_lines(geo, s, foot);
+        m.lines.swap(foot.spans());
+    }
+    std::vector<xf::LegendRow> legend = geo.legend();
+    for (const xf::LegendRow& r : legend)
+        m.boxes.push_back(text_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
+    if (geo.pointer_over_plot()) {
+        xf::Tooltip tip = geo.tooltip(legend);
+        XRectangle text = text_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12), geo.text_width(tip.text));
+        int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
+        int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
+        int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
+        m.tooltip = XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
+    }
+    return m;
+}
+
+std::vector<XRectangle> XGraph::line_boxes(const Marks& a, const Marks& b) {
+    if (a.origin != b.origin) {
+        std::vector<XRectangle> out = boxes_over(merged(a.lines), a.origin);
+        std::vector<XRectangle> more = boxes_over(merged(b.lines), b.origin);
+        out.insert(out.end(), more.begin(), more.end());
+        return out;
+    }
+    std::vector<Span> both = a.lines;
+    both.insert(both.end(), b.lines.begin(), b.lines.end());
+    return boxes_over(merged(both), a.origin);
+}
