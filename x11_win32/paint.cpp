@@ -40,7 +40,7 @@ uint32_t plane_bits(const DrawableImpl& d) {
 void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
     if (function == GXcopy) {
-        std::fill(row + x0, row + x1, pixel);
+        fill_words(row + x0, size_t(x1 - x0), pixel);
         return;
     }
     for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;
@@ -118,8 +118,8 @@ private:
     raster::Spans runs_;
 };
 
-// Without a clip mask and with no more than one clip rectangle, the GC cuts
-// to one box within the buffer (empty when nothing shows): box is that box.
+}  // namespace
+
 bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
     box = raster::Box{0, 0, d.width, d.height};
     if (gc.clip_mask) return false;
@@ -136,8 +136,6 @@ bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
                       std::min(box.y1, rects[0].y1)};
     return true;
 }
-
-}  // namespace
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 
