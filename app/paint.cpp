@@ -182,6 +182,7 @@ std::uint64_t setting_key(Drawable target, Size size, const std::vector<Slot>& s
 
 Box box_of(const PartBox& b) { return Box{b.x1, b.y1, b.x2, b.y2}; }
 Box box_of(const XRectangle& r) { return Box{r.x, r.y, r.x + r.width, r.y + r.height}; }
+Box box_of(const RowBox& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // The crosshair's lines through the pointer, each with a pixel to spare, and
 // the tooltip.
@@ -197,23 +198,48 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
+// The cells of a list's visible row i that changed.
+void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetKeys& before, size_t i,
+                     std::vector<Box>& damage) {
+    size_t n = list.columns.size();
+    for (size_t c = 0; c < n; ++c)
+        if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
+}
+
 // A graph's marks and a label's text extent are measured only when what
 // places them changed since the last drawing; otherwise they are still the
 // ones measured then.
 void know_extents(Slot& now, const WidgetKeys* before) {
     WidgetKeys& k = now.keys;
     bool same = before && before->chrome == k.chrome && before->content == k.content;
-    if (now.graph && same && before->plot == k.plot && !pointer_moved(k, *before)) k.marks = before->marks;
-    else if (now.graph) k.marks = now.graph->marks();
+    if (now.graph && same && before->plot == k.plot) {
+        k.marks = before->marks;
+        if (pointer_moved(k, *before)) k.marks.tooltip = now.graph->tooltip_mark();
+    } else if (now.graph) {
+        k.marks = now.graph->marks();
+    }
     if (now.label && same && before->text == k.text) k.text_box = before->text_box;
     else if (now.label) k.text_box = now.label->text_extent();
 }
 
+// A graph whose series alone changed: its marks before and after and, when
+// the items moved, the band of the time labels.
+void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
+    const WidgetKeys& k = now.keys;
+    Box widget = box_of(*now.widget, kEdge);
+    for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
+    for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
+        for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
+        damage.push_back(box_of(m->tooltip));
+    }
+    if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
+}
+
 // The widget's box when its content changed; a list whose row count stayed
-// gives only the boxes of the rows that changed, a graph whose pointer moved
+// gives only the boxes of the cells that changed, a graph whose pointer moved
 // only the places of its crosshair and tooltip before and after, one whose
-// series alone changed only its marks before and after, a label whose text
-// alone changed only where the old and the new text put ink.
+// series alone changed only its marks, a label whose text alone changed only
+// where the old and the new text put ink.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
@@ -221,15 +247,7 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
         add_pointer_marks(*now.widget, now.keys, damage);
     }
     const WidgetKeys& k = now.keys;
-    if (k.content == before.content && k.plot != before.plot) {
-        Box widget = box_of(*now.widget, kEdge);
-        for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
-        for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
-            for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
-            damage.push_back(box_of(m->tooltip));
-        }
-        if (k.items != before.items) damage.push_back(meet(box_of(k.items_box), widget));
-    }
+    if (k.content == before.content && k.plot != before.plot) add_plot_changes(now, before, damage);
     if (k.content == before.content && k.text != before.text) {
         Box widget = box_of(*now.widget, kEdge);
         damage.push_back(meet(box_of(before.text_box), widget));
@@ -240,11 +258,8 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
         damage.push_back(box_of(*now.widget, kEdge));
         return;
     }
-    for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i) {
-        if (now.keys.rows[i] == before.rows[i]) continue;
-        RowBox r = list_row_box(*now.list, int(i));
-        damage.push_back(Box{r.x, r.y, r.x + r.w, r.y + r.h});
-    }
+    for (size_t i = 0; by_rows && i < now.keys.rows.size(); ++i)
+        if (now.keys.rows[i] != before.rows[i]) add_row_changes(*now.list, now.keys, before, i, damage);
 }
 
 struct Damage {
@@ -303,8 +318,10 @@ void reset_gc() {
 }
 
 // Each widget draws clipped to the damage within its reach, so that what it
-// draws beyond its box is the same in every frame.
-void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target) {
+// draws beyond its box is the same in every frame. A whole drawing does not
+// tell the widgets its clip: it is the reference for the frames drawn from
+// the damage, which leave out what their clip hides.
+void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target, bool whole) {
     for (const Slot& s : slots) {
         if (!s.widget) continue;
         std::vector<Box> clip;
@@ -317,7 +334,7 @@ void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage
         XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
         reset_gc();
         s.widget->window = target;
-        s.draw(s.widget, xr);
+        s.draw(s.widget, whole ? std::vector<XRectangle>{} : xr);
     }
     XSetClipMask(g_display, g_gc, None);
 }
@@ -347,7 +364,7 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     std::vector<XRectangle> bare = x_rects(whole ? damage : bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
-    draw_widgets(slots, damage, target);
+    draw_widgets(slots, damage, target, whole);
     std::vector<XRectangle> xr = x_rects(damage);
     if (cards) xf::close_card_underlay();
     if (target == g_window) return;

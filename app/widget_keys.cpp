@@ -1,5 +1,6 @@
 #include "app/widget_keys.h"
 
+#include <algorithm>
 #include <string>
 
 
@@ -45,13 +46,17 @@ WidgetKeys keys_of(const TListView& w) {
         w.grid_rgb)(w.disabled_rgb)(int(w.rows.size()));
     for (const TListView::TListColumn& col : w.columns) chrome(col.title)(col.width);
     WidgetKeys keys{chrome.value(), 0, {}};
-    for (int i = 0; i < w.visible_rows() && size_t(w.first_visible + i) < w.rows.size(); ++i)
-        keys.rows.push_back(Hash()(w.rows[size_t(w.first_visible + i)]).value());
+    for (int i = 0; i < w.visible_rows() && size_t(w.first_visible + i) < w.rows.size(); ++i) {
+        const std::vector<std::string>& row = w.rows[size_t(w.first_visible + i)];
+        keys.rows.push_back(Hash()(row).value());
+        for (size_t c = 0; c < w.columns.size(); ++c) keys.cells.push_back(c < row.size() ? Hash()(row[c]).value() : 0);
+    }
     if (w.view_mode != TListView::kReport) {
         Hash content;
         for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
         keys.content = content.value();
         keys.rows.clear();
+        keys.cells.clear();
     }
     return keys;
 }
@@ -59,6 +64,12 @@ WidgetKeys keys_of(const TListView& w) {
 RowBox list_row_box(const TListView& w, int i) {
     int top = w.y1 + w.header_height + i * w.row_height + 2;
     return RowBox{w.x1 + 1, top, (w.x2 - w.x1) - 2, w.row_height + 1};
+}
+
+RowBox list_cell_box(const TListView& w, int i, size_t c) {
+    RowBox row = list_row_box(w, i);
+    int left = std::max(w.column_left(c), row.x), right = std::min(w.column_left(c) + w.columns[c].width, row.x + row.w);
+    return RowBox{left, row.y, std::max(right - left, 0), row.h};
 }
 
 // The series' values go to the plot's key unless the y axis follows them;

@@ -58,6 +58,7 @@ struct WidgetKeys {
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
+    std::vector<std::uint64_t> cells{};  // their cells, a key for each column, row after row
     // A label's text apart from the rest of its content: while only the text
     // changes, only where the old and the new text put ink changes.
     std::uint64_t text = 0;
@@ -88,3 +89,6 @@ struct RowBox {
     int x, y, w, h;
 };
 RowBox list_row_box(const TListView& w, int i);
+// Where the cell of column c in visible row i lies: a cell's text is cut to
+// its column.
+RowBox list_cell_box(const TListView& w, int i, size_t c);

@@ -209,6 +209,16 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
     XFillRectangles(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
+XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
+    if (!style.font) return XRectangle{};
+    const XFontStruct& f = *style.font;
+    int pad = std::max(2, f.max_bounds.width / 2);
+    int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
+    int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
+    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
+                      (unsigned short)(ascent + descent)};
+}
+
 std::string fit_text(const SStyle& style, const std::string& text, int max_w) {
     if (max_w <= 0) return std::string();
     auto width = [&style](const std::string& s) { return text_width_cached(style.font, s); };

@@ -54,6 +54,11 @@ void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int 
 // XDrawRectangle's outline (x, y, w, h) with lines `width` pixels wide.
 void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width);
 
+// Where a text `width` pixels wide drawn at (x, baseline) in the style's
+// font may put ink: a glyph may reach beyond its advance and the font's
+// ascent and descent. No width without a font.
+XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width);
+
 // The text, or the longest head of it that fits max_w, with "..." when room.
 std::string fit_text(const SStyle& style, const std::string& text, int max_w);
 

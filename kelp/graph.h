@@ -100,6 +100,8 @@ public:
         XRectangle tooltip{};
     };
     Marks marks() const;  // graph_marks.cpp
+    // The tooltip's box alone, as in marks().
+    XRectangle tooltip_mark() const;
     // Boxes over the lines' footprints of two marks together: fewer than
     // their spans, each a little larger where that saves a box.
     static std::vector<XRectangle> line_boxes(const Marks& a, const Marks& b);

@@ -74,8 +74,18 @@ private:
     }
     void outline(int x, int y, int w, int h) { xf::draw_outline_rect(g_.display, g_.window, g_.gc, x, y, w, h, width_); }
     int text_width(const std::string& t) const { return geo_.text_width(t); }
+    // Whether any of the box can show through the caller's clip.
+    bool shows(const XRectangle& r) const {
+        if (g_.shown.empty()) return true;
+        for (const XRectangle& c : g_.shown)
+            if (r.x < c.x + c.width && c.x < r.x + r.width && r.y < c.y + c.height && c.y < r.y + r.height)
+                return true;
+        return false;
+    }
+    // Texts that the clip hides are not sent: the server would still lay
+    // out every glyph.
     void text(int x, int y, const std::string& t) {
-        if (!style_.font || t.empty()) return;
+        if (!style_.font || t.empty() || !shows(xf::text_ink_box(style_, x, y, text_width(t)))) return;
         XSetFont(g_.display, g_.gc, style_.font->fid);
         set_fg(style_.fg);
         XDrawString(g_.display, g_.window, g_.gc, x, y, t.c_str(), int(t.size()));

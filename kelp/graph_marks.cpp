@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kelp/draw.h"
 #include "kelp/graph.h"
 #include "kelp/graph_geometry.h"
 #include "kelp/scale.h"
@@ -18,10 +19,13 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Span = XGraph::Marks::Span;
 
-// Spans of rows per column of the plot; the columns start at `origin`.
+// Spans of rows per column of the plot; the columns start at `origin`. A
+// line's spans in one column meet as it goes on: each column keeps the last
+// one open and grows it while the next meets it.
 class Footprint {
 public:
-    Footprint(int origin, int end) : origin_(origin), count_((end - origin) / kColumn + 1) {}
+    Footprint(int origin, int end)
+        : origin_(origin), count_((end - origin) / kColumn + 1), open_(size_t(count_), kNone) {}
 
     // The box [x0, x1] x [top, bottom), to every column it meets.
     void add(double x0, double x1, double top, double bottom) {
@@ -51,11 +55,23 @@ public:
     std::vector<Span>& spans() { return spans_; }
 
 private:
+    static constexpr size_t kNone = size_t(-1);
     int origin_, count_;
     std::vector<Span> spans_;
+    std::vector<size_t> open_;  // per column, the span that grows, or kNone
 
     int column(double x) const { return std::min(std::max(int(std::floor((x - origin_) / kColumn)), 0), count_ - 1); }
-    void put(int c, double top, double bottom) { spans_.push_back(Span{short(c), short(top), short(bottom)}); }
+    void put(int c, double top, double bottom) {
+        Span s{short(c), short(top), short(bottom)};
+        size_t& open = open_[size_t(c)];
+        if (open != kNone && s.top <= spans_[open].bottom && spans_[open].top <= s.bottom) {
+            spans_[open].top = std::min(spans_[open].top, s.top);
+            spans_[open].bottom = std::max(spans_[open].bottom, s.bottom);
+            return;
+        }
+        open = spans_.size();
+        spans_.push_back(s);
+    }
 };
 
 // The spans sorted by column and top, those of a column that meet (or leave
@@ -113,29 +129,22 @@ std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
     return out;
 }
 
-// How far X's join of the segments p-a and p-b reaches from p for a line of
-// half width hw: a miter, hw / sin(angle / 2), down to the 11 degrees below
-// which X bevels; a point met twice has no angle and may be the sharpest.
-double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
-    const double sharpest = hw / std::sin(11.0 / 2 * kPi / 180);
-    double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
-    double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-    if (lu == 0 || lv == 0) return sharpest;
-    double angle = std::acos(std::min(std::max((ux * vx + uy * vy) / (lu * lv), -1.0), 1.0));
-    if (angle < 12 * kPi / 180) return sharpest;  // near the limit either way: the larger
-    return hw / std::sin(angle / 2);
-}
+// How far the sharpest miter that X draws reaches from its point on a line
+// of half width hw: below 11 degrees X bevels.
+double sharpest_join(double hw) { return hw / std::sin(11.0 / 2 * kPi / 180); }
 
-// Where a text drawn at (x, baseline) puts ink: a glyph may reach beyond its
-// advance and the font's ascent and descent.
-XRectangle text_box(const SStyle& style, int x, int baseline, int width) {
-    if (!style.font) return XRectangle{};
-    const XFontStruct& f = *style.font;
-    int pad = std::max(2, f.max_bounds.width / 2);
-    int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
-    int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
-    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
-                      (unsigned short)(ascent + descent)};
+// How far X's join of the segments p-a and p-b reaches from p for a line of
+// half width hw: a miter, hw / sin(angle / 2) = hw * sqrt(2 / (1 - cos
+// angle)); near the 11 degrees either way (cos 12 degrees and above), or
+// at a point met twice, which has no angle, the sharpest.
+double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
+    constexpr double kCos12 = 0.97814760073380569;
+    double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
+    double lengths = (ux * ux + uy * uy) * (vx * vx + vy * vy);
+    if (lengths == 0) return sharpest_join(hw);
+    double cos_angle = (ux * vx + uy * vy) / std::sqrt(lengths);
+    if (cos_angle >= kCos12) return sharpest_join(hw);
+    return hw * std::sqrt(2 / (1 - cos_angle));
 }
 
 void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint& foot) {
@@ -149,6 +158,17 @@ void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint&
             foot.add(run[i].x - r, run[i].x + r, run[i].y - r, run[i].y + r + 1);
         }
     });
+}
+
+// The tooltip's box with its text.
+XRectangle tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend) {
+    xf::Tooltip tip = geo.tooltip(legend);
+    XRectangle text = xf::text_ink_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12),
+                                       geo.text_width(tip.text));
+    int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
+    int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
+    int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
+    return XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
 }
 
 // The plot and what a line cut at its edges or a join near them reaches.
@@ -167,7 +187,7 @@ XGraph::Marks XGraph::marks() const {
     int reach = 0;
     bool bars = false;
     for (const Series& s : series) {
-        reach = std::max(reach, int(std::ceil(xf::scaled(s.line_width) / 2.0 / std::sin(11.0 / 2 * kPi / 180))) + 4);
+        reach = std::max(reach, int(std::ceil(sharpest_join(xf::scaled(s.line_width) / 2.0))) + 4);
         bars = bars || s.kind != 0;
     }
     m.origin = geo.x_left() - reach;
@@ -180,16 +200,15 @@ XGraph::Marks XGraph::marks() const {
     }
     std::vector<xf::LegendRow> legend = geo.legend();
     for (const xf::LegendRow& r : legend)
-        m.boxes.push_back(text_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
-    if (geo.pointer_over_plot()) {
-        xf::Tooltip tip = geo.tooltip(legend);
-        XRectangle text = text_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12), geo.text_width(tip.text));
-        int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
-        int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
-        int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
-        m.tooltip = XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
-    }
+        m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
+    if (geo.pointer_over_plot()) m.tooltip = tooltip_box(geo, legend);
     return m;
+}
+
+XRectangle XGraph::tooltip_mark() const {
+    if (!visible) return XRectangle{};
+    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    return geo.pointer_over_plot() ? tooltip_box(geo, geo.legend()) : XRectangle{};
 }
 
 std::vector<XRectangle> XGraph::line_boxes(const Marks& a, const Marks& b) {

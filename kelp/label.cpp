@@ -117,24 +117,20 @@ void GtkLabel::draw() {
     }
 }
 
-// A glyph may reach a little beyond its advance and the line's height.
 XRectangle GtkLabel::text_extent() const {
     if (!visible) return XRectangle{};
     SStyle style = text_style();
     Placed placed = placed_lines(style);
-    int pad = style.font ? std::max(2, style.font->max_bounds.width / 2) : 0;
     int left = x2, top = y2, right = x1, bottom = y1;
-    auto take = [&](int l, int t, int r, int b) {
-        left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    auto take = [&](const XRectangle& r) {
+        left = std::min<int>(left, r.x), top = std::min<int>(top, r.y);
+        right = std::max<int>(right, r.x + r.width), bottom = std::max<int>(bottom, r.y + r.height);
     };
     for (const PlacedLine& line : placed.lines)
         if (style.font && !line.text.empty())
-            take(line.x - pad, line.top - 1, line.x + xf::text_width_cached(style.font, line.text) + pad,
-                 line.top + line.height + 1);
-    if (highlighted(placed)) {
-        XRectangle r = selection_box(style, placed.lines[0]);
-        take(r.x, r.y, r.x + r.width, r.y + r.height);
-    }
+            take(xf::text_ink_box(style, line.x, line.top + style.font->ascent,
+                                  xf::text_width_cached(style.font, line.text)));
+    if (highlighted(placed)) take(selection_box(style, placed.lines[0]));
     if (right <= left || bottom <= top) return XRectangle{};
     return XRectangle{short(left), short(top), (unsigned short)(right - left), (unsigned short)(bottom - top)};
 }

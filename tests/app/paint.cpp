@@ -76,7 +76,8 @@ struct Mark {
 };
 const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
-    kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612};
+    kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612},
+    kTableName{"table row's segment name", 100, 150};
 
 // A mark at x on the graph's line of `share` percent (a fixed range of 0 to 100).
 Mark on_line(const char* where, int x, double share) {
@@ -290,7 +291,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         xf::render_mode_state() = 2;
         record(10, 5, 85);
         draw_all();
-        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd};
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd, kTableName};
         for (const Mark& m : marks) plant(m);
         draw_all();
         move_pointer(100, 250);  // over the table, which does not follow the pointer
@@ -308,6 +309,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         record(40, 5, 55);
         EXPECT_FALSE(still_there(kTableRow)) << theme;
         EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;
+        EXPECT_TRUE(still_there(kTableName)) << "a new share redraws its own cell, " << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
     }

@@ -357,9 +357,11 @@ TEST(GraphModel, NumberFormatDropsTrailingZeros) {
     for (Case c : {Case{2.5, "2.5"}, Case{2.50, "2.5"}, Case{100.0, "100"}, Case{0.0, "0"},
                    Case{0.04, "0.04"}, Case{-0.001, "-0"}, Case{-2.5, "-2.5"}, Case{0.999, "1"},
                    Case{0.2, "0.2"}, Case{1234567.0, "1234567"}, Case{10.10, "10.1"},
-                   Case{100.78, "100.78"}}) {
+                   Case{100.78, "100.78"}, Case{0.125, "0.12"}, Case{2.675, "2.67"}, Case{1e-300, "0"},
+                   Case{1e20, "100000000000000000000"}, Case{HUGE_VAL, "inf"}}) {
         EXPECT_EQ(XGraph::fmt(c.x), c.text) << c.x;
     }
+    EXPECT_EQ(XGraph::fmt(1.7976931348623157e308).size(), 309u) << "the largest double, every digit";
 }
 
 }  // namespace
