@@ -28,11 +28,12 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                         ExposureMask | StructureNotifyMask;
 
-// Only where the pointer is now matters: motion events queued right behind
-// this one replace it.
+// Only where the pointer is now matters: motion events that came in with
+// this one replace it. The queue is not refilled for them, which would cost
+// another read of the connection per event.
 void take_latest_motion(XEvent& ev) {
     XEvent next;
-    while (XPending(g_display)) {
+    while (XEventsQueued(g_display, QueuedAlready)) {
         XPeekEvent(g_display, &next);
         if (next.type != MotionNotify) return;
         XNextEvent(g_display, &ev);

@@ -99,11 +99,14 @@ void pump_messages() {
 
 using namespace x11w;
 
-extern "C" int XPending(Display*) {
+// QueuedAlready counts what the queue holds without asking the system for more.
+extern "C" int XEventsQueued(Display*, int mode) {
     Lock lock(g_mu);
-    pump_messages();
+    if (mode != QueuedAlready) pump_messages();
     return g_display ? int(g_display->events.size()) : 0;
 }
+
+extern "C" int XPending(Display* display) { return XEventsQueued(display, QueuedAfterFlush); }
 
 // With nowhere to put an event (a null pointer) nothing is taken or awaited.
 extern "C" int XNextEvent(Display*, XEvent* event_return) {

@@ -984,6 +984,11 @@ unsigned long XNextRequest(Display* display);
 
 // ---- Event queue ------------------------------------------------------------
 
+#define QueuedAlready 0
+#define QueuedAfterReading 1
+#define QueuedAfterFlush 2
+
+int XEventsQueued(Display* display, int mode);
 int XPending(Display* display);
 int XNextEvent(Display* display, XEvent* event_return);
 int XPeekEvent(Display* display, XEvent* event_return);

@@ -227,6 +227,18 @@ TEST_F(Events, PeekLeavesTheSameEventInFront) {
     EXPECT_EQ(next.type, ButtonPress);
 }
 
+// What is already queued is counted without taking in the system's messages;
+// the other modes take them in, as XPending does.
+TEST_F(Events, QueuedAlreadyCountsOnlyWhatTheQueueHolds) {
+    post(WM_MOUSEMOVE, 0, at(1, 1));
+    EXPECT_EQ(XEventsQueued(d_, QueuedAlready), 0);
+    EXPECT_EQ(XEventsQueued(d_, QueuedAfterReading), 1);
+    post(WM_MOUSEMOVE, 0, at(2, 2));
+    EXPECT_EQ(XEventsQueued(d_, QueuedAlready), 1);
+    EXPECT_EQ(XEventsQueued(d_, QueuedAfterFlush), 2);
+    EXPECT_EQ(drain().size(), 2u);
+}
+
 TEST_F(Events, CheckTypedTakesTheFirstOfItsTypeAndKeepsTheOrder) {
     post(WM_MOUSEMOVE, 0, at(1, 1));
     post(WM_LBUTTONDOWN, 0, at(2, 2));
