@@ -1,9 +1,11 @@
 #include "app/actions.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -94,7 +96,8 @@ void do_track() {
 }
 
 bool do_live_step() {
-    CpuSample now{};
+    static CpuSample now;  // kept, so that its CPU lines keep their room from sample to sample
+    std::fill(std::begin(now.total), std::end(now.total), std::uint64_t(0));
     if (read_cpu_sample(now) != 0) {
         std::printf("procslice: lost /proc/stat; stopping\n");
         std::fflush(stdout);

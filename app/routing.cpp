@@ -90,13 +90,34 @@ bool route_button_release(const XButtonEvent& ev) {
     return g_interval_entry->on_button_release(ev.button) || g_graph->on_button_release(ev.button);
 }
 
-bool route_motion(const XMotionEvent& ev) {
-    if (g_interval_entry->dragging) g_interval_entry->on_motion(ev.x);
-    else g_graph->on_motion(ev.x, ev.y);
-    return true;
+namespace {
+
+// The graph is told of the pointer everywhere, but what it shows follows the
+// pointer only over its box (edges included).
+bool pointer_over_graph() {
+    const XGraph& g = *g_graph;
+    return g.hovering && g.x1 <= g.hover_x && g.hover_x <= g.x2 && g.y1 <= g.hover_y && g.hover_y <= g.y2;
 }
 
-bool route_leave() { return g_graph->on_leave(); }
+}  // namespace
+
+// Motion that neither starts nor ends over the graph, outside a drag,
+// changes nothing on the screen: it is not taken, and so not drawn.
+bool route_motion(const XMotionEvent& ev) {
+    if (g_interval_entry->dragging) {
+        g_interval_entry->on_motion(ev.x);
+        return true;
+    }
+    bool was_over = pointer_over_graph();
+    g_graph->on_motion(ev.x, ev.y);
+    return was_over || pointer_over_graph() || g_graph->dragging;
+}
+
+bool route_leave() {
+    bool was_over = pointer_over_graph();
+    g_graph->on_leave();
+    return was_over;
+}
 
 bool route_keysym(KeySym keysym, const char* text) {
     if (keysym == XK_Tab) return move_focus(1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <emmintrin.h>
 
 namespace x11w {
 
@@ -67,9 +68,16 @@ void free_dib(DrawableImpl& d) {
     d.height = 0;
 }
 
+void fill_words(uint32_t* words, size_t n, uint32_t pixel) {
+    const __m128i four = _mm_set1_epi32(int(pixel));
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(words + i), four);
+    for (; i < n; ++i) words[i] = pixel;
+}
+
 void fill_pixels(DrawableImpl& d, uint32_t pixel) {
     if (!d.pixels) return;
-    std::fill_n(d.pixels, size_t(d.width) * size_t(d.height), pixel);
+    fill_words(d.pixels, size_t(d.width) * size_t(d.height), pixel);
     mark_dirty(d, 0, 0, d.width, d.height);
 }
 
@@ -95,23 +103,40 @@ void present_to(const DrawableImpl& d, HDC dc) {
     if (d.mem_dc && dc) BitBlt(dc, 0, 0, d.width, d.height, d.mem_dc, 0, 0, SRCCOPY);
 }
 
-void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1) {
-    x0 = std::max(x0, 0LL);
-    y0 = std::max(y0, 0LL);
-    x1 = std::min<long long>(x1, d.width);
-    y1 = std::min<long long>(y1, d.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    RECT& r = d.dirty;
-    bool empty = r.right <= r.left || r.bottom <= r.top;
-    r.left = LONG(empty ? x0 : std::min<long long>(r.left, x0));
-    r.top = LONG(empty ? y0 : std::min<long long>(r.top, y0));
-    r.right = LONG(empty ? x1 : std::max<long long>(r.right, x1));
-    r.bottom = LONG(empty ? y1 : std::max<long long>(r.bottom, y1));
-}
-
 namespace {
 
-// Moves what GDI has drawn since the last call into the dirty rectangle.
+// More rectangles than this are merged: each costs the window a copy.
+const size_t kMaxDirty = 8;
+
+long long area(const RECT& r) { return 1LL * (r.right - r.left) * (r.bottom - r.top); }
+
+bool inside(const RECT& a, const RECT& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+RECT united(const RECT& a, const RECT& b) {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// Merges the two rectangles whose union adds the fewest pixels.
+void merge_closest(std::vector<RECT>& rects) {
+    size_t best_i = 0, best_j = 1;
+    long long best = LLONG_MAX;
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            long long waste = area(united(rects[i], rects[j])) - area(rects[i]) - area(rects[j]);
+            if (waste < best) {
+                best = waste;
+                best_i = i;
+                best_j = j;
+            }
+        }
+    rects[best_i] = united(rects[best_i], rects[best_j]);
+    rects.erase(rects.begin() + long(best_j));
+}
+
+// Moves what GDI has drawn since the last call into the dirty rectangles.
 void take_gdi_bounds(DrawableImpl& d) {
     RECT b;
     if (d.mem_dc && (GetBoundsRect(d.mem_dc, &b, DCB_RESET) & DCB_SET) == DCB_SET)
@@ -120,21 +145,37 @@ void take_gdi_bounds(DrawableImpl& d) {
 
 }  // namespace
 
+void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1) {
+    x0 = std::max(x0, 0LL);
+    y0 = std::max(y0, 0LL);
+    x1 = std::min<long long>(x1, d.width);
+    y1 = std::min<long long>(y1, d.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    RECT r{LONG(x0), LONG(y0), LONG(x1), LONG(y1)};
+    std::vector<RECT>& rects = d.dirty;
+    for (const RECT& known : rects)
+        if (inside(r, known)) return;
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [&](const RECT& known) { return inside(known, r); }),
+                rects.end());
+    rects.push_back(r);
+    if (rects.size() > kMaxDirty) merge_closest(rects);
+}
+
 void present_dirty(DrawableImpl& d) {
     take_gdi_bounds(d);
-    const RECT r = d.dirty;
-    if (!d.hwnd || r.right <= r.left || r.bottom <= r.top) return;
+    if (!d.hwnd || d.dirty.empty()) return;
     HDC dc = GetDC(d.hwnd);
     if (!dc) return;  // kept for the next presentation
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, d.mem_dc, r.left, r.top, SRCCOPY);
+    for (const RECT& r : d.dirty)
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, d.mem_dc, r.left, r.top, SRCCOPY);
     ReleaseDC(d.hwnd, dc);
-    d.dirty = RECT{0, 0, 0, 0};
+    d.dirty.clear();
 }
 
 void forget_dirty(DrawableImpl& d) {
     RECT b;
     if (d.mem_dc) GetBoundsRect(d.mem_dc, &b, DCB_RESET);
-    d.dirty = RECT{0, 0, 0, 0};
+    d.dirty.clear();
 }
 
 std::wstring widen(const char* s, int length) {

@@ -68,10 +68,7 @@ void free_drawables() {
 }
 
 void free_fonts() {
-    for (auto& entry : g_fonts) {
-        if (entry.second.hfont) DeleteObject(entry.second.hfont);
-        delete entry.second.info;
-    }
+    for (auto& entry : g_fonts) free_font(entry.first, entry.second);
     g_fonts.clear();
 }
 

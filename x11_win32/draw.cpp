@@ -86,10 +86,9 @@ GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1
 
 // Draws the ellipse when the arc is whole, else part(dc, gc, arc).
 template <class Part>
-int draw_arc(Drawable d, GC gc, bool outline_only, unsigned int width, unsigned int height,
-             const GdiArc& a, Part part) {
+int draw_arc(Drawable d, GC gc, unsigned int width, unsigned int height, const GdiArc& a, Part part) {
     if (width > kMaxArcSide || height > kMaxArcSide) return 0;
-    return draw_with(d, gc, outline_only, [&](HDC dc, const _XGC& g) {
+    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC& g) {
         const RECT& b = a.box;
         if (a.full)
             Ellipse(dc, b.left, b.top, b.right, b.bottom);
@@ -108,7 +107,7 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
-    return draw_with(d, gc, false,
+    return draw_with(d, gc, kNoTools,
                      [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
 }
 
@@ -120,17 +119,44 @@ extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, 
 int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width,
                              unsigned int height) {
     RECT box = outline_box(x, y, width, height);
-    return draw_with(d, gc, true, [&](HDC dc, const _XGC&) {
+    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC&) {
         Rectangle(dc, box.left, box.top, box.right, box.bottom);
     });
 }
 
+namespace {
+
+// A GXcopy fill under no clip or one clip rectangle is written straight into
+// the rows, the words PatBlt writes with the foreground's brush (its 24 bits,
+// whatever the depth); false (nothing done) for any other GC.
+bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT& r) {
+    raster::Box box;
+    if (g.function != GXcopy || !d.pixels || !one_box(d, g, box)) return false;
+    int x0 = std::max<int>(r.left, box.x0), x1 = std::min<int>(r.right, box.x1);
+    int y0 = std::max<int>(r.top, box.y0), y1 = std::min<int>(r.bottom, box.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    GdiFlush();  // GDI's batched drawing lands before these writes
+    uint32_t value = uint32_t(g.foreground) & 0xffffffu;
+    for (int row = y0; row < y1; ++row) fill_words(d.pixels + size_t(row) * d.width + x0, size_t(x1 - x0), value);
+    mark_dirty(d, x0, y0, x1, y1);
+    return true;
+}
+
+}  // namespace
+
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
     RECT r{coord(x), coord(y), coord(0LL + x + width), coord(0LL + y + height)};
+    {
+        Lock lock(g_mu);
+        DrawableImpl* target = lookup(d);
+        _XGC* g = resolve_gc(gc);
+        if (!target || !g || !target->mem_dc) return 0;
+        if (fill_rows(*target, *g, r)) return 1;
+    }
     // A pattern blit with the selected solid brush, so that the GC's
     // function applies to fills as it does to lines.
-    return draw_with(d, gc, false, [&](HDC dc, const _XGC& g) {
+    return draw_with(d, gc, kBrush, [&](HDC dc, const _XGC& g) {
         PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, fill_rop_of(g.function));
     });
 }
@@ -146,7 +172,7 @@ extern "C" int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* 
 int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
                        int angle1, int angle2) {
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    return draw_arc(d, gc, true, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
+    return draw_arc(d, gc, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
         if (arc.ends.collapsed)
             SetPixelV(dc, arc.first.x, arc.first.y, to_colorref(g.foreground));
         else
@@ -160,7 +186,7 @@ extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char
                            int length) {
     if (!string) return 0;
     std::wstring text = widen(string, std::max(length, 0));
-    return draw_with(d, gc, false, [&](HDC dc, const _XGC&) {
+    return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
         SetTextAlign(dc, TA_BASELINE);
         if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
     });
@@ -179,8 +205,7 @@ extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
     long long x0 = std::max(0LL, 0LL + x), x1 = std::min<long long>(0LL + x + width, d->width);
     long long y0 = std::max(0LL, 0LL + y), y1 = std::min<long long>(0LL + y + height, d->height);
     for (long long row = y0; x0 < x1 && row < y1; ++row)
-        std::fill(d->pixels + row * d->width + x0, d->pixels + row * d->width + x1,
-                  uint32_t(d->background));
+        fill_words(d->pixels + row * d->width + x0, size_t(x1 - x0), uint32_t(d->background));
     mark_dirty(*d, x0, y0, x1, y1);
     if (exposures) {
         XEvent e{};

@@ -92,6 +92,7 @@ void pump_messages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    look_for_leaves();
 }
 
 }  // namespace x11w

@@ -77,15 +77,22 @@ HFONT create_font(const FontRequest& r) {
                        r.fixed ? L"Consolas" : L"Tahoma");
 }
 
-// Runs measure(dc) on a scratch memory DC with the font selected.
+// One memory DC serves every measurement, with the font of the last one
+// left selected: under Wine each new DC costs an X graphics context.
+struct MeasuringDc {
+    HDC dc = nullptr;
+    HFONT font = nullptr;
+};
+MeasuringDc g_measuring;
+
+// Runs measure(dc) on the measuring DC with the font selected.
 template <class Measure>
 void with_font_dc(HFONT font, Measure measure) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return;
-    HGDIOBJ old = SelectObject(dc, font);
-    measure(dc);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    if (!g_measuring.dc) g_measuring.dc = CreateCompatibleDC(nullptr);
+    if (!g_measuring.dc) return;
+    if (g_measuring.font != font) SelectObject(g_measuring.dc, font);
+    g_measuring.font = font;
+    measure(g_measuring.dc);
 }
 
 XFontStruct* describe_font(HFONT font, bool fixed) {
@@ -132,14 +139,27 @@ Font default_font() {
 
 }  // namespace x11w
 
+namespace x11w {
+
+void free_font(Font id, FontImpl& font) {
+    deselect_font(id);
+    if (g_measuring.font == font.hfont) {
+        SelectObject(g_measuring.dc, GetStockObject(SYSTEM_FONT));
+        g_measuring.font = nullptr;
+    }
+    if (font.hfont) DeleteObject(font.hfont);
+    delete font.info;
+    font = FontImpl{};
+}
+
+}  // namespace x11w
+
 extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     Lock lock(g_mu);
     if (!font_struct) return 0;
     auto it = g_fonts.find(font_struct->fid);
     if (it == g_fonts.end()) return 1;
-    deselect_font(font_struct->fid);
-    DeleteObject(it->second.hfont);
-    delete it->second.info;
+    free_font(it->first, it->second);
     g_fonts.erase(it);
     return 1;
 }

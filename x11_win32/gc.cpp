@@ -72,22 +72,38 @@ void add_mask_runs(HRGN region, const DrawableImpl& mask, int dx, int dy) {
     }
 }
 
-// The clip region in back-buffer coordinates, or null for no clipping.
-HRGN make_clip_region(const _XGC& gc) {
-    const DrawableImpl* mask = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
-    if (gc.clip_mask && (!mask || !mask->pixels)) return nullptr;
-    if (!mask && !gc.has_clip_rects) return nullptr;
+HRGN rectangles_region(const _XGC& gc) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
-    if (!region) return nullptr;
-    if (mask) {
-        add_mask_runs(region, *mask, gc.clip_x_origin, gc.clip_y_origin);
-        return region;
-    }
-    for (const XRectangle& r : gc.clip_rects) {
+    for (size_t i = 0; region && i < gc.clip_rects.size(); ++i) {
+        const XRectangle& r = gc.clip_rects[i];
         long long x = 0LL + r.x + gc.clip_x_origin, y = 0LL + r.y + gc.clip_y_origin;
         add_rect(region, x, y, x + r.width, y + r.height);
     }
     return region;
+}
+
+// The clip region in back-buffer coordinates, or null for no clipping. A
+// mask's region is made for each call (owned: the caller deletes it), since
+// the mask's pixels may change; the rectangles' region is the GC's own.
+HRGN clip_region_of(const _XGC& gc, bool& owned) {
+    owned = false;
+    if (gc.clip_mask) {
+        const DrawableImpl* mask = lookup(gc.clip_mask);
+        if (!mask || !mask->pixels) return nullptr;
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        if (region) add_mask_runs(region, *mask, gc.clip_x_origin, gc.clip_y_origin);
+        owned = region != nullptr;
+        return region;
+    }
+    if (!gc.has_clip_rects) return nullptr;
+    if (!gc.rect_region) gc.rect_region = rectangles_region(gc);
+    return gc.rect_region;
+}
+
+// Any change of the clip source, origin or rectangles.
+void clip_changed(_XGC& gc) {
+    if (gc.rect_region) DeleteObject(gc.rect_region);
+    gc.rect_region = nullptr;
 }
 
 // The GC's font stays selected after the call, so that the next call with
@@ -114,27 +130,33 @@ DWORD fill_rop_of(int function) {
     return PATCOPY;
 }
 
-Applied::Applied(DrawableImpl& d, const _XGC& gc, bool outline_only) {
+Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
     if (!d.mem_dc) return;
     dc_ = d.mem_dc;
-    pen_ = make_pen(gc);
-    brush_ = outline_only ? HBRUSH(GetStockObject(NULL_BRUSH))
-                          : CreateSolidBrush(to_colorref(gc.foreground));
-    old_pen_ = SelectObject(dc_, pen_);
-    old_brush_ = SelectObject(dc_, brush_);
+    if (tools & kPen) {
+        pen_ = make_pen(gc);
+        old_pen_ = SelectObject(dc_, pen_);
+    }
+    if (tools & kBrush)
+        brush_ = CreateSolidBrush(to_colorref(gc.foreground));
+    else if (tools & kPen)
+        brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
+    if (brush_) old_brush_ = SelectObject(dc_, brush_);
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));
     SetBkMode(dc_, TRANSPARENT);
     select_font(d, gc.font);
-    region_ = make_clip_region(gc);
-    SelectClipRgn(dc_, region_);
+    bool owned = false;
+    HRGN region = clip_region_of(gc, owned);
+    SelectClipRgn(dc_, region);  // the DC takes a copy
+    if (owned) region_ = region;
     old_rop_ = SetROP2(dc_, rop2_of(gc.function));
 }
 
 Applied::~Applied() {
     if (!dc_) return;
-    SelectObject(dc_, old_pen_);
-    SelectObject(dc_, old_brush_);
+    if (old_pen_) SelectObject(dc_, old_pen_);
+    if (old_brush_) SelectObject(dc_, old_brush_);
     SelectClipRgn(dc_, nullptr);
     SetROP2(dc_, old_rop_);
     if (pen_) DeleteObject(pen_);
@@ -173,6 +195,7 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     }
     if (mask & GCClipXOrigin) g.clip_x_origin = v.clip_x_origin;
     if (mask & GCClipYOrigin) g.clip_y_origin = v.clip_y_origin;
+    if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
     if (mask & GCFillRule) g.fill_rule = v.fill_rule;
     if (mask & GCDashOffset) g.dashes.offset = v.dash_offset;
@@ -241,6 +264,7 @@ extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
     with_gc(gc, [&](_XGC& g) {
         g.clip_mask = pixmap;
         g.has_clip_rects = false;
+        clip_changed(g);
     });
     return 1;
 }
@@ -249,6 +273,7 @@ extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
     with_gc(gc, [&](_XGC& g) {
         g.clip_x_origin = x;
         g.clip_y_origin = y;
+        clip_changed(g);
     });
     return 1;
 }
@@ -263,6 +288,7 @@ extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rec
         g.clip_rects.clear();
         if (rectangles && n > 0) g.clip_rects.assign(rectangles, rectangles + n);
         g.has_clip_rects = true;
+        clip_changed(g);
     });
     return 1;
 }

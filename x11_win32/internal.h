@@ -47,6 +47,16 @@ struct _XGC {
     int clip_y_origin = 0;
     std::vector<XRectangle> clip_rects;
     bool has_clip_rects = false;
+    // The clip rectangles as a GDI region, made on first use and dropped
+    // whenever the clip changes (gc.cpp).
+    mutable HRGN rect_region = nullptr;
+
+    _XGC() = default;
+    _XGC(const _XGC&) = delete;
+    _XGC& operator=(const _XGC&) = delete;
+    ~_XGC() {
+        if (rect_region) DeleteObject(rect_region);
+    }
 };
 
 namespace x11w {
@@ -68,12 +78,20 @@ struct DrawableImpl {
     Atom delete_atom = 0;
     bool mapped = false;
     // What was written into the back buffer without GDI since the last
-    // presentation (GDI drawing is gathered in the memory DC's own bounds);
-    // empty when right <= left.
-    RECT dirty{0, 0, 0, 0};
+    // presentation (GDI drawing is gathered in the memory DC's own bounds):
+    // a few rectangles, none inside another.
+    std::vector<RECT> dirty;
     // The font left selected in mem_dc by the last drawing call (selecting
     // one is slow); 0 while the DC has its own.
     Font selected_font = 0;
+    // Watching for the pointer to leave (leave.cpp): inside since a motion,
+    // the system asked to tell, the rest timer running, the ticks of the
+    // last motion and of the layer's last look.
+    bool pointer_inside = false;
+    bool system_watching = false;
+    bool rest_timer = false;
+    DWORD last_motion = 0;
+    DWORD last_look = 0;
     // The least client size from the size hints; 0 for none.
     int min_width = 0;
     int min_height = 0;
@@ -98,6 +116,9 @@ extern std::vector<std::unique_ptr<_XGC>> g_gcs;
 // font.cpp
 extern std::map<Font, FontImpl> g_fonts;
 extern Font g_next_font;
+// Deletes a font's GDI font and description, first taking it out of every
+// DC that holds it (font.cpp).
+void free_font(Font id, FontImpl& font);
 
 extern const wchar_t kWindowClass[];  // "KelpXWin32"
 
@@ -118,12 +139,12 @@ void fill_pixels(DrawableImpl& d, uint32_t pixel);
 void resize_dib(DrawableImpl& d, int width, int height);
 // Copies the whole back buffer to a device context of the window.
 void present_to(const DrawableImpl& d, HDC dc);
-// Dirty-rectangle presentation: the back buffer records the bounding box of
-// every change since it was last presented, and present_dirty copies only
-// that box to the drawable's window (nothing when nothing changed). GDI drawing is
+// Dirty-rectangle presentation: the back buffer records the rectangles
+// changed since it was last presented, and present_dirty copies only those
+// to the drawable's window (nothing when nothing changed). GDI drawing is
 // gathered by the memory DC's bounds accumulation; writes that bypass GDI
-// (clears, image puts, fills, resizes) call mark_dirty. The rectangle is
-// clipped to the buffer.
+// (clears, copies, image puts, fills, resizes) call mark_dirty. The
+// rectangle is clipped to the buffer.
 void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1);
 void present_dirty(DrawableImpl& d);
 // After a whole-buffer copy nothing is left to present.
@@ -131,6 +152,10 @@ void forget_dirty(DrawableImpl& d);
 // The pixel count of a width x height buffer, or 0 when either side is not
 // positive or the buffer would not fit the DIB's 32-bit size arithmetic.
 size_t pixel_count(long long width, long long height);
+
+// Sets n words to `pixel` four at a time: a long row fills as fast as GDI's
+// own (a plain loop here runs at a quarter of that).
+void fill_words(uint32_t* words, size_t n, uint32_t pixel);
 
 // UTF-8 to UTF-16; length < 0 means up to the terminating zero, and a zero
 // byte within length ends the text there.
@@ -148,11 +173,16 @@ DWORD fill_rop_of(int function);
 // can be deleted.
 void deselect_font(Font font);
 
+// The GDI objects a drawing call uses besides the clip, font, colours and
+// raster mode: the GC's thin pen (an outline gets a hollow brush with it), a
+// solid brush of the foreground, or neither (text, pixels, blits).
+enum GdiTools : unsigned { kNoTools = 0, kPen = 1, kBrush = 2 };
+
 // The GDI state a drawing call needs, selected into a drawable's memory DC
 // for the call and put back when the record goes out of scope.
 class Applied {
 public:
-    Applied(DrawableImpl& d, const _XGC& gc, bool outline_only);
+    Applied(DrawableImpl& d, const _XGC& gc, unsigned tools);
     ~Applied();
     Applied(const Applied&) = delete;
     Applied& operator=(const Applied&) = delete;
@@ -167,19 +197,17 @@ private:
     int old_rop_ = R2_COPYPEN;
 };
 
-inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, bool outline_only) {
-    return Applied(d, gc, outline_only);
-}
+inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, unsigned tools) { return Applied(d, gc, tools); }
 
 // Runs paint(dc, gc) on a drawable under the GC with g_mu held: 0 for an
 // invalid id, a drawable without a back buffer or no usable GC, else 1.
 template <class Paint>
-int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
+int draw_with(Drawable id, GC gc, unsigned tools, Paint paint) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(id);
     _XGC* g = resolve_gc(gc);
     if (!d || !g || !d->mem_dc) return 0;
-    Applied applied = apply_gc(*d, *g, outline_only);
+    Applied applied = apply_gc(*d, *g, tools);
     paint(d->mem_dc, *g);
     return 1;
 }
@@ -188,6 +216,9 @@ int draw_with(Drawable id, GC gc, bool outline_only, Paint paint) {
 // as the rasteriser's clip box, and the spans written in `pixel` under the
 // GC's clip and raster function. Call with g_mu held.
 raster::Box buffer_box(const DrawableImpl& d);
+// Without a clip mask and with no more than one clip rectangle, the GC cuts
+// to one box within the buffer (empty when nothing shows): box is that box.
+bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box);
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
 // A thin solid GXcopy polyline under no clip or one clip rectangle, written
 // straight into the buffer; false (nothing done) for any other GC.
@@ -218,6 +249,15 @@ ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 // Input side (events.cpp, wndproc.cpp): with g_mu held, or from wnd_proc.
 void enqueue(XEvent event);
 void pump_messages();
+// The pointer leaving a window that selected LeaveWindowMask (leave.cpp):
+// watch_leave on every motion and look_for_leaves on every pump, with g_mu
+// held; the handlers of WM_MOUSELEAVE and of the timer take it. queue_leave
+// (wndproc.cpp) queues the LeaveNotify, with g_mu held.
+void watch_leave(HWND hwnd);
+void on_mouse_leave(HWND hwnd);
+void on_rest_timer(HWND hwnd, WPARAM timer);
+void look_for_leaves();
+void queue_leave(HWND hwnd);
 LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Keyboard (keymap.cpp, keyboard.cpp). The keysym of a key message, NoSymbol

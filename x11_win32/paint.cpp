@@ -40,7 +40,7 @@ uint32_t plane_bits(const DrawableImpl& d) {
 void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
     if (function == GXcopy) {
-        std::fill(row + x0, row + x1, pixel);
+        fill_words(row + x0, size_t(x1 - x0), pixel);
         return;
     }
     for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;
@@ -97,15 +97,21 @@ private:
         }
     }
 
-    // Overlapping rectangles are merged first, so that each pixel is
-    // written once; a single rectangle needs no merging.
+    // Where rectangles overlap, their runs are merged first so that each
+    // pixel is written once; a copy writes the same word again, which needs
+    // no merging, nor does a single rectangle.
     template <class Emit>
     void rect_runs(const raster::Span& s, Emit emit) {
+        bool once = gc_.function != GXcopy;
         runs_.clear();
         for (const raster::Box& r : boxes_) {
             if (s.y < r.y0 || s.y >= r.y1) continue;
             int x0 = std::max(r.x0, s.x0), x1 = std::min(r.x1, s.x1);
-            if (x0 < x1) runs_.push_back(raster::Span{s.y, x0, x1});
+            if (x0 >= x1) continue;
+            if (once)
+                runs_.push_back(raster::Span{s.y, x0, x1});
+            else
+                emit(x0, x1);
         }
         if (runs_.size() > 1) raster::merge(runs_);
         for (const raster::Span& r : runs_) emit(r.x0, r.x1);
@@ -118,13 +124,13 @@ private:
     raster::Spans runs_;
 };
 
-// Without a clip mask and with no more than one clip rectangle, the GC cuts
-// to one box within the buffer (empty when nothing shows): box is that box.
+}  // namespace
+
 bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
     box = raster::Box{0, 0, d.width, d.height};
     if (gc.clip_mask) return false;
     if (!gc.has_clip_rects) return true;
-    thread_local std::vector<raster::Box> rects;
+    static std::vector<raster::Box> rects;
     rects.clear();
     rects_of(gc, rects);
     if (rects.size() > 1) return false;
@@ -136,8 +142,6 @@ bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
                       std::min(box.y1, rects[0].y1)};
     return true;
 }
-
-}  // namespace
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 

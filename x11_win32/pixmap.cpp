@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 using namespace x11w;
 
@@ -34,6 +35,7 @@ void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
 }
 
 }  // namespace
+
 
 extern "C" Pixmap XCreatePixmap(Display*, Drawable, unsigned int width, unsigned int height,
                                 unsigned int depth) {
@@ -66,7 +68,25 @@ extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
     return 1;
 }
 
-// The GC's clip applies to the destination; its function does not.
+namespace {
+
+// A copy of the source's span, offset by (dx, dy), moved row by row straight
+// between the buffers: the same words as GDI's SRCCOPY. Bottom up where a
+// drawable copies onto itself further down.
+void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy) {
+    GdiFlush();  // GDI's batched drawing lands before these reads and writes
+    size_t n = size_t(span.x1 - span.x0);
+    for (long long i = 0; i < span.y1 - span.y0; ++i) {
+        long long y = &s == &d && dy > 0 ? span.y1 - 1 - i : span.y0 + i;
+        const uint32_t* from = s.pixels + size_t(y) * s.width + span.x0;
+        std::memmove(d.pixels + size_t(y + dy) * d.width + (span.x0 + dx), from, n * sizeof(uint32_t));
+    }
+}
+
+}  // namespace
+
+// The GC's clip applies to the destination; its function does not. Under no
+// clip or one clip rectangle the copy needs no GDI.
 extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y,
                          unsigned int width, unsigned int height, int dest_x, int dest_y) {
     Lock lock(g_mu);
@@ -75,11 +95,19 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
     _XGC* g = resolve_gc(gc);
     if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
+    long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
+    raster::Box box;
+    bool direct = s->pixels && d->pixels && one_box(*d, *g, box);
+    if (direct) span = Span{std::max(span.x0, box.x0 - dx), std::max(span.y0, box.y0 - dy),
+                            std::min(span.x1, box.x1 - dx), std::min(span.y1, box.y1 - dy)};
     if (span.empty()) return 1;
-    long long x = span.x0 + dest_x - src_x, y = span.y0 + dest_y - src_y;
-    mark_dirty(*d, x, y, x + (span.x1 - span.x0), y + (span.y1 - span.y0));
-    Applied applied = apply_gc(*d, *g, false);
-    BitBlt(d->mem_dc, int(x), int(y), int(span.x1 - span.x0), int(span.y1 - span.y0), s->mem_dc,
-           int(span.x0), int(span.y0), SRCCOPY);
+    mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
+    if (direct) {
+        move_rows(*s, *d, span, dx, dy);
+        return 1;
+    }
+    Applied applied = apply_gc(*d, *g, kNoTools);
+    BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
+           s->mem_dc, int(span.x0), int(span.y0), SRCCOPY);
     return 1;
 }

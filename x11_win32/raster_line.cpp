@@ -233,7 +233,7 @@ void cap(const Segment& s, bool at_start, double half, int style, const Box& cli
 void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
     // Kept between calls, as the spans are: a graph draws a few lines a frame.
-    thread_local std::vector<Segment> segs;
+    static std::vector<Segment> segs;
     segs.clear();
     for (size_t i = 0; i + 1 < n; ++i)
         if (p[i].x != p[i + 1].x || p[i].y != p[i + 1].y) segs.push_back(segment_of(p[i], p[i + 1]));

@@ -76,8 +76,8 @@ void sort_rows(Spans& spans) {
         return;
     }
     int top = lo->y;
-    thread_local std::vector<size_t> start;
-    thread_local Spans sorted;
+    static std::vector<size_t> start;
+    static Spans sorted;
     start.assign(size_t(rows) + 1, 0);
     for (const Span& s : spans) ++start[size_t(s.y - top) + 1];
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
@@ -149,7 +149,7 @@ void rectangle(double left, double top, double right, double bottom, const Box& 
 
 // The spans of row y from the edges that cross it, by the fill rule.
 void fill_row(int y, const Edge* const* active, size_t count, bool winding, const Box& clip, Spans& out) {
-    thread_local std::vector<Crossing> xs;
+    static std::vector<Crossing> xs;
     xs.clear();
     for (size_t k = 0; k < count; ++k) xs.push_back(Crossing{cross_x(*active[k], y), active[k]->dir});
     std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
@@ -166,8 +166,8 @@ void fill_row(int y, const Edge* const* active, size_t count, bool winding, cons
 // cross every row: each band finds them once, and a band of two (every row
 // of a convex shape, the bodies and joins of wide lines) needs no sorting.
 void fill_bands(const Edge* edges, size_t count, int y0, int y1, bool winding, const Box& clip, Spans& out) {
-    thread_local std::vector<int> breaks;
-    thread_local std::vector<const Edge*> active;
+    static std::vector<int> breaks;
+    static std::vector<const Edge*> active;
     const size_t kBandEdges = 8;  // beyond, finding a band's edges costs more than a row's
     if (count > kBandEdges) {
         for (int y = y0; y < y1; ++y) {
@@ -212,7 +212,7 @@ void fill_bands(const Edge* edges, size_t count, int y0, int y1, bool winding, c
 void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out) {
     if (n < 3) return;
     // Kept between calls: a wide polyline fills hundreds of small polygons.
-    thread_local std::vector<Edge> edges;
+    static std::vector<Edge> edges;
     edges.clear();
     double top = points[0].y, bottom = points[0].y;
     for (size_t i = 0; i < n; ++i) {

@@ -2,7 +2,9 @@
 // rules, so that fills, arcs, wide and dashed lines come out as X draws
 // them (GDI's pens and brushes follow other rules). Pixel centres lie on
 // integer coordinates. Nothing here knows GDI, drawables or GCs; the spans
-// are painted by paint.cpp.
+// are painted by paint.cpp. Callers hold the layer's one lock, so the
+// scratch buffers kept between calls are plain statics (a thread-local one
+// costs a lookup in the runtime on every use).
 #pragma once
 
 #include <cstddef>

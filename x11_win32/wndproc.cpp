@@ -213,36 +213,15 @@ void on_wheel(HWND hwnd, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-// Windows tells of the pointer leaving only when asked to, once per
-// request, so every motion asks again; only for a window that wants to know,
-// since Wine keeps a timer waking the thread while it watches.
 void on_motion(HWND hwnd, LPARAM lparam) {
     Lock lock(g_mu);
-    if (selected(target_of(hwnd), LeaveWindowMask)) {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&track);
-    }
+    watch_leave(hwnd);
     POINT at = client_point(lparam);
     POINT root = screen_point(hwnd, at);
     XEvent e{};
     fill_pointer(e.xmotion, MotionNotify, target_of(hwnd).id, at);
     e.xmotion.x_root = root.x;
     e.xmotion.y_root = root.y;
-    enqueue(e);
-}
-
-void on_leave(HWND hwnd) {
-    Lock lock(g_mu);
-    Target t = target_of(hwnd);
-    if (!selected(t, LeaveWindowMask)) return;
-    POINT root{};
-    GetCursorPos(&root);
-    POINT at = root;
-    ScreenToClient(hwnd, &at);
-    XEvent e{};
-    fill_pointer(e.xcrossing, LeaveNotify, t.id, at);
-    e.xcrossing.x_root = root.x;
-    e.xcrossing.y_root = root.y;  // mode and detail 0: NotifyNormal, NotifyAncestor
     enqueue(e);
 }
 
@@ -257,6 +236,19 @@ void on_end_session(WPARAM ending) {
 }
 
 }  // namespace
+
+void queue_leave(HWND hwnd) {
+    Target t = target_of(hwnd);
+    POINT root{};
+    GetCursorPos(&root);
+    POINT at = root;
+    ScreenToClient(hwnd, &at);
+    XEvent e{};
+    fill_pointer(e.xcrossing, LeaveNotify, t.id, at);
+    e.xcrossing.x_root = root.x;
+    e.xcrossing.y_root = root.y;  // mode and detail 0: NotifyNormal, NotifyAncestor
+    enqueue(e);
+}
 
 // The handlers take g_mu themselves: the system also calls this procedure
 // while no queue call holds the lock (a resize during a wait, for instance).
@@ -274,7 +266,8 @@ LRESULT CALLBACK wnd_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
         if (on_key(hwnd, message, wparam, lparam)) return 0;
         break;
     case WM_MOUSEMOVE: on_motion(hwnd, lparam); return 0;
-    case WM_MOUSELEAVE: on_leave(hwnd); return 0;
+    case WM_MOUSELEAVE: on_mouse_leave(hwnd); return 0;
+    case WM_TIMER: on_rest_timer(hwnd, wparam); return 0;
     case WM_MOUSEWHEEL: on_wheel(hwnd, wparam, lparam); return 0;
     case WM_ENDSESSION: on_end_session(wparam); return 0;
     default:

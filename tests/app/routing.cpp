@@ -78,10 +78,32 @@ TEST_F(Routing, PressesThatNoWidgetTakes) {
     EXPECT_FALSE(release(700, 650, 1)) << "a button-1 release nobody waits for";
 }
 
-TEST_F(Routing, EveryMotionIsTakenAndADragGoesToTheEntry) {
-    EXPECT_TRUE(motion(700, 650));
-    EXPECT_TRUE(g_graph->hovering);
-    EXPECT_EQ(g_graph->hover_x, 700);
+// The graph spans (400, 100) to (940, 500); the list lies left of it.
+TEST_F(Routing, MotionIsTakenOnlyWhereItChangesTheGraphAndADragGoesToTheEntry) {
+    const struct {
+        const char* what;
+        int x, y;
+        bool taken;
+    } moves[] = {
+        {"outside every widget", 700, 650, false},
+        {"over the list", 100, 300, false},
+        {"onto the graph", 400, 300, true},
+        {"over the graph", 700, 300, true},
+        {"on the graph's bottom edge", 700, 500, true},
+        {"off the graph", 700, 501, true},
+        {"on below it", 800, 600, false},
+    };
+    for (const auto& m : moves) {
+        EXPECT_EQ(motion(m.x, m.y), m.taken) << m.what;
+        EXPECT_TRUE(g_graph->hovering) << m.what;
+        EXPECT_EQ(g_graph->hover_x, m.x) << m.what << ": the graph is told of every motion";
+    }
+    XEvent leave{};
+    leave.type = LeaveNotify;
+    leave.xcrossing.window = g_window;
+    EXPECT_FALSE(route_input(leave)) << "leaving from outside the graph takes nothing away";
+    EXPECT_FALSE(g_graph->hovering);
+    EXPECT_FALSE(motion(700, 650));
     EXPECT_TRUE(press(193, 562));  // the end of "1.0" in the entry
     EXPECT_TRUE(g_interval_entry->dragging);
     EXPECT_TRUE(motion(130, 562));
@@ -90,6 +112,9 @@ TEST_F(Routing, EveryMotionIsTakenAndADragGoesToTheEntry) {
     EXPECT_EQ(g_graph->hover_x, 700) << "the graph got no motion while the entry was dragging";
     EXPECT_TRUE(release(130, 562));
     EXPECT_FALSE(g_interval_entry->dragging);
+    press(700, 300);
+    ASSERT_TRUE(g_graph->dragging);
+    EXPECT_TRUE(motion(700, 650)) << "a drag of the graph goes on outside it";
 }
 
 TEST_F(Routing, KeysWithNoFocusedWidgetAreNotTaken) {

@@ -6,13 +6,17 @@
 // PROCSLICE_BENCH_SECONDS sets each span (30 s). They print figures and
 // assert nothing about them; each row ends with what its client and server
 // figures rest on: the scheduler's runs (nanosecond run times) or, where
-// the kernel keeps none, 10 ms ticks.
+// the kernel keeps none, 10 ms ticks. PROCSLICE_BENCH_BASELINE may name
+// another Linux procslice (an older build) to run beside this one, with
+// rows of its own: on a shared machine the only fair before and after is
+// one measured under the same load.
 #include "app_harness.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "bench_subjects.h"
@@ -36,13 +40,33 @@ void type_interval(Subject& s, unsigned long window, const std::string& text) {
     xdotool_on(s, "mousemove --window " + std::to_string(window) + " 900 650");
 }
 
-Tracker procslice(const std::string& name, const char* theme, const char* interval) {
+Tracker procslice(const std::string& name, const char* theme, const char* interval,
+                  const Build& build = procslice_builds()[0]) {
     std::vector<std::string> args;
     if (*theme) args = {"--theme", theme};
-    Tracker t{std::make_unique<Subject>(name, procslice_builds()[0], args)};
+    Tracker t{std::make_unique<Subject>(name, build, args)};
     t.window = t.subject->find_window(kTitle, 20);
     if (t.window && std::string(interval) != "1.0") type_interval(*t.subject, t.window, interval);
     return t;
+}
+
+// The program of PROCSLICE_BENCH_BASELINE, if it is set.
+bool baseline(Build& out) {
+    const char* path = std::getenv("PROCSLICE_BENCH_BASELINE");
+    if (!path || !*path) return false;
+    out = Build{"baseline", {path}, false};
+    return true;
+}
+
+// The baseline's rows at one interval, plain and themed, compared with the
+// reference at `reference`.
+void add_baseline(std::vector<Tracker>& all, std::vector<int>& reference_of, const char* interval, int reference) {
+    Build old;
+    if (!baseline(old)) return;
+    std::string at = std::string("baseline at ") + (std::string(interval) == "1.0" ? "1 s" : "0.1 s");
+    all.push_back(procslice(at + ", plain", "", interval, old));
+    all.push_back(procslice(at + ", github-dark", "github-dark", interval, old));
+    reference_of.insert(reference_of.end(), {reference, reference});
 }
 
 Tracker reference(const std::string& name, int per_second) {
@@ -105,12 +129,15 @@ TEST(AppCpuBench, TrackingBesideXosview) {
     all.push_back(reference("xosview at 10 Hz", 10));
     all.push_back(procslice("procslice at 0.1 s, plain", "", "0.1"));
     all.push_back(procslice("procslice at 0.1 s, github-dark", "github-dark", "0.1"));
+    std::vector<int> reference_of = {0, 0, 0, 3, 3, 3};
+    add_baseline(all, reference_of, "1.0", 0);
+    add_baseline(all, reference_of, "0.1", 3);
     for (Tracker& t : all) ASSERT_NE(t.window, 0u) << t.subject->name();
     pause_for(3);  // past start-up
     mark(all);
     pause_draining(all, seconds);
     std::printf("CPU of each program and its own X server over %.0f s:\n", seconds);
-    print_rows(all, seconds, {0, 0, 0, 3, 3, 3});
+    print_rows(all, seconds, reference_of);
 }
 
 // The pointer warped back and forth over one part of the window, 100 times a
@@ -122,6 +149,8 @@ TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
     all.push_back(reference("xosview at 1 Hz", 1));
     all.push_back(procslice("procslice at 1 s, plain", "", "1.0"));
     all.push_back(procslice("procslice at 1 s, github-dark", "github-dark", "1.0"));
+    std::vector<int> reference_of = {0, 0, 0};
+    add_baseline(all, reference_of, "1.0", 0);
     for (Tracker& t : all) ASSERT_NE(t.window, 0u) << t.subject->name();
     std::vector<Display*> displays;
     for (Tracker& t : all) displays.push_back(XOpenDisplay(t.subject->display().c_str()));
@@ -147,7 +176,7 @@ TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
                 for (Tracker& t : all) t.subject->proc().out();
         }
         std::printf("pointer moving %s at 100 events a second, %.0f s:\n", p.part, seconds);
-        print_rows(all, seconds, {0, 0, 0});
+        print_rows(all, seconds, reference_of);
     }
     for (Display* d : displays) XCloseDisplay(d);
 }

@@ -21,7 +21,7 @@ using namespace testsupport;
 
 namespace {
 
-const char* const kScenarios[] = {"corner", "twice", "shapes", "copies", "resize", "clear"};
+const char* const kScenarios[] = {"corner", "twice", "shapes", "copies", "resize", "clear", "scattered"};
 
 struct Picture {
     int w = 0, h = 0;

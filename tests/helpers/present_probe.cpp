@@ -132,12 +132,31 @@ void clear_all(Probe& p) {
     p.flush();
 }
 
+// Many separate changes between two flushes (more than the Windows layer
+// keeps apart, so some are presented together), then the window copied onto
+// itself, overlapping, down and up.
+void scattered(Probe& p) {
+    Pixmap pm = XCreatePixmap(p.d, p.w, 6, 6, unsigned(KPXDefaultDepth(p.d, KPXDefaultScreen(p.d))));
+    for (int i = 0; i < 20; ++i) {
+        p.ink(0x102030u * unsigned(i + 1) & 0xffffff);
+        XFillRectangle(p.d, pm, p.gc, 0, 0, 6, 6);
+        XCopyArea(p.d, pm, p.w, p.gc, 0, 0, 6, 6, (i * 37) % 190, (i * 53) % 140);
+    }
+    p.ink(0xffffff);
+    XDrawLine(p.d, p.w, p.gc, 3, 147, 196, 2);
+    p.flush();
+    XCopyArea(p.d, p.w, p.w, p.gc, 20, 20, 60, 50, 27, 31);
+    p.flush();
+    XCopyArea(p.d, p.w, p.w, p.gc, 110, 60, 60, 50, 104, 51);
+    p.flush();
+}
+
 const struct Scenario {
     const char* name;
     void (*run)(Probe&);
 } kScenarios[] = {
     {"corner", corner}, {"twice", twice}, {"shapes", shapes}, {"copies", copies}, {"resize", resize},
-    {"clear", clear_all},
+    {"clear", clear_all}, {"scattered", scattered},
 };
 
 void print_window(Display* d, Window w) {

@@ -129,6 +129,39 @@ TEST_F(GcClip, ClipRectanglesShiftedByTheOrigin) {
     EXPECT_EQ(ink()[11], "111111111111") << "XSetClipMask(None) ends the clipping";
 }
 
+// Two clip rectangles send a fill through GDI with the GC's region; every
+// way of changing the clip must reach the next drawing, not a region kept
+// from before.
+TEST_F(GcClip, EachClipChangeReachesTheNextGdiDrawing) {
+    XRectangle first[] = {{0, 0, 2, 2}, {5, 5, 2, 2}}, second[] = {{1, 8, 3, 1}, {9, 0, 1, 4}};
+    auto expect = [](const XRectangle* rs, int dx, int dy) {
+        Mask m(kSize, std::string(kSize, '0'));
+        for (int i = 0; i < 2; ++i)
+            for (int y = rs[i].y + dy; y < rs[i].y + dy + rs[i].height; ++y)
+                for (int x = rs[i].x + dx; x < rs[i].x + dx + rs[i].width; ++x) m[size_t(y)][size_t(x)] = '1';
+        return m;
+    };
+    GC white = XCreateGC(dpy, pix, 0, nullptr);
+    XSetForeground(dpy, white, kWhite);
+    auto fill = [&] {
+        XFillRectangle(dpy, pix, white, 0, 0, kSize, kSize);
+        XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
+        return ink();
+    };
+    XSetClipRectangles(dpy, gc, 0, 0, first, 2, Unsorted);
+    EXPECT_TRUE(masks_equal(expect(first, 0, 0), fill()));
+    XSetClipRectangles(dpy, gc, 0, 0, second, 2, Unsorted);
+    EXPECT_TRUE(masks_equal(expect(second, 0, 0), fill())) << "new rectangles";
+    XSetClipOrigin(dpy, gc, 2, 1);
+    EXPECT_TRUE(masks_equal(expect(second, 2, 1), fill())) << "XSetClipOrigin";
+    XGCValues v{};
+    v.clip_x_origin = 1;
+    XChangeGC(dpy, gc, GCClipXOrigin, &v);
+    EXPECT_TRUE(masks_equal(expect(second, 1, 1), fill())) << "GCClipXOrigin";
+    XSetClipMask(dpy, gc, None);
+    EXPECT_EQ(count(fill()), kSize * kSize) << "no clip";
+}
+
 TEST_F(GcClip, NoClipRectanglesClipEverythingUntilCleared) {
     XSetClipRectangles(dpy, gc, 0, 0, nullptr, 0, Unsorted);
     Mask blank = ink();

@@ -78,6 +78,41 @@ TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
     EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 0);
 }
 
+// A pixmap copied onto itself, overlapping, in every direction, with no
+// clip, one clip rectangle and two: each pixel of the destination inside
+// the clip holds the source's pixel from before the copy.
+TEST_F(ImageTransfer, CopyAreaOntoItselfMovesTheOldPixels) {
+    const struct Case {
+        int dx, dy, clips;
+    } cases[] = {{2, 3, 0}, {-2, -1, 0}, {3, -2, 1}, {-1, 2, 1}, {0, 1, 2}, {1, 0, 2}, {-3, 0, 0}, {0, -3, 2}};
+    const XRectangle clips[] = {{0, 0, 7, 12}, {9, 2, 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy) + " clips " +
+                     std::to_string(c.clips));
+        XImage* im = pattern(kSize, kSize, 0x100000);
+        XPutImage(dpy, pix, gc, im, 0, 0, 0, 0, kSize, kSize);
+        XDestroyImage(im);
+        std::vector<uint32_t> before = read_back(dpy, pix, 0, 0, kSize, kSize);
+        if (c.clips)
+            XSetClipRectangles(dpy, gc, 0, 0, const_cast<XRectangle*>(clips), c.clips, Unsorted);
+        else
+            XSetClipMask(dpy, gc, 0);
+        const int x = 3, y = 3, w = 6, h = 6;
+        EXPECT_EQ(XCopyArea(dpy, pix, pix, gc, x, y, w, h, x + c.dx, y + c.dy), 1);
+        std::vector<uint32_t> want = before;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                int tx = x + c.dx + col, ty = y + c.dy + row;
+                bool shown = c.clips == 0;
+                for (int i = 0; i < c.clips; ++i)
+                    shown |= tx >= clips[i].x && tx < clips[i].x + clips[i].width && ty >= clips[i].y &&
+                             ty < clips[i].y + clips[i].height;
+                if (shown) want[size_t(ty * kSize + tx)] = before[size_t((y + row) * kSize + x + col)];
+            }
+        EXPECT_EQ(read_back(dpy, pix, 0, 0, kSize, kSize), want);
+    }
+}
+
 TEST_F(ImageTransfer, CopyAreaToAWindowIsPresented) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, kWhite);
     XMapWindow(dpy, w);

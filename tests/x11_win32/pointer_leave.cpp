@@ -1,0 +1,94 @@
+// The pointer leaving a window: with LeaveWindowMask, one LeaveNotify per
+// stay, whether the pointer moved out or jumped out after resting inside,
+// and none for a pointer that rests inside. The pointer is really moved
+// (under Wine, on the tests' X server).
+#include "posted_window.h"
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class PointerLeave : public PostedWindow {
+protected:
+    void SetUp() override {
+        PostedWindow::SetUp();
+        XSelectInput(d_, w_, PointerMotionMask | LeaveWindowMask);
+        // Away from the corner where the other tests' windows appear.
+        XMoveWindow(d_, w_, 900, 700);
+        XMapWindow(d_, w_);
+        XRaiseWindow(d_, w_);
+        SetCursorPos(outside_.x, outside_.y);
+        events_for(0.3);
+    }
+    void TearDown() override {
+        SetCursorPos(outside_.x, outside_.y);
+        PostedWindow::TearDown();
+    }
+
+    // Every event that arrives within `seconds`, waiting as an event loop
+    // does; with `until` set, up to the first event of that type.
+    std::vector<XEvent> events_for(double seconds, int until = 0) {
+        std::vector<XEvent> got;
+        Clock::time_point end = Clock::now() + std::chrono::milliseconds(long(seconds * 1000));
+        while (Clock::now() < end) {
+            while (XPending(d_) > 0) {
+                XEvent e{};
+                XNextEvent(d_, &e);
+                got.push_back(e);
+                if (until && e.type == until) return got;
+            }
+            kp_win32_wait_input(50);
+        }
+        return got;
+    }
+    static int count(const std::vector<XEvent>& events, int type) {
+        int n = 0;
+        for (const XEvent& e : events) n += e.type == type;
+        return n;
+    }
+    void point_inside() {
+        POINT p{60, 40};
+        ClientToScreen(hwnd_, &p);
+        SetCursorPos(p.x, p.y);
+    }
+
+    const POINT outside_{1200, 200};
+};
+
+}  // namespace
+
+TEST_F(PointerLeave, MovingOutGivesOneLeaveNotify) {
+    point_inside();
+    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    SetCursorPos(outside_.x, outside_.y);
+    std::vector<XEvent> left = events_for(3, LeaveNotify);
+    ASSERT_EQ(count(left, LeaveNotify), 1);
+    EXPECT_EQ(left.back().xcrossing.window, w_);
+    EXPECT_EQ(left.back().xcrossing.x_root, outside_.x);
+    EXPECT_EQ(count(events_for(1.8), LeaveNotify), 0) << "the layer's own look must not report it again";
+}
+
+// The system's watch ends a second after the last motion; the layer's looks
+// then see both the pointer staying and the pointer jumping out.
+TEST_F(PointerLeave, APointerAtRestStaysAndIsSeenWhenItJumpsOut) {
+    point_inside();
+    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    EXPECT_EQ(count(events_for(1.8), LeaveNotify), 0) << "resting inside";
+    SetCursorPos(outside_.x, outside_.y);
+    EXPECT_EQ(count(events_for(3, LeaveNotify), LeaveNotify), 1);
+    point_inside();
+    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "in again";
+    SetCursorPos(outside_.x, outside_.y);
+    EXPECT_EQ(count(events_for(3, LeaveNotify), LeaveNotify), 1) << "a second stay, a second leave";
+}
+
+TEST_F(PointerLeave, NoLeaveNotifyWithoutTheMask) {
+    XSelectInput(d_, w_, PointerMotionMask);
+    point_inside();
+    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    SetCursorPos(outside_.x, outside_.y);
+    EXPECT_EQ(count(events_for(1), LeaveNotify), 0);
+}
