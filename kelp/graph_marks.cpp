@@ -178,6 +178,21 @@ XRectangle whole_plot(const xf::GraphGeometry& geo, int reach) {
                       (unsigned short)(geo.plot_height() + 1 + 2 * reach)};
 }
 
+// The box around them all instead, when that costs fewer spare pixels than
+// the boxes it saves: lines that jump about fill most of the plot.
+std::vector<XRectangle> fewer(std::vector<XRectangle> boxes) {
+    if (boxes.size() < 2) return boxes;
+    long area = 0;
+    int x1 = boxes[0].x, y1 = boxes[0].y, x2 = x1, y2 = y1;
+    for (const XRectangle& r : boxes) {
+        area += long(r.width) * r.height;
+        x1 = std::min<int>(x1, r.x), y1 = std::min<int>(y1, r.y);
+        x2 = std::max<int>(x2, r.x + r.width), y2 = std::max<int>(y2, r.y + r.height);
+    }
+    if (long(x2 - x1) * (y2 - y1) > area + long(boxes.size() - 1) * kSpare) return boxes;
+    return {XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)}};
+}
+
 }  // namespace
 
 XGraph::Marks XGraph::marks() const {
@@ -216,9 +231,9 @@ std::vector<XRectangle> XGraph::line_boxes(const Marks& a, const Marks& b) {
         std::vector<XRectangle> out = boxes_over(merged(a.lines), a.origin);
         std::vector<XRectangle> more = boxes_over(merged(b.lines), b.origin);
         out.insert(out.end(), more.begin(), more.end());
-        return out;
+        return fewer(out);
     }
     std::vector<Span> both = a.lines;
     both.insert(both.end(), b.lines.begin(), b.lines.end());
-    return boxes_over(merged(both), a.origin);
+    return fewer(boxes_over(merged(both), a.origin));
 }
