@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -206,17 +207,30 @@ void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetK
         if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
 }
 
+// What a graph's marks of the last drawing but one held: its buffers are
+// reused for the next marks measured.
+XGraph::Marks& spare_marks() {
+    static XGraph::Marks m;
+    return m;
+}
+
 // A graph's marks and a label's text extent are measured only when what
 // places them changed since the last drawing; otherwise they are still the
-// ones measured then.
-void know_extents(Slot& now, const WidgetKeys* before) {
+// ones measured then. A graph's lines and legend boxes are then taken over
+// from the last drawing, which this frame replaces and which reads them only
+// when the plot changed.
+void know_extents(Slot& now, WidgetKeys* before) {
     WidgetKeys& k = now.keys;
     bool same = before && before->chrome == k.chrome && before->content == k.content;
     if (now.graph && same && before->plot == k.plot) {
-        k.marks = before->marks;
-        if (pointer_moved(k, *before)) k.marks.tooltip = now.graph->tooltip_mark();
+        XGraph::Marks& old = before->marks;
+        k.marks.lines.swap(old.lines);
+        k.marks.boxes.swap(old.boxes);
+        k.marks.origin = old.origin;
+        k.marks.tooltip = pointer_moved(k, *before) ? now.graph->tooltip_mark() : old.tooltip;
     } else if (now.graph) {
-        k.marks = now.graph->marks();
+        k.marks = std::move(spare_marks());
+        now.graph->marks(k.marks);
     }
     if (now.label && same && before->text == k.text) k.text_box = before->text_box;
     else if (now.label) k.text_box = now.label->text_extent();
@@ -227,7 +241,9 @@ void know_extents(Slot& now, const WidgetKeys* before) {
 void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     const WidgetKeys& k = now.keys;
     Box widget = box_of(*now.widget, kEdge);
-    for (const XRectangle& r : XGraph::line_boxes(before.marks, k.marks)) damage.push_back(meet(box_of(r), widget));
+    static std::vector<XRectangle> lines;
+    XGraph::line_boxes(before.marks, k.marks, lines);
+    for (const XRectangle& r : lines) damage.push_back(meet(box_of(r), widget));
     for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
         for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
         damage.push_back(box_of(m->tooltip));
@@ -270,7 +286,7 @@ struct Damage {
 // The rectangles to draw again; the whole window when a setting, a card or
 // the set of widgets changed.
 Damage damage_of(std::vector<Slot>& slots, std::uint64_t setting, Size size) {
-    const Drawn& last = drawn();
+    Drawn& last = drawn();
     bool same_set = last.valid && last.setting == setting && last.keys.size() == slots.size();
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].widget) know_extents(slots[i], same_set ? &last.keys[i] : nullptr);
@@ -385,8 +401,10 @@ void draw_frame() {
     Drawn& d = drawn();
     d.valid = true;
     d.setting = setting;
+    for (WidgetKeys& k : d.keys)
+        if (k.marks.lines.capacity() > spare_marks().lines.capacity()) spare_marks() = std::move(k.marks);
     d.keys.clear();
-    for (const Slot& s : slots) d.keys.push_back(s.keys);
+    for (Slot& s : slots) d.keys.push_back(std::move(s.keys));
     if (pixmap) xf::retained_scene().valid = true;
 }
 

@@ -95,16 +95,17 @@ public:
             short column, top, bottom;  // bottom exclusive
         };
         int origin = 0;  // where column 0 starts
-        std::vector<Span> lines;
+        std::vector<Span> lines;  // in order of column and top, apart from each other
         std::vector<XRectangle> boxes;
         XRectangle tooltip{};
     };
-    Marks marks() const;  // graph_marks.cpp
+    // Into `m`, whose buffers are reused.
+    void marks(Marks& m) const;  // graph_marks.cpp
     // The tooltip's box alone, as in marks().
     XRectangle tooltip_mark() const;
     // Boxes over the lines' footprints of two marks together: fewer than
-    // their spans, each a little larger where that saves a box.
-    static std::vector<XRectangle> line_boxes(const Marks& a, const Marks& b);
+    // their spans, each a little larger where that saves a box; into `out`.
+    static void line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
 
     void draw();  // graph_draw.cpp
 };

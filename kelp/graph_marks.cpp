@@ -19,13 +19,28 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Span = XGraph::Marks::Span;
 
+// Spans in order of column and top go on the last one of `out` when in its
+// column they meet it or leave a gap too thin for a box of their own.
+void add_merged(const Span& s, std::vector<Span>& out) {
+    Span* last = out.empty() ? nullptr : &out.back();
+    if (last && last->column == s.column && long(s.top - last->bottom) * kColumn <= kSpare)
+        last->bottom = std::max(last->bottom, s.bottom);
+    else
+        out.push_back(s);
+}
+
 // Spans of rows per column of the plot; the columns start at `origin`. A
 // line's spans in one column meet as it goes on: each column keeps the last
-// one open and grows it while the next meets it.
+// one open and grows it while the next meets it. Its buffers are kept from
+// one frame to the next.
 class Footprint {
 public:
-    Footprint(int origin, int end)
-        : origin_(origin), count_((end - origin) / kColumn + 1), open_(size_t(count_), kNone) {}
+    void start(int origin, int end) {
+        origin_ = origin;
+        count_ = (end - origin) / kColumn + 1;
+        spans_.clear();
+        open_.assign(size_t(count_), kNone);
+    }
 
     // The box [x0, x1] x [top, bottom), to every column it meets.
     void add(double x0, double x1, double top, double bottom) {
@@ -52,13 +67,32 @@ public:
         }
     }
 
-    std::vector<Span>& spans() { return spans_; }
+    // The spans in order of column and top, those of a column that meet (or
+    // leave a gap too thin for a box of its own) made one. The columns are
+    // few and each has a few spans: they are counted into place and each
+    // column sorted on its own.
+    void merged_into(std::vector<Span>& out) {
+        first_.assign(size_t(count_) + 1, 0);
+        for (const Span& s : spans_) ++first_[size_t(s.column) + 1];
+        for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        placed_.resize(spans_.size());
+        next_ = first_;
+        for (const Span& s : spans_) placed_[next_[size_t(s.column)]++] = s;
+        out.clear();
+        for (size_t c = 0; c + 1 < first_.size(); ++c) {
+            auto from = placed_.begin() + long(first_[c]), to = placed_.begin() + long(first_[c + 1]);
+            for (auto i = from; i != to; ++i)  // insertion: a column holds a handful
+                for (auto j = i; j != from && j->top < (j - 1)->top; --j) std::iter_swap(j, j - 1);
+            for (auto i = from; i != to; ++i) add_merged(*i, out);
+        }
+    }
 
 private:
     static constexpr size_t kNone = size_t(-1);
-    int origin_, count_;
-    std::vector<Span> spans_;
+    int origin_ = 0, count_ = 0;
+    std::vector<Span> spans_, placed_;
     std::vector<size_t> open_;  // per column, the span that grows, or kNone
+    std::vector<size_t> first_, next_;  // per column, where its spans start in placed_
 
     int column(double x) const { return std::min(std::max(int(std::floor((x - origin_) / kColumn)), 0), count_ - 1); }
     void put(int c, double top, double bottom) {
@@ -74,20 +108,15 @@ private:
     }
 };
 
-// The spans sorted by column and top, those of a column that meet (or leave
-// a gap too thin for a box of its own) made one.
-std::vector<Span> merged(std::vector<Span> spans) {
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.column != b.column ? a.column < b.column : a.top < b.top; });
-    std::vector<Span> out;
-    for (const Span& s : spans) {
-        Span* last = out.empty() ? nullptr : &out.back();
-        if (last && last->column == s.column && long(s.top - last->bottom) * kColumn <= kSpare)
-            last->bottom = std::max(last->bottom, s.bottom);
-        else
-            out.push_back(s);
+// Two lists of spans, each in order and merged, as one.
+void merge_both(const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
+    out.clear();
+    auto before = [](const Span& x, const Span& y) { return x.column != y.column ? x.column < y.column : x.top < y.top; };
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        bool from_a = j == b.size() || (i < a.size() && !before(b[j], a[i]));
+        add_merged(from_a ? a[i++] : b[j++], out);
     }
-    return out;
 }
 
 // Pixels a box grown from `box` over the next column's span covers for
@@ -98,10 +127,11 @@ long spare_pixels(const XRectangle& box, const Span& s) {
 }
 
 // Left to right, a box goes on over the next column while that costs fewer
-// spare pixels than a box of its own.
-std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
-    std::vector<XRectangle> out;
-    std::vector<size_t> open, next;  // boxes that reach the current column
+// spare pixels than a box of its own. The boxes go after those in `out`.
+void boxes_over(const std::vector<Span>& spans, int origin, std::vector<XRectangle>& out) {
+    static std::vector<size_t> open, next;  // boxes that reach the current column
+    open.clear();
+    next.clear();
     int column = -2;
     for (const Span& s : spans) {
         if (s.column != column) {
@@ -126,7 +156,6 @@ std::vector<XRectangle> boxes_over(const std::vector<Span>& spans, int origin) {
         next.push_back(*it);
         open.erase(it);
     }
-    return out;
 }
 
 // How far the sharpest miter that X draws reaches from its point on a line
@@ -180,8 +209,8 @@ XRectangle whole_plot(const xf::GraphGeometry& geo, int reach) {
 
 // The box around them all instead, when that costs fewer spare pixels than
 // the boxes it saves: lines that jump about fill most of the plot.
-std::vector<XRectangle> fewer(std::vector<XRectangle> boxes) {
-    if (boxes.size() < 2) return boxes;
+void make_fewer(std::vector<XRectangle>& boxes) {
+    if (boxes.size() < 2) return;
     long area = 0;
     int x1 = boxes[0].x, y1 = boxes[0].y, x2 = x1, y2 = y1;
     for (const XRectangle& r : boxes) {
@@ -189,15 +218,17 @@ std::vector<XRectangle> fewer(std::vector<XRectangle> boxes) {
         x1 = std::min<int>(x1, r.x), y1 = std::min<int>(y1, r.y);
         x2 = std::max<int>(x2, r.x + r.width), y2 = std::max<int>(y2, r.y + r.height);
     }
-    if (long(x2 - x1) * (y2 - y1) > area + long(boxes.size() - 1) * kSpare) return boxes;
-    return {XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)}};
+    if (long(x2 - x1) * (y2 - y1) > area + long(boxes.size() - 1) * kSpare) return;
+    boxes.assign(1, XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)});
 }
 
 }  // namespace
 
-XGraph::Marks XGraph::marks() const {
-    Marks m;
-    if (!visible) return m;
+void XGraph::marks(Marks& m) const {
+    m.lines.clear();
+    m.boxes.clear();
+    m.tooltip = XRectangle{};
+    if (!visible) return;
     xf::GraphGeometry geo(*this, styles->resolve(style_name));
     int reach = 0;
     bool bars = false;
@@ -209,15 +240,15 @@ XGraph::Marks XGraph::marks() const {
     if (bars) {
         m.boxes.push_back(whole_plot(geo, reach));
     } else {
-        Footprint foot(m.origin, geo.x_left() + geo.plot_width() + reach);
+        static Footprint foot;
+        foot.start(m.origin, geo.x_left() + geo.plot_width() + reach);
         for (const Series& s : series) add_lines(geo, s, foot);
-        m.lines.swap(foot.spans());
+        foot.merged_into(m.lines);
     }
     std::vector<xf::LegendRow> legend = geo.legend();
     for (const xf::LegendRow& r : legend)
         m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
     if (geo.pointer_over_plot()) m.tooltip = tooltip_box(geo, legend);
-    return m;
 }
 
 XRectangle XGraph::tooltip_mark() const {
@@ -226,14 +257,15 @@ XRectangle XGraph::tooltip_mark() const {
     return geo.pointer_over_plot() ? tooltip_box(geo, geo.legend()) : XRectangle{};
 }
 
-std::vector<XRectangle> XGraph::line_boxes(const Marks& a, const Marks& b) {
+void XGraph::line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
+    out.clear();
     if (a.origin != b.origin) {
-        std::vector<XRectangle> out = boxes_over(merged(a.lines), a.origin);
-        std::vector<XRectangle> more = boxes_over(merged(b.lines), b.origin);
-        out.insert(out.end(), more.begin(), more.end());
-        return fewer(out);
+        boxes_over(a.lines, a.origin, out);
+        boxes_over(b.lines, b.origin, out);
+    } else {
+        static std::vector<Span> both;
+        merge_both(a.lines, b.lines, both);
+        boxes_over(both, a.origin, out);
     }
-    std::vector<Span> both = a.lines;
-    both.insert(both.end(), b.lines.begin(), b.lines.end());
-    return fewer(boxes_over(merged(both), a.origin));
+    make_fewer(out);
 }
