@@ -185,12 +185,10 @@ Box box_of(const PartBox& b) { return Box{b.x1, b.y1, b.x2, b.y2}; }
 Box box_of(const XRectangle& r) { return Box{r.x, r.y, r.x + r.width, r.y + r.height}; }
 Box box_of(const RowBox& r) { return Box{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-// The crosshair's lines through the pointer, each with a pixel to spare, and
-// the tooltip.
-void add_pointer_marks(const KpWidget& graph, const WidgetKeys& k, std::vector<Box>& damage) {
+// The crosshair's lines through the pointer and the tooltip.
+void add_pointer_marks(const WidgetKeys& k, std::vector<Box>& damage) {
     if (!k.pointer_over) return;
-    damage.push_back(Box{k.pointer_x - 1, graph.y1, k.pointer_x + 2, graph.y2 + 1});
-    damage.push_back(Box{graph.x1, k.pointer_y - 1, graph.x2 + 1, k.pointer_y + 2});
+    for (const XRectangle& r : k.marks.crosshair) damage.push_back(box_of(r));
     damage.push_back(box_of(k.marks.tooltip));
 }
 
@@ -223,11 +221,8 @@ void know_extents(Slot& now, WidgetKeys* before) {
     WidgetKeys& k = now.keys;
     bool same = before && before->chrome == k.chrome && before->content == k.content;
     if (now.graph && same && before->plot == k.plot) {
-        XGraph::Marks& old = before->marks;
-        k.marks.lines.swap(old.lines);
-        k.marks.boxes.swap(old.boxes);
-        k.marks.origin = old.origin;
-        k.marks.tooltip = pointer_moved(k, *before) ? now.graph->tooltip_mark() : old.tooltip;
+        k.marks = std::move(before->marks);  // its tooltip and crosshair stay: they are copied
+        if (pointer_moved(k, *before)) now.graph->pointer_marks(k.marks);
     } else if (now.graph) {
         k.marks = std::move(spare_marks());
         now.graph->marks(k.marks);
@@ -259,8 +254,8 @@ void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
     if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
-        add_pointer_marks(*now.widget, before, damage);
-        add_pointer_marks(*now.widget, now.keys, damage);
+        add_pointer_marks(before, damage);
+        add_pointer_marks(now.keys, damage);
     }
     const WidgetKeys& k = now.keys;
     if (k.content == before.content && k.plot != before.plot) add_plot_changes(now, before, damage);

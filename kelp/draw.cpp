@@ -185,14 +185,21 @@ void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int 
         XFillRectangle(d, dr, gc, r.x, r.y, r.width, r.height);
         return;
     }
-    // A dash covers the distances [on, on + dash) from the start.
+    static std::vector<XRectangle> dashes;
+    dashes.clear();
+    axis_dashes(x1, y1, x2, y2, width, dash, dashes);
+    XFillRectangles(d, dr, gc, dashes.data(), int(dashes.size()));
+}
+
+// A dash covers the distances [on, on + dash) from the start.
+void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vector<XRectangle>& out) {
+    bool horizontal = y1 == y2;
+    int start = horizontal ? x1 : y1, end = horizontal ? x2 : y2, across = horizontal ? y1 : x1;
     int length = std::abs(end - start), step = end > start ? 1 : -1;
-    std::vector<XRectangle> dashes;
     for (int on = 0; on < length; on += 2 * dash) {
         int a = start + step * on, b = start + step * std::min(on + dash, length);
-        dashes.push_back(band(horizontal, std::min(a, b), std::max(a, b), across, width));
+        out.push_back(band(horizontal, std::min(a, b), std::max(a, b), across, width));
     }
-    XFillRectangles(d, dr, gc, dashes.data(), int(dashes.size()));
 }
 
 void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width) {

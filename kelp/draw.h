@@ -5,6 +5,7 @@
 // Rectangles are given by two corners (x1, y1)-(x2, y2).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "kelp/kpx.h"
 #include "kelp/style.h"
@@ -51,6 +52,9 @@ void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, 
 // polygon code, where a rectangle is a plain fill. Slanted and width-0 lines
 // go to XDrawLine.
 void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash = 0);
+// The dashes of such a line, width 1 or more, after those in `out`: a caller
+// sends several lines' dashes in one request.
+void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vector<XRectangle>& out);
 // XDrawRectangle's outline (x, y, w, h) with lines `width` pixels wide.
 void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width);
 

@@ -87,8 +87,8 @@ public:
     // Where the drawing follows the data, as the next draw places it: the
     // lines' footprint, in columns of the plot a few spans of rows each;
     // boxes over the legend's texts (and over the whole plot while a series
-    // has bars); the tooltip's box (no width while the pointer is off the
-    // plot). While only the values change, a draw changes no pixel outside
+    // has bars); the tooltip's box and the crosshair's (no width while the
+    // pointer is off the plot). While only the values change, a draw changes no pixel outside
     // the marks before and after (and, when the view moved, the time labels).
     struct Marks {
         struct Span {
@@ -98,11 +98,13 @@ public:
         std::vector<Span> lines;  // in order of column and top, apart from each other
         std::vector<XRectangle> boxes;
         XRectangle tooltip{};
+        XRectangle crosshair[2]{};  // its lines' bands, a pixel to spare
     };
     // Into `m`, whose buffers are reused.
     void marks(Marks& m) const;  // graph_marks.cpp
-    // The tooltip's box alone, as in marks().
-    XRectangle tooltip_mark() const;
+    // What follows the pointer alone, the tooltip and the crosshair, as in
+    // marks(); no width while the pointer is off the plot.
+    void pointer_marks(Marks& m) const;
     // Boxes over the lines' footprints of two marks together: fewer than
     // their spans, each a little larger where that saves a box; into `out`.
     static void line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);

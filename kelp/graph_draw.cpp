@@ -197,10 +197,16 @@ private:
     }
 
     void draw_crosshair(const xf::Tooltip& tip) {
-        // X's default dashes: 4 on, 4 off.
+        // X's default dashes: 4 on, 4 off. Both lines go in one request,
+        // without the dashes that the clip hides.
+        static std::vector<XRectangle> dashes;
+        dashes.clear();
+        xf::axis_dashes(g_.hover_x, plot_top_, g_.hover_x, axis_y_, width_, 4, dashes);
+        xf::axis_dashes(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y, width_, 4, dashes);
+        dashes.erase(std::remove_if(dashes.begin(), dashes.end(), [this](const XRectangle& r) { return !shows(r); }),
+                     dashes.end());
         set_fg(pixel(g_.axis_color));
-        axis_line(g_.hover_x, plot_top_, g_.hover_x, axis_y_, 4);
-        axis_line(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y, 4);
+        if (!dashes.empty()) XFillRectangles(g_.display, g_.window, g_.gc, dashes.data(), int(dashes.size()));
         set_fg(pixel(g_.plot_bg));
         XFillRectangle(g_.display, g_.window, g_.gc, tip.x, tip.top, unsigned(tip.width), unsigned(tip.height));
         set_fg(pixel(g_.axis_color));

@@ -200,6 +200,19 @@ XRectangle tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::Legen
     return XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
 }
 
+// The tooltip and the crosshair's dashed lines through the pointer across
+// the plot, while the pointer is over it.
+void set_pointer_marks(const XGraph& g, const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend,
+                       XGraph::Marks& m) {
+    if (!geo.pointer_over_plot()) return;
+    m.tooltip = tooltip_box(geo, legend);
+    int half = xf::scaled(1), x = g.hover_x, y = g.hover_y;
+    int left = geo.x_left() - 1, right = geo.x_left() + geo.plot_width() + 2;
+    int top = geo.plot_top() - 1, bottom = geo.axis_y() + 2;
+    m.crosshair[0] = XRectangle{short(x - half), short(top), (unsigned short)(2 * half + 1), (unsigned short)(bottom - top)};
+    m.crosshair[1] = XRectangle{short(left), short(y - half), (unsigned short)(right - left), (unsigned short)(2 * half + 1)};
+}
+
 // The plot and what a line cut at its edges or a join near them reaches.
 XRectangle whole_plot(const xf::GraphGeometry& geo, int reach) {
     return XRectangle{short(geo.x_left() - reach), short(geo.plot_top() - reach),
@@ -227,7 +240,7 @@ void make_fewer(std::vector<XRectangle>& boxes) {
 void XGraph::marks(Marks& m) const {
     m.lines.clear();
     m.boxes.clear();
-    m.tooltip = XRectangle{};
+    m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
     if (!visible) return;
     xf::GraphGeometry geo(*this, styles->resolve(style_name));
     int reach = 0;
@@ -248,13 +261,14 @@ void XGraph::marks(Marks& m) const {
     std::vector<xf::LegendRow> legend = geo.legend();
     for (const xf::LegendRow& r : legend)
         m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
-    if (geo.pointer_over_plot()) m.tooltip = tooltip_box(geo, legend);
+    set_pointer_marks(*this, geo, legend, m);
 }
 
-XRectangle XGraph::tooltip_mark() const {
-    if (!visible) return XRectangle{};
+void XGraph::pointer_marks(Marks& m) const {
+    m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
+    if (!visible) return;
     xf::GraphGeometry geo(*this, styles->resolve(style_name));
-    return geo.pointer_over_plot() ? tooltip_box(geo, geo.legend()) : XRectangle{};
+    set_pointer_marks(*this, geo, geo.legend(), m);
 }
 
 void XGraph::line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
