@@ -276,7 +276,14 @@ void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& da
 struct Damage {
     std::vector<Box> rects;
     bool whole = false;
+    bool pointer_only = false;  // only a graph's crosshair and tooltip moved
 };
+
+// Whether the widget changed nothing but where its pointer is.
+bool same_but_pointer(const WidgetKeys& now, const WidgetKeys& before) {
+    return now.chrome == before.chrome && now.content == before.content && now.plot == before.plot &&
+           now.items == before.items && now.text == before.text && now.rows == before.rows && now.cells == before.cells;
+}
 
 // The rectangles to draw again; the whole window when a setting, a card or
 // the set of widgets changed.
@@ -290,7 +297,11 @@ Damage damage_of(std::vector<Slot>& slots, std::uint64_t setting, Size size) {
     for (size_t i = 0; same_cards && i < slots.size(); ++i) same_cards = slots[i].keys.chrome == last.keys[i].chrome;
     if (!same_cards) return Damage{{window}, true};
     Damage damage;
-    for (size_t i = 0; i < slots.size(); ++i) add_changes(slots[i], last.keys[i], damage.rects);
+    damage.pointer_only = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        add_changes(slots[i], last.keys[i], damage.rects);
+        damage.pointer_only = damage.pointer_only && same_but_pointer(slots[i].keys, last.keys[i]);
+    }
     std::vector<Box>& rects = damage.rects;
     for (Box& r : rects) r = meet(r, window);
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Box& r) { return r.empty(); }), rects.end());
@@ -364,6 +375,97 @@ Pixmap scene_pixmap(Size size) {
     return scene.pixmap;
 }
 
+// The graph's box as the scene holds it without the crosshair and the
+// tooltip, kept beside the scene: motion alone copies the places of the old
+// ones back from it and draws the new ones, instead of the series and grid
+// under them. Every frame drawn into the scene copies its damage there
+// before the pointer's parts go on top.
+struct PointerUnderlay {
+    Pixmap pixmap = 0;
+    Window window = 0;
+    Box box{0, 0, 0, 0};
+    bool valid = false;
+};
+
+PointerUnderlay& pointer_underlay() {
+    static PointerUnderlay u;
+    return u;
+}
+
+XGraph* shown_graph(const std::vector<Slot>& slots) {
+    for (const Slot& s : slots)
+        if (s.graph && s.graph->visible) return static_cast<XGraph*>(s.widget);
+    return nullptr;
+}
+
+// The underlay for the graph's box, made anew for a new size; none without
+// a scene.
+PointerUnderlay* underlay_for(const XGraph* graph, Drawable target) {
+    PointerUnderlay& u = pointer_underlay();
+    if (!graph || target == g_window) {
+        u.valid = false;
+        return nullptr;
+    }
+    Box b = box_of(*graph, 0);
+    if (!u.pixmap || u.window != g_window || u.box.x2 - u.box.x1 != b.x2 - b.x1 || u.box.y2 - u.box.y1 != b.y2 - b.y1) {
+        if (u.pixmap) XFreePixmap(g_display, u.pixmap);
+        int depth = KPXDefaultDepth(g_display, KPXDefaultScreen(g_display));
+        u = PointerUnderlay{XCreatePixmap(g_display, g_window, unsigned(b.x2 - b.x1), unsigned(b.y2 - b.y1),
+                                          unsigned(depth)),
+                            g_window, b, false};
+    }
+    u.box = b;
+    return &u;
+}
+
+// The damage within the graph's box, from the scene to the underlay or back.
+void copy_underlay(const PointerUnderlay& u, const std::vector<Box>& damage, Drawable scene, bool to_scene) {
+    for (const Box& r : damage) {
+        Box p = meet(r, u.box);
+        if (p.empty()) continue;
+        unsigned w = unsigned(p.x2 - p.x1), h = unsigned(p.y2 - p.y1);
+        int ux = p.x1 - u.box.x1, uy = p.y1 - u.box.y1;
+        if (to_scene) XCopyArea(g_display, u.pixmap, scene, g_gc, ux, uy, w, h, p.x1, p.y1);
+        else XCopyArea(g_display, scene, u.pixmap, g_gc, p.x1, p.y1, w, h, ux, uy);
+    }
+}
+
+// The crosshair and the tooltip over the damage, clipped to it.
+void draw_pointer(XGraph& graph, const std::vector<Box>& damage, Drawable target, bool whole) {
+    std::vector<Box> clip;
+    for (const Box& r : damage) {
+        Box part = meet(r, box_of(graph, 0));
+        if (!part.empty()) clip.push_back(part);
+    }
+    if (clip.empty()) return;
+    std::vector<XRectangle> xr = x_rects(clip);
+    XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
+    reset_gc();
+    graph.window = target;
+    if (!whole) graph.shown = xr;
+    graph.draw_pointer();
+    graph.shown.clear();
+    XSetClipMask(g_display, g_gc, None);
+}
+
+void copy_to_window(const std::vector<Box>& damage, Drawable target) {
+    if (target == g_window) return;
+    for (const XRectangle& r : x_rects(damage))
+        XCopyArea(g_display, target, g_window, g_gc, r.x, r.y, r.width, r.height, r.x, r.y);
+}
+
+// Motion alone: the old crosshair and tooltip give way to the underlay.
+bool draw_pointer_moves(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target) {
+    XGraph* graph = shown_graph(slots);
+    PointerUnderlay* u = underlay_for(graph, target);
+    if (!u || !u->valid) return false;
+    reset_gc();
+    copy_underlay(*u, damage, target, true);
+    draw_pointer(*graph, damage, target, false);
+    copy_to_window(damage, target);
+    return true;
+}
+
 void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage, Drawable target, Size size,
                  bool whole) {
     unsigned long bg = window_background_pixel();
@@ -375,11 +477,18 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     std::vector<XRectangle> bare = x_rects(whole ? damage : bare_parts(slots, damage));
     XSetForeground(g_display, g_gc, bg);
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
+    XGraph* graph = shown_graph(slots);
+    PointerUnderlay* u = underlay_for(graph, target);
+    if (u) graph->pointer_apart = true;
     draw_widgets(slots, damage, target, whole);
-    std::vector<XRectangle> xr = x_rects(damage);
+    if (u) {
+        graph->pointer_apart = false;
+        copy_underlay(*u, damage, target, false);
+        u->valid = true;
+        draw_pointer(*graph, damage, target, whole);
+    }
     if (cards) xf::close_card_underlay();
-    if (target == g_window) return;
-    for (const XRectangle& r : xr) XCopyArea(g_display, target, g_window, g_gc, r.x, r.y, r.width, r.height, r.x, r.y);
+    copy_to_window(damage, target);
 }
 
 void draw_frame() {
@@ -390,7 +499,8 @@ void draw_frame() {
     std::uint64_t setting = setting_key(target, size, slots);
     Damage damage = damage_of(slots, setting, size);
     if (!damage.rects.empty()) {
-        draw_damage(slots, damage.rects, target, size, damage.whole);
+        if (!damage.pointer_only || !draw_pointer_moves(slots, damage.rects, target))
+            draw_damage(slots, damage.rects, target, size, damage.whole);
         XFlush(g_display);
     }
     Drawn& d = drawn();

@@ -54,6 +54,9 @@ public:
     // it). The lines that cannot show there are left out: the server would
     // work out every pixel of a wide line only to clip most away.
     std::vector<XRectangle> shown;
+    // While set, draw() leaves out the crosshair and the tooltip, which
+    // draw_pointer() draws alone over a drawing without them.
+    bool pointer_apart = false;
 
     XGraph(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y,
            int w, int h);
@@ -110,4 +113,5 @@ public:
     static void line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
 
     void draw();  // graph_draw.cpp
+    void draw_pointer();
 };

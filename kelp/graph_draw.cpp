@@ -44,8 +44,18 @@ public:
         outline(x_left_, plot_top_, pw_, geo_.plot_height());
         std::vector<xf::LegendRow> legend = geo_.legend();
         draw_legend(legend);
-        if (geo_.pointer_over_plot()) draw_crosshair(geo_.tooltip(legend));
+        if (!g_.pointer_apart && geo_.pointer_over_plot()) draw_crosshair(geo_.tooltip(legend));
         draw_outer_frame();
+    }
+
+    void paint_pointer() {
+        if (!geo_.pointer_over_plot()) return;
+        x_left_ = geo_.x_left();
+        pw_ = geo_.plot_width();
+        plot_top_ = geo_.plot_top();
+        axis_y_ = geo_.axis_y();
+        set_line_width(px(1));
+        draw_crosshair(geo_.tooltip(geo_.legend()));
     }
 
 private:
@@ -231,4 +241,10 @@ void XGraph::draw() {
     if (!visible) return;
     xf::GraphGeometry geo(*this, styles->resolve(style_name));
     GraphPainter(*this, geo).paint();
+}
+
+void XGraph::draw_pointer() {
+    if (!visible) return;
+    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    GraphPainter(*this, geo).paint_pointer();
 }
