@@ -126,19 +126,23 @@ int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width
 
 namespace {
 
-// A GXcopy fill under no clip or one clip rectangle is written straight into
-// the rows, the words PatBlt writes with the foreground's brush (its 24 bits,
-// whatever the depth); false (nothing done) for any other GC.
+// A GXcopy fill under no clip or clip rectangles is written straight into
+// the rows of each box, the words PatBlt writes with the foreground's brush
+// (its 24 bits, whatever the depth); false (nothing done) for any other GC.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT& r) {
-    raster::Box box;
-    if (g.function != GXcopy || !d.pixels || !one_box(d, g, box)) return false;
-    int x0 = std::max<int>(r.left, box.x0), x1 = std::min<int>(r.right, box.x1);
-    int y0 = std::max<int>(r.top, box.y0), y1 = std::min<int>(r.bottom, box.y1);
-    if (x0 >= x1 || y0 >= y1) return true;
-    GdiFlush();  // GDI's batched drawing lands before these writes
+    static std::vector<raster::Box> boxes;
+    if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
+    bool flushed = false;
     uint32_t value = uint32_t(g.foreground) & 0xffffffu;
-    for (int row = y0; row < y1; ++row) fill_words(d.pixels + size_t(row) * d.width + x0, size_t(x1 - x0), value);
-    mark_dirty(d, x0, y0, x1, y1);
+    for (const raster::Box& box : boxes) {
+        int x0 = std::max<int>(r.left, box.x0), x1 = std::min<int>(r.right, box.x1);
+        int y0 = std::max<int>(r.top, box.y0), y1 = std::min<int>(r.bottom, box.y1);
+        if (x0 >= x1 || y0 >= y1) continue;
+        if (!flushed) GdiFlush();  // GDI's batched drawing lands before these writes
+        flushed = true;
+        for (int row = y0; row < y1; ++row) fill_words(d.pixels + size_t(row) * d.width + x0, size_t(x1 - x0), value);
+        mark_dirty(d, x0, y0, x1, y1);
+    }
     return true;
 }
 

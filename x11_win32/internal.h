@@ -216,11 +216,12 @@ int draw_with(Drawable id, GC gc, unsigned tools, Paint paint) {
 // as the rasteriser's clip box, and the spans written in `pixel` under the
 // GC's clip and raster function. Call with g_mu held.
 raster::Box buffer_box(const DrawableImpl& d);
-// Without a clip mask and with no more than one clip rectangle, the GC cuts
-// to one box within the buffer (empty when nothing shows): box is that box.
-bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box);
+// Without a clip mask the GC cuts to boxes within the buffer: the buffer
+// itself without clip rectangles, else the rectangles' parts in it, empty
+// ones left out (none when nothing shows). False under a clip mask.
+bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes);
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
-// A thin solid GXcopy polyline under no clip or one clip rectangle, written
+// A thin solid GXcopy polyline under no clip or clip rectangles, written
 // straight into the buffer; false (nothing done) for any other GC.
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
 

@@ -98,20 +98,14 @@ private:
     }
 
     // Where rectangles overlap, their runs are merged first so that each
-    // pixel is written once; a copy writes the same word again, which needs
-    // no merging, nor does a single rectangle.
+    // pixel is written once (copies do not come here: see paint_spans).
     template <class Emit>
     void rect_runs(const raster::Span& s, Emit emit) {
-        bool once = gc_.function != GXcopy;
         runs_.clear();
         for (const raster::Box& r : boxes_) {
             if (s.y < r.y0 || s.y >= r.y1) continue;
             int x0 = std::max(r.x0, s.x0), x1 = std::min(r.x1, s.x1);
-            if (x0 >= x1) continue;
-            if (once)
-                runs_.push_back(raster::Span{s.y, x0, x1});
-            else
-                emit(x0, x1);
+            if (x0 < x1) runs_.push_back(raster::Span{s.y, x0, x1});
         }
         if (runs_.size() > 1) raster::merge(runs_);
         for (const raster::Span& r : runs_) emit(r.x0, r.x1);
@@ -126,20 +120,20 @@ private:
 
 }  // namespace
 
-bool one_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
-    box = raster::Box{0, 0, d.width, d.height};
+bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes) {
+    boxes.clear();
     if (gc.clip_mask) return false;
-    if (!gc.has_clip_rects) return true;
-    static std::vector<raster::Box> rects;
-    rects.clear();
-    rects_of(gc, rects);
-    if (rects.size() > 1) return false;
-    if (rects.empty()) {
-        box = raster::Box{0, 0, 0, 0};
+    raster::Box buffer = buffer_box(d);
+    if (!gc.has_clip_rects) {
+        boxes.push_back(buffer);
         return true;
     }
-    box = raster::Box{std::max(box.x0, rects[0].x0), std::max(box.y0, rects[0].y0), std::min(box.x1, rects[0].x1),
-                      std::min(box.y1, rects[0].y1)};
+    rects_of(gc, boxes);
+    for (raster::Box& r : boxes)
+        r = raster::Box{std::max(r.x0, buffer.x0), std::max(r.y0, buffer.y0), std::min(r.x1, buffer.x1),
+                        std::min(r.y1, buffer.y1)};
+    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const raster::Box& r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }),
+                boxes.end());
     return true;
 }
 
@@ -149,7 +143,6 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
     uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
-    raster::Box box;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
     auto run = [&](int y, int a, int b) {
         write_run(d, gc.function, value, planes, y, a, b);
@@ -158,13 +151,16 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
         y0 = std::min(y0, y);
         y1 = std::max(y1, y + 1);
     };
-    if (one_box(d, gc, box)) {
-        // One box cuts every span: no clipper between the spans and the rows.
-        for (const raster::Span& s : spans) {
-            if (s.y < box.y0 || s.y >= box.y1) continue;
-            int a = std::max(s.x0, box.x0), b = std::min(s.x1, box.x1);
-            if (a < b) run(s.y, a, b);
-        }
+    static std::vector<raster::Box> boxes;
+    if (clip_boxes(d, gc, boxes) && (boxes.size() <= 1 || gc.function == GXcopy)) {
+        // Boxes cut every span directly: a copy may write a pixel twice
+        // where two overlap, the others meet one box at most.
+        for (const raster::Span& s : spans)
+            for (const raster::Box& box : boxes) {
+                if (s.y < box.y0 || s.y >= box.y1) continue;
+                int a = std::max(s.x0, box.x0), b = std::min(s.x1, box.x1);
+                if (a < b) run(s.y, a, b);
+            }
     } else {
         Clipper clip(gc);
         for (const raster::Span& s : spans) {
@@ -180,12 +176,12 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
     if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask)
         return false;
-    raster::Box box;
-    if (!one_box(d, gc, box)) return false;
-    if (box.x0 >= box.x1 || box.y0 >= box.y1) return true;
+    static std::vector<raster::Box> boxes;
+    if (!clip_boxes(d, gc, boxes)) return false;
+    if (boxes.empty()) return true;
     GdiFlush();  // GDI's batched drawing lands before these writes
     raster::PixelRows rows{d.pixels, d.width, uint32_t(gc.foreground) & plane_bits(d), raster::Box{0, 0, 0, 0}};
-    raster::thin_solid_polyline(points, n, gc.cap_style, box, rows);
+    raster::thin_solid_polyline(points, n, gc.cap_style, boxes, rows);
     const raster::Box& t = rows.touched;
     if (t.x0 < t.x1) mark_dirty(d, t.x0, t.y0, t.x1, t.y1);
     return true;

@@ -86,7 +86,9 @@ void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long lo
 }  // namespace
 
 // The GC's clip applies to the destination; its function does not. Under no
-// clip or one clip rectangle the copy needs no GDI.
+// clip or clip rectangles the copy needs no GDI, unless several rectangles
+// copy a drawable onto itself: one's writes could land on what another
+// still has to read, which GDI's blit orders.
 extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y,
                          unsigned int width, unsigned int height, int dest_x, int dest_y) {
     Lock lock(g_mu);
@@ -96,16 +98,20 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
     if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
     long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
-    raster::Box box;
-    bool direct = s->pixels && d->pixels && one_box(*d, *g, box);
-    if (direct) span = Span{std::max(span.x0, box.x0 - dx), std::max(span.y0, box.y0 - dy),
-                            std::min(span.x1, box.x1 - dx), std::min(span.y1, box.y1 - dy)};
     if (span.empty()) return 1;
-    mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
+    static std::vector<raster::Box> boxes;
+    bool direct = s->pixels && d->pixels && clip_boxes(*d, *g, boxes) && (s != d || boxes.size() <= 1);
     if (direct) {
-        move_rows(*s, *d, span, dx, dy);
+        for (const raster::Box& box : boxes) {
+            Span part{std::max(span.x0, box.x0 - dx), std::max(span.y0, box.y0 - dy), std::min(span.x1, box.x1 - dx),
+                      std::min(span.y1, box.y1 - dy)};
+            if (part.empty()) continue;
+            mark_dirty(*d, part.x0 + dx, part.y0 + dy, part.x1 + dx, part.y1 + dy);
+            move_rows(*s, *d, part, dx, dy);
+        }
         return 1;
     }
+    mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
     Applied applied = apply_gc(*d, *g, kNoTools);
     BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
            s->mem_dc, int(span.x0), int(span.y0), SRCCOPY);

@@ -66,45 +66,63 @@ void put(Spans& out, int x, int y, const Box& clip) {
     out.push_back(Span{y, x, x + 1});
 }
 
-// The pixels of a thin line from a to b, first to last; ties between two
-// pixels go the way X's stepping takes them, which depends on the octant.
+// Where a thin line's stepping starts within a clip box: the first and last
+// step whose major coordinate falls in the box (none while first > last),
+// and the minor offset at the first with its remainder. The minor offset of
+// step i is i * minor / major rounded, a tie away from the start (so which
+// pixel a tie takes depends on the direction); worked out once and then
+// stepped with its remainder: it moves on when rem reaches den.
+struct ThinWalk {
+    bool x_major;
+    int sx, sy;
+    long long first, last, off, rem, den, inc;
+};
+
 // Only the steps whose major coordinate falls in the clip box are taken, so
 // that a line far longer than the buffer costs no more than one across it.
-template <class Visit>
-void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
+ThinWalk thin_walk(int x1, int y1, int x2, int y2, const Box& clip) {
     long long dx = (0LL + x2) - x1, dy = (0LL + y2) - y1;
     long long adx = std::llabs(dx), ady = std::llabs(dy);
-    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    bool x_major = adx >= ady;
-    long long major = x_major ? adx : ady, minor = x_major ? ady : adx;
-    long long from = x_major ? x1 : y1, step = x_major ? sx : sy;
-    long long lo = x_major ? clip.x0 : clip.y0, hi = x_major ? clip.x1 : clip.y1;
+    ThinWalk w{};
+    w.sx = dx < 0 ? -1 : 1;
+    w.sy = dy < 0 ? -1 : 1;
+    w.x_major = adx >= ady;
+    long long major = w.x_major ? adx : ady, minor = w.x_major ? ady : adx;
+    long long from = w.x_major ? x1 : y1, step = w.x_major ? w.sx : w.sy;
+    long long lo = w.x_major ? clip.x0 : clip.y0, hi = w.x_major ? clip.x1 : clip.y1;
     // Steps i with lo <= from + step * i < hi.
-    long long first = step > 0 ? lo - from : from - (hi - 1), last = step > 0 ? hi - 1 - from : from - lo;
-    first = std::max(first, 0LL);
-    last = std::min(last, major);
-    if (first > last) return;
-    // The minor offset is i * minor / major rounded, a tie away from the
-    // start (so which pixel a tie takes depends on the direction); worked
-    // out once and then stepped with its remainder.
-    long long den = 2 * std::max(major, 1LL), num = 2 * first * minor + major;
-    long long off = num / den, rem = num % den;
+    w.first = std::max(step > 0 ? lo - from : from - (hi - 1), 0LL);
+    w.last = std::min(step > 0 ? hi - 1 - from : from - lo, major);
+    w.den = 2 * std::max(major, 1LL);
+    w.inc = 2 * minor;
+    long long num = 2 * w.first * minor + major;
+    w.off = num / w.den;
+    w.rem = num % w.den;
+    return w;
+}
+
+// The pixels of a thin line from a to b, first to last, as X's stepping
+// takes them.
+template <class Visit>
+void thin_steps(int x1, int y1, int x2, int y2, const Box& clip, Visit visit) {
+    ThinWalk w = thin_walk(x1, y1, x2, y2, clip);
+    long long off = w.off, rem = w.rem;
     // One loop per major axis, so that the step itself does not branch on it.
     auto walk = [&](auto x_of, auto y_of) {
-        for (long long i = first; i <= last; ++i) {
+        for (long long i = w.first; i <= w.last; ++i) {
             visit(i, int(x_of(i, off)), int(y_of(i, off)));
-            rem += 2 * minor;
-            if (rem >= den) {
-                rem -= den;
+            rem += w.inc;
+            if (rem >= w.den) {
+                rem -= w.den;
                 ++off;
             }
         }
     };
-    auto along_x = [&](long long i, long long) { return x1 + sx * i; };
-    auto across_x = [&](long long, long long o) { return x1 + sx * o; };
-    auto along_y = [&](long long i, long long) { return y1 + sy * i; };
-    auto across_y = [&](long long, long long o) { return y1 + sy * o; };
-    if (x_major)
+    auto along_x = [&](long long i, long long) { return x1 + w.sx * i; };
+    auto across_x = [&](long long, long long o) { return x1 + w.sx * o; };
+    auto along_y = [&](long long i, long long) { return y1 + w.sy * i; };
+    auto across_y = [&](long long, long long o) { return y1 + w.sy * o; };
+    if (w.x_major)
         walk(along_x, across_y);
     else
         walk(across_x, along_y);
@@ -291,21 +309,62 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     }
 }
 
+// The steps of a walk written into the rows: the index into the pixels
+// moves by a row or a column per step, and the clip's minor bounds are
+// tested once per run of steps that share the minor coordinate (the major
+// bounds are the walk's own).
+void write_thin(int x1, int y1, const ThinWalk& w, const Box& clip, PixelRows& to) {
+    long long stride = to.stride;
+    long long x = w.x_major ? x1 + w.sx * w.first : x1 + w.sx * w.off;
+    long long y = w.x_major ? y1 + w.sy * w.off : y1 + w.sy * w.first;
+    long long at = y * stride + x;
+    long long along = w.x_major ? w.sx : w.sy * stride, across = w.x_major ? w.sy * stride : w.sx;
+    long long minor = w.x_major ? y : x, minor_step = w.x_major ? w.sy : w.sx;
+    long long lo = w.x_major ? clip.y0 : clip.x0, hi = w.x_major ? clip.y1 : clip.x1;
+    uint32_t* pixels = to.pixels;
+    uint32_t value = to.value;
+    long long rem = w.rem;
+    for (long long i = w.first; i <= w.last;) {
+        if (minor >= lo && minor < hi) {
+            do {
+                pixels[at] = value;
+                at += along;
+                rem += w.inc;
+            } while (++i <= w.last && rem < w.den);
+        } else {
+            do {
+                at += along;
+                rem += w.inc;
+            } while (++i <= w.last && rem < w.den);
+        }
+        if (rem >= w.den) {
+            rem -= w.den;
+            at += across;
+            minor += minor_step;
+        }
+    }
+}
+
 }  // namespace
 
-void thin_solid_polyline(const PointD* p, size_t n, int cap, const Box& clip, PixelRows& to) {
+void thin_solid_polyline(const PointD* p, size_t n, int cap, const std::vector<Box>& clips, PixelRows& to) {
     Box& t = to.touched;
     for (size_t i = 0; i + 1 < n; ++i) {
-        segment_steps(p, i, n, cap, clip, [&](long long, int x, int y) {
-            if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1)
-                to.pixels[size_t(y) * size_t(to.stride) + size_t(x)] = to.value;
-        });
-        // The segment's box within the clip holds every pixel it wrote.
-        Box b{std::max(clip.x0, int(std::min(p[i].x, p[i + 1].x))), std::max(clip.y0, int(std::min(p[i].y, p[i + 1].y))),
-              std::min(clip.x1, int(std::max(p[i].x, p[i + 1].x)) + 1),
-              std::min(clip.y1, int(std::max(p[i].y, p[i + 1].y)) + 1)};
-        if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;
-        t = t.x1 <= t.x0 ? b : Box{std::min(t.x0, b.x0), std::min(t.y0, b.y0), std::max(t.x1, b.x1), std::max(t.y1, b.y1)};
+        int x1 = int(p[i].x), y1 = int(p[i].y), x2 = int(p[i + 1].x), y2 = int(p[i + 1].y);
+        // The last point only on the final segment, and there not with CapNotLast.
+        long long end = step_count(p, i) - (i + 2 == n && cap != kCapNotLast ? 0 : 1);
+        Box seg{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
+        for (const Box& clip : clips) {
+            // The segment's box within the clip holds every pixel it writes.
+            Box b{std::max(clip.x0, seg.x0), std::max(clip.y0, seg.y0), std::min(clip.x1, seg.x1),
+                  std::min(clip.y1, seg.y1)};
+            if (b.x0 >= b.x1 || b.y0 >= b.y1) continue;
+            ThinWalk w = thin_walk(x1, y1, x2, y2, b);
+            w.last = std::min(w.last, end);
+            if (w.first > w.last) continue;
+            write_thin(x1, y1, w, b, to);
+            t = t.x1 <= t.x0 ? b : Box{std::min(t.x0, b.x0), std::min(t.y0, b.y0), std::max(t.x1, b.x1), std::max(t.y1, b.y1)};
+        }
     }
 }
 

@@ -95,9 +95,10 @@ struct PixelRows {
     Box touched;  // empty while x1 <= x0
 };
 // A thin solid polyline of the given cap written straight into rows within
-// clip: the pixels polyline gives, without spans, for a function that may
-// write a pixel twice (GXcopy).
-void thin_solid_polyline(const PointD* points, size_t n, int cap, const Box& clip, PixelRows& to);
+// each clip box: the pixels polyline gives, without spans, for a function
+// that may write a pixel twice (GXcopy; boxes may overlap). A box that
+// misses a segment's own box costs that segment one test.
+void thin_solid_polyline(const PointD* points, size_t n, int cap, const std::vector<Box>& clips, PixelRows& to);
 
 }  // namespace raster
 }  // namespace x11w

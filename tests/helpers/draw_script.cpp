@@ -268,6 +268,8 @@ const struct Case {
     {"wide_dashes", "exact", shapes::wide_dashes},
     {"xor_outlines", "exact", shapes::xor_outlines},
     {"clipped_shapes", "exact", shapes::clipped_shapes},
+    {"clip_bands_lines", "exact", shapes::clip_bands_lines},
+    {"clip_bands_fills", "exact", shapes::clip_bands_fills},
     {"masked_shapes", "exact", shapes::masked_shapes},
     {"arcs", "thin_arc", arcs},
     {"small_thin_arcs", "thin_arc", shapes::small_thin_arcs},

@@ -241,6 +241,50 @@ void clipped_shapes(Canvas& c) {
     XFillArc(c.dpy, c.pixmap, c.gc, 14, 14, 16, 16, 0, 360 * 64);
 }
 
+// Clip rectangles as a damaged redraw sets them: bands that touch, boxes
+// side by side and ones reaching past the drawable.
+const XRectangle kBands[] = {{0, 3, 32, 5}, {0, 8, 32, 4}, {4, 16, 10, 6}, {18, 14, 20, 9}, {-5, 26, 12, 3}};
+
+// Thin lines in every direction crossing several rectangles, and lines
+// along and ending on their edges.
+void clip_bands_lines(Canvas& c) {
+    XSetClipRectangles(c.dpy, c.gc, 0, 0, const_cast<XRectangle*>(kBands), 5, Unsorted);
+    star(c, 0);
+    XSetForeground(c.dpy, c.gc, kRed);
+    XDrawLine(c.dpy, c.pixmap, c.gc, 0, 7, 31, 7);
+    XDrawLine(c.dpy, c.pixmap, c.gc, 31, 8, 0, 8);
+    XDrawLine(c.dpy, c.pixmap, c.gc, 17, 0, 17, 31);
+    XDrawLine(c.dpy, c.pixmap, c.gc, 13, 31, 13, 0);
+    XDrawLine(c.dpy, c.pixmap, c.gc, 1, 2, 9, 3);
+    XSetLineAttributes(c.dpy, c.gc, 0, LineSolid, CapNotLast, JoinMiter);
+    XPoint zigzag[] = {{2, 30}, {6, 26}, {10, 29}, {18, 14}, {30, 22}};
+    XDrawLines(c.dpy, c.pixmap, c.gc, zigzag, 5, CoordModeOrigin);
+}
+
+// Fills, a wide polyline and copies (from another pixmap and within the
+// same one) through the same rectangles, in y order.
+void clip_bands_fills(Canvas& c) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    Pixmap src = XCreatePixmap(c.dpy, c.pixmap, 32, 32, unsigned(depth));
+    for (int i = 0; i < 8; ++i) {
+        XSetForeground(c.dpy, c.gc, 0x102030ul * unsigned(i + 1));
+        XFillRectangle(c.dpy, src, c.gc, i * 4, 0, 4, 32);
+    }
+    XRectangle sorted[] = {kBands[0], kBands[1], kBands[3], kBands[2], kBands[4]};
+    XSetClipRectangles(c.dpy, c.gc, 1, -1, sorted, 5, YSorted);
+    XSetForeground(c.dpy, c.gc, kInk);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 2, 0, 24, 31);
+    XCopyArea(c.dpy, src, c.pixmap, c.gc, 0, 0, 20, 32, 14, 0);
+    XCopyArea(c.dpy, c.pixmap, c.pixmap, c.gc, 0, 0, 30, 28, 3, 4);
+    XSetForeground(c.dpy, c.gc, kRed);
+    XRectangle parts[] = {{0, 6, 6, 4}, {10, 10, 4, 20}};
+    XFillRectangles(c.dpy, c.pixmap, c.gc, parts, 2);
+    XSetLineAttributes(c.dpy, c.gc, 2, LineSolid, CapButt, JoinMiter);
+    XPoint pts[] = {{0, 30}, {8, 4}, {16, 24}, {24, 9}, {31, 20}};
+    XDrawLines(c.dpy, c.pixmap, c.gc, pts, 5, CoordModeOrigin);
+    XFreePixmap(c.dpy, src);
+}
+
 void masked_shapes(Canvas& c) {
     static const char bits[] = {0x55, 0x55, (char)0xaa, (char)0xaa, 0x0f, 0x0f, (char)0xf0, (char)0xf0,
                                 (char)0xff, 0x01, 0x33, 0x33, 0x3c, 0x3c, 0x66, 0x66};
