@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/boxes.h"
 #include "app/layout.h"
+#include "app/pointer_underlay.h"
 #include "app/view.h"
 #include "app/widget_keys.h"
 #include "kelp/card.h"
@@ -20,73 +22,6 @@
 #include "kelp/scene.h"
 
 namespace {
-
-struct Box {
-    int x1, y1, x2, y2;  // right and bottom exclusive
-    bool empty() const { return x1 >= x2 || y1 >= y2; }
-};
-
-Box meet(const Box& a, const Box& b) {
-    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
-// The parts of r outside b.
-void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
-    Box in = meet(r, b);
-    if (in.empty()) {
-        out.push_back(r);
-        return;
-    }
-    const Box parts[4] = {{r.x1, r.y1, r.x2, in.y1},
-                           {r.x1, in.y2, r.x2, r.y2},
-                           {r.x1, in.y1, in.x1, in.y2},
-                           {in.x2, in.y1, r.x2, in.y2}};
-    for (const Box& p : parts)
-        if (!p.empty()) out.push_back(p);
-}
-
-// Two boxes side by side over the same rows, or one above the other over the
-// same columns, that meet or overlap: one box covers both and no more.
-bool joins(const Box& a, const Box& b) {
-    bool rows = a.y1 == b.y1 && a.y2 == b.y2 && a.x1 <= b.x2 && b.x1 <= a.x2;
-    bool columns = a.x1 == b.x1 && a.x2 == b.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
-    return rows || columns;
-}
-
-// Fewer boxes for the same area where they join: a graph's marks before and
-// after a frame lie in the same columns.
-std::vector<Box> coalesced(std::vector<Box> rects) {
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                if (!joins(rects[i], rects[j])) continue;
-                const Box& b = rects[j];
-                rects[i] = Box{std::min(rects[i].x1, b.x1), std::min(rects[i].y1, b.y1), std::max(rects[i].x2, b.x2),
-                               std::max(rects[i].y2, b.y2)};
-                rects.erase(rects.begin() + long(j));
-                merged = true;
-                --j;
-            }
-    }
-    return rects;
-}
-
-// The same area in rectangles that do not overlap, as X wants its clip
-// rectangles.
-std::vector<Box> disjoint(const std::vector<Box>& rects) {
-    std::vector<Box> out;
-    for (const Box& r : rects) {
-        std::vector<Box> pieces{r}, rest;
-        for (const Box& o : out) {
-            rest.clear();
-            for (const Box& p : pieces) subtract(p, o, rest);
-            pieces.swap(rest);
-        }
-        out.insert(out.end(), pieces.begin(), pieces.end());
-    }
-    return out;
-}
 
 // Widgets draw their borders on the box's last pixels and a focus frame
 // around them; a card's shadow and edge reach further.
@@ -320,14 +255,6 @@ std::vector<Box> bare_parts(const std::vector<Slot>& slots, std::vector<Box> rec
     return rects;
 }
 
-std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
-    std::vector<XRectangle> out;
-    for (const Box& r : rects)
-        out.push_back(XRectangle{short(r.x1), short(r.y1), (unsigned short)(r.x2 - r.x1),
-                                 (unsigned short)(r.y2 - r.y1)});
-    return out;
-}
-
 // The GC state a widget may take as given: what every widget found before
 // the frames drew only parts of the window. Copies between drawables the
 // program owns need no NoExpose event each.
@@ -375,59 +302,10 @@ Pixmap scene_pixmap(Size size) {
     return scene.pixmap;
 }
 
-// The graph's box as the scene holds it without the crosshair and the
-// tooltip, kept beside the scene: motion alone copies the places of the old
-// ones back from it and draws the new ones, instead of the series and grid
-// under them. Every frame drawn into the scene copies its damage there
-// before the pointer's parts go on top.
-struct PointerUnderlay {
-    Pixmap pixmap = 0;
-    Window window = 0;
-    Box box{0, 0, 0, 0};
-    bool valid = false;
-};
-
-PointerUnderlay& pointer_underlay() {
-    static PointerUnderlay u;
-    return u;
-}
-
 XGraph* shown_graph(const std::vector<Slot>& slots) {
     for (const Slot& s : slots)
         if (s.graph && s.graph->visible) return static_cast<XGraph*>(s.widget);
     return nullptr;
-}
-
-// The underlay for the graph's box, made anew for a new size; none without
-// a scene.
-PointerUnderlay* underlay_for(const XGraph* graph, Drawable target) {
-    PointerUnderlay& u = pointer_underlay();
-    if (!graph || target == g_window) {
-        u.valid = false;
-        return nullptr;
-    }
-    Box b = box_of(*graph, 0);
-    if (!u.pixmap || u.window != g_window || u.box.x2 - u.box.x1 != b.x2 - b.x1 || u.box.y2 - u.box.y1 != b.y2 - b.y1) {
-        if (u.pixmap) XFreePixmap(g_display, u.pixmap);
-        int depth = KPXDefaultDepth(g_display, KPXDefaultScreen(g_display));
-        u = PointerUnderlay{XCreatePixmap(g_display, g_window, unsigned(b.x2 - b.x1), unsigned(b.y2 - b.y1),
-                                          unsigned(depth)),
-                            g_window, b, false};
-    }
-    u.box = b;
-    return &u;
-}
-
-// The damage within the graph's box, from the scene to the underlay or back.
-void copy_underlay(const PointerUnderlay& u, const std::vector<Box>& damage, Drawable scene, bool to_scene) {
-    for (const Box& r : damage) {
-        Box p = meet(r, u.box);
-        if (p.empty()) continue;
-        unsigned w = unsigned(p.x2 - p.x1), h = unsigned(p.y2 - p.y1);
-        int ux = p.x1 - u.box.x1, uy = p.y1 - u.box.y1;
-        if (to_scene) XCopyArea(g_display, u.pixmap, scene, g_gc, ux, uy, w, h, p.x1, p.y1);
-        else XCopyArea(g_display, scene, u.pixmap, g_gc, p.x1, p.y1, w, h, ux, uy);
-    }
 }
 
 // The crosshair and the tooltip over the damage, clipped to it.

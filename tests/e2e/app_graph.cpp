@@ -143,10 +143,12 @@ TEST(AppGraph, TheTooltipLeavesTheLegendReadable) {
         const int hover_x = kXLeft + 60;
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, "700", "650"})) << b.name;
         pause_s(0.4);
-        // Legend text ("system % 12.3") of either build's font, short of its end.
-        std::vector<uint32_t> legend = app.screen().pixels(app.window(), hover_x + 1, 108, 50, 50);
+        // Legend text of either build's font, short of the end of its shortest
+        // row ("user % 0"): the tooltip may begin just right of the longest.
+        const int width = 24;
+        std::vector<uint32_t> legend = app.screen().pixels(app.window(), hover_x + 1, 108, width, 50);
         ASSERT_TRUE(xdotool({"mousemove", "--window", win, std::to_string(hover_x), "400"})) << b.name;
         EXPECT_TRUE(wait_crosshair(app, hover_x, true)) << b.name;
-        EXPECT_TRUE(app.screen().pixels(app.window(), hover_x + 1, 108, 50, 50) == legend) << b.name;
+        EXPECT_TRUE(app.screen().pixels(app.window(), hover_x + 1, 108, width, 50) == legend) << b.name;
     }
 }

@@ -1,0 +1,72 @@
+#include "app/boxes.h"
+
+#include <algorithm>
+
+namespace {
+
+// Two boxes side by side over the same rows, or one above the other over the
+// same columns, that meet or overlap: one box covers both and no more.
+bool joins(const Box& a, const Box& b) {
+    bool rows = a.y1 == b.y1 && a.y2 == b.y2 && a.x1 <= b.x2 && b.x1 <= a.x2;
+    bool columns = a.x1 == b.x1 && a.x2 == b.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+    return rows || columns;
+}
+
+}  // namespace
+
+Box meet(const Box& a, const Box& b) {
+    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
+    Box in = meet(r, b);
+    if (in.empty()) {
+        out.push_back(r);
+        return;
+    }
+    const Box parts[4] = {{r.x1, r.y1, r.x2, in.y1},
+                           {r.x1, in.y2, r.x2, r.y2},
+                           {r.x1, in.y1, in.x1, in.y2},
+                           {in.x2, in.y1, r.x2, in.y2}};
+    for (const Box& p : parts)
+        if (!p.empty()) out.push_back(p);
+}
+
+std::vector<Box> coalesced(std::vector<Box> rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                if (!joins(rects[i], rects[j])) continue;
+                const Box& b = rects[j];
+                rects[i] = Box{std::min(rects[i].x1, b.x1), std::min(rects[i].y1, b.y1), std::max(rects[i].x2, b.x2),
+                               std::max(rects[i].y2, b.y2)};
+                rects.erase(rects.begin() + long(j));
+                merged = true;
+                --j;
+            }
+    }
+    return rects;
+}
+
+std::vector<Box> disjoint(const std::vector<Box>& rects) {
+    std::vector<Box> out;
+    for (const Box& r : rects) {
+        std::vector<Box> pieces{r}, rest;
+        for (const Box& o : out) {
+            rest.clear();
+            for (const Box& p : pieces) subtract(p, o, rest);
+            pieces.swap(rest);
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    return out;
+}
+
+std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
+    std::vector<XRectangle> out;
+    for (const Box& r : rects)
+        out.push_back(XRectangle{short(r.x1), short(r.y1), (unsigned short)(r.x2 - r.x1),
+                                 (unsigned short)(r.y2 - r.y1)});
+    return out;
+}

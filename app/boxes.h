@@ -1,0 +1,21 @@
+// Rectangles of the window as a frame's damage works them out.
+#pragma once
+#include <vector>
+
+#include "kelp/kpx.h"
+
+struct Box {
+    int x1, y1, x2, y2;  // right and bottom exclusive
+    bool empty() const { return x1 >= x2 || y1 >= y2; }
+};
+
+Box meet(const Box& a, const Box& b);
+// The parts of r outside b.
+void subtract(const Box& r, const Box& b, std::vector<Box>& out);
+// Fewer boxes for the same area where they join: a graph's marks before and
+// after a frame lie in the same columns.
+std::vector<Box> coalesced(std::vector<Box> rects);
+// The same area in rectangles that do not overlap, as X wants its clip
+// rectangles.
+std::vector<Box> disjoint(const std::vector<Box>& rects);
+std::vector<XRectangle> x_rects(const std::vector<Box>& rects);
