@@ -8,13 +8,11 @@
 // or -1. Ends on the close request or after 60 s.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include "kelp/kpx.h"
 #include "kelp/listview.h"
-#include "kelp/style.h"
+#include "probe_window.h"
 
 namespace {
 
@@ -34,22 +32,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: helper_app_table_probe COLUMNS SELECTED ROW...\n");
         return 2;
     }
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 1;
-    int screen = KPXDefaultScreen(d);
-    Window w = XCreateSimpleWindow(d, KPXRootWindow(d, screen), 20, 720, 960, 300, 1, KPXBlackPixel(d, screen),
-                                   KPXWhitePixel(d, screen));
-    XStoreName(d, w, "procslice-table-probe");
-    XSelectInput(d, w, ExposureMask);
-    Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(d, w, &close, 1);
-    XMapWindow(d, w);
-    GC gc = KPXDefaultGC(d, screen);
-    SStyle_Manager styles(d, w, screen, gc);
-    styles.add_style_ex("default", {225, 225, 225}, {120, 120, 120}, {60, 60, 60}, {20, 20, 20}, 6, 1,
-                        "-misc-fixed-medium-r-normal--13-*");
+    ProbeWindow p = open_probe_window("procslice-table-probe", 300);
+    if (!p.display) return 1;
+    SStyle_Manager styles(p.display, p.window, p.screen, p.gc);
+    add_plain_style(styles);
     int rows = argc - 3;
-    TListView table(d, screen, w, gc, &styles, 20, 40, 360, 24 + 40 * rows + 4);
+    TListView table(p.display, p.screen, p.window, p.gc, &styles, 20, 40, 360, 24 + 40 * rows + 4);
     table.columns.clear();
     for (const std::string& c : split(argv[1], '|')) {
         std::vector<std::string> title_width = split(c, ':');
@@ -61,18 +49,5 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) table.rows.push_back(split(argv[i], '|'));
     table.selected = std::atoi(argv[2]);
     table.first_visible = 0;
-    std::time_t end = std::time(nullptr) + 60;
-    while (std::time(nullptr) < end) {
-        XEvent ev;
-        XNextEvent(d, &ev);
-        if (ev.type == Expose) {
-            table.draw();
-            XFlush(d);
-            std::printf("drawn\n");
-            std::fflush(stdout);
-        }
-        if (ev.type == ClientMessage && Atom(ev.xclient.data.l[0]) == close) break;
-    }
-    XCloseDisplay(d);
-    return 0;
+    return serve_probe(p, [&] { table.draw(); });
 }
