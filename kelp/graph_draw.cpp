@@ -42,7 +42,7 @@ public:
         draw_x_axis();
         set_fg(pixel(g_.axis_color));
         outline(x_left_, plot_top_, pw_, geo_.plot_height());
-        std::vector<xf::LegendRow> legend = geo_.legend();
+        const std::vector<xf::LegendRow>& legend = geo_.legend();
         draw_legend(legend);
         if (!g_.pointer_apart && geo_.pointer_over_plot()) draw_crosshair(geo_.tooltip(legend));
         draw_outer_frame();
@@ -239,12 +239,12 @@ private:
 
 void XGraph::draw() {
     if (!visible) return;
-    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     GraphPainter(*this, geo).paint();
 }
 
 void XGraph::draw_pointer() {
     if (!visible) return;
-    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     GraphPainter(*this, geo).paint_pointer();
 }

@@ -2,6 +2,8 @@
 // axis, the left margin, the plot, the items' places, the series' polylines,
 // the legend rows and the tooltip. The draw paints from it; the graph's marks
 // (what a change of the data redraws) are measured from the same numbers.
+// One geometry serves every use until the graph changes: a frame measures
+// the marks, draws and places the pointer from the same one.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -37,11 +39,19 @@ struct Tooltip {
     std::string text;
 };
 
+// A segment of a line series, cut to the plot; `after_gap` when a segment
+// before it was left out (a value that is not finite, or nothing inside).
+struct GraphStep {
+    XPoint start, end;
+    bool after_gap;
+};
+
 class GraphGeometry {
 public:
-    GraphGeometry(const XGraph& g, const SStyle& style);
+    // Worked out again for `g` in `style`, in the room of the last one.
+    void build(const XGraph& g, const SStyle& style);
 
-    const XGraph& graph() const { return g_; }
+    const XGraph& graph() const { return *g_; }
     const SStyle& style() const { return style_; }
     const GraphAxis& axis() const { return axis_; }
     int left() const { return left_; }
@@ -68,35 +78,68 @@ public:
     template <typename Run>
     void for_each_run(const XGraph::Series& s, const std::vector<XRectangle>& shown, int reach, Run run) const;
 
-    std::vector<LegendRow> legend() const;
+    const std::vector<LegendRow>& legend() const { return legend_; }
     // The right end of the widest legend text, 0 without legend rows.
     int legend_right(const std::vector<LegendRow>& rows) const;
     bool pointer_over_plot() const;
-    Tooltip tooltip(const std::vector<LegendRow>& rows) const;
+    // Measured again only when the pointer, or the time label under it, moved.
+    const Tooltip& tooltip(const std::vector<LegendRow>& rows) const;
 
 private:
-    const XGraph& g_;
+    const XGraph* g_ = nullptr;
     SStyle style_;
     GraphAxis axis_;
     int first_ = 0, end_ = 0;
     int left_ = 0, x_left_ = 0, pw_ = 0, plot_top_ = 0, ph_ = 0, axis_y_ = 0;
     double iw_ = 0;
+    std::vector<LegendRow> legend_;
+    std::vector<std::vector<GraphStep>> steps_;  // per series; empty for bars
+    mutable std::vector<GraphStep> other_steps_;  // of a series not the graph's own
     mutable std::vector<XPoint> points_;  // one buffer for every line
+    // The tooltip of the last pointer place asked for.
+    struct KeptTooltip {
+        bool valid = false;
+        int hover_x = 0, hover_y = 0;
+        const std::vector<LegendRow>* rows = nullptr;
+        std::string label;
+        Tooltip tip{0, 0, 0, 0, {}};
+    };
+    mutable KeptTooltip tip_;
 
-    GraphAxis y_axis() const;
+    // What the ticks and the left margin were worked out from.
+    struct MarginKey {
+        double bottom, top;
+        const XFontStruct* font;
+        int min_left, x1, x2;
+        double scale;
+        bool operator==(const MarginKey& o) const {
+            return bottom == o.bottom && top == o.top && font == o.font && min_left == o.min_left && x1 == o.x1 &&
+                   x2 == o.x2 && scale == o.scale;
+        }
+    };
+    MarginKey margin_key_{};
+    bool margin_known_ = false;
+    GraphArea area_{};  // where series are drawn
+
+    void set_axis_and_margin();
     GraphAxis auto_range() const;
     int left_margin() const;
+    void set_legend();
+    void set_steps(const XGraph::Series& s, std::vector<GraphStep>& steps) const;
+    const std::vector<GraphStep>& steps_of(const XGraph::Series& s) const;
     int item_under_pointer() const;
     std::string tooltip_text(int k) const;
-    GraphArea series_area() const;
     bool may_show(XPoint a, XPoint b, int reach, const std::vector<XRectangle>& shown) const;
     bool segment_in(int xa, int ya, int xb, int yb, XPoint& start, XPoint& end) const;
 };
 
-// One polyline per run of finite values, from one item before the visible
-// ones to one after and cut to the plot, so that a zoomed line runs on to the
-// edges of the plot and no further. A run broken where nothing shows looks
-// the same. Each item's point is found once and carried to the next segment.
+// The geometry of `g` drawn in `style`: the one kept for the graph while
+// neither changed since it was worked out, else worked out again. It stays
+// valid until the next call for this graph or a few other graphs.
+const GraphGeometry& geometry_of(const XGraph& g, const SStyle& style);
+
+// One polyline per run of the series' steps; a run broken where nothing
+// shows looks the same.
 template <typename Run>
 void GraphGeometry::for_each_run(const XGraph::Series& s, const std::vector<XRectangle>& shown, int reach,
                                  Run run) const {
@@ -106,26 +149,15 @@ void GraphGeometry::for_each_run(const XGraph::Series& s, const std::vector<XRec
         if (points.size() >= 2) run(points);
         points.clear();
     };
-    int from = std::max(lo() - 1, 0), to = std::min(end_ + 1, int(s.values.size()));
-    if (from >= to) return;
-    bool was_finite = std::isfinite(s.values[size_t(from)]);
-    int prev_x = x_of(from), prev_y = was_finite ? y_of(s.values[size_t(from)]) : 0;
-    for (int i = from + 1; i < to; ++i) {
-        double v = s.values[size_t(i)];
-        bool finite = std::isfinite(v);
-        int x = x_of(i), y = finite ? y_of(v) : 0;
-        XPoint start, end;
-        if (!was_finite || !finite || !segment_in(prev_x, prev_y, x, y, start, end) ||
-            !may_show(start, end, reach, shown)) {
+    for (const GraphStep& step : steps_of(s)) {
+        if (step.after_gap) flush();
+        if (!may_show(step.start, step.end, reach, shown)) {
             flush();
-        } else {
-            if (!points.empty() && (points.back().x != start.x || points.back().y != start.y)) flush();
-            if (points.empty()) points.push_back(start);
-            points.push_back(end);
+            continue;
         }
-        prev_x = x;
-        prev_y = y;
-        was_finite = finite;
+        if (!points.empty() && (points.back().x != step.start.x || points.back().y != step.start.y)) flush();
+        if (points.empty()) points.push_back(step.start);
+        points.push_back(step.end);
     }
     flush();
 }

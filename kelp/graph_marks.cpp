@@ -191,7 +191,7 @@ void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint&
 
 // The tooltip's box with its text.
 XRectangle tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend) {
-    xf::Tooltip tip = geo.tooltip(legend);
+    const xf::Tooltip& tip = geo.tooltip(legend);
     XRectangle text = xf::text_ink_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12),
                                        geo.text_width(tip.text));
     int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
@@ -242,7 +242,7 @@ void XGraph::marks(Marks& m) const {
     m.boxes.clear();
     m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
     if (!visible) return;
-    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     int reach = 0;
     bool bars = false;
     for (const Series& s : series) {
@@ -258,7 +258,7 @@ void XGraph::marks(Marks& m) const {
         for (const Series& s : series) add_lines(geo, s, foot);
         foot.merged_into(m.lines);
     }
-    std::vector<xf::LegendRow> legend = geo.legend();
+    const std::vector<xf::LegendRow>& legend = geo.legend();
     for (const xf::LegendRow& r : legend)
         m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
     set_pointer_marks(*this, geo, legend, m);
@@ -267,7 +267,7 @@ void XGraph::marks(Marks& m) const {
 void XGraph::pointer_marks(Marks& m) const {
     m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
     if (!visible) return;
-    xf::GraphGeometry geo(*this, styles->resolve(style_name));
+    const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     set_pointer_marks(*this, geo, geo.legend(), m);
 }
 
