@@ -19,6 +19,17 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Span = XGraph::Marks::Span;
 
+// std::floor and std::ceil for rows, which lie well inside a short: without
+// SSE 4.1 those are a long sequence each.
+short floor_row(double v) {
+    int i = int(v);
+    return short(i - (v < i));
+}
+short ceil_row(double v) {
+    int i = int(v);
+    return short(i + (v > i));
+}
+
 // Spans in order of column and top go on the last one of `out` when in its
 // column they meet it or leave a gap too thin for a box of their own.
 void add_merged(const Span& s, std::vector<Span>& out) {
@@ -44,26 +55,28 @@ public:
 
     // The box [x0, x1] x [top, bottom), to every column it meets.
     void add(double x0, double x1, double top, double bottom) {
-        for (int c = column(x0); c <= column(x1); ++c) put(c, std::floor(top), std::ceil(bottom));
+        short t = floor_row(top), b = ceil_row(bottom);
+        for (int c = column(x0), last = column(x1); c <= last; ++c) put(c, t, b);
     }
 
     // A line from a to b: in each column the rows of the part of it that
     // lies within the column or `e` of it, widened by e.
     void add_segment(XPoint a, XPoint b, double e) {
-        double xa = a.x, xb = b.x;
-        for (int c = column(std::min(xa, xb) - e); c <= column(std::max(xa, xb) + e); ++c) {
-            double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
+        double xa = a.x, xb = b.x, dx = xb - xa, dy = b.y - a.y;
+        int last = column(std::max(xa, xb) + e);
+        for (int c = column(std::min(xa, xb) - e); c <= last; ++c) {
             double t0 = 0, t1 = 1;
-            if (xa != xb) {
-                t0 = (left - xa) / (xb - xa);
-                t1 = (right - xa) / (xb - xa);
+            if (dx != 0) {
+                double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
+                t0 = (left - xa) / dx;
+                t1 = (right - xa) / dx;
                 if (t0 > t1) std::swap(t0, t1);
                 t0 = std::max(t0, 0.0);
                 t1 = std::min(t1, 1.0);
                 if (t0 > t1) continue;
             }
-            double ya = a.y + t0 * (b.y - a.y), yb = a.y + t1 * (b.y - a.y);
-            put(c, std::floor(std::min(ya, yb) - e), std::ceil(std::max(ya, yb) + e) + 1);
+            double ya = a.y + t0 * dy, yb = a.y + t1 * dy;
+            put(c, floor_row(std::min(ya, yb) - e), short(ceil_row(std::max(ya, yb) + e) + 1));
         }
     }
 
@@ -94,9 +107,11 @@ private:
     std::vector<size_t> open_;  // per column, the span that grows, or kNone
     std::vector<size_t> first_, next_;  // per column, where its spans start in placed_
 
-    int column(double x) const { return std::min(std::max(int(std::floor((x - origin_) / kColumn)), 0), count_ - 1); }
-    void put(int c, double top, double bottom) {
-        Span s{short(c), short(top), short(bottom)};
+    // Truncation and flooring differ only below column 0, which either
+    // clamps to 0; a power of two divides exactly as a multiplication.
+    int column(double x) const { return std::min(std::max(int((x - origin_) * (1.0 / kColumn)), 0), count_ - 1); }
+    void put(int c, short top, short bottom) {
+        Span s{short(c), top, bottom};
         size_t& open = open_[size_t(c)];
         if (open != kNone && s.top <= spans_[open].bottom && spans_[open].top <= s.bottom) {
             spans_[open].top = std::min(spans_[open].top, s.top);
