@@ -55,7 +55,6 @@ struct SlotOf {
         Slot s;
         if (!*slot) return s;
         s.widget = *slot;
-        s.keys = keys_of(**slot);
         s.draw = [](KpWidget* w, const std::vector<XRectangle>& clip) {
             // A graph leaves out the lines that the clip would hide.
             if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown = clip;
@@ -74,9 +73,16 @@ struct SlotOf {
     }
 };
 
-std::vector<Slot> current_slots() {
-    std::vector<Slot> slots;
-    for (const LayoutRow& row : kLayout) slots.push_back(std::visit(SlotOf{}, row.slot));
+// The layout's slots, made again at every frame around their keys, which
+// keep their buffers from one frame to the next.
+std::vector<Slot>& current_slots() {
+    static std::vector<Slot> slots(std::size(kLayout));
+    for (size_t i = 0; i < slots.size(); ++i) {
+        WidgetKeys keys = std::move(slots[i].keys);
+        slots[i] = std::visit(SlotOf{}, kLayout[i].slot);
+        std::visit([&keys](auto* w) { if (*w) keys_of(**w, keys); }, kLayout[i].slot);
+        slots[i].keys = std::move(keys);
+    }
     return slots;
 }
 
@@ -140,26 +146,22 @@ void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetK
         if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
 }
 
-// What a graph's marks of the last drawing but one held: its buffers are
-// reused for the next marks measured.
-XGraph::Marks& spare_marks() {
-    static XGraph::Marks m;
-    return m;
-}
-
 // A graph's marks and a label's text extent are measured only when what
 // places them changed since the last drawing; otherwise they are still the
 // ones measured then. A graph's lines and legend boxes are then taken over
 // from the last drawing, which this frame replaces and which reads them only
-// when the plot changed.
+// when the plot changed; its tooltip and crosshair stay there too. The
+// marks measured anew go into the buffers of the last drawing but one.
 void know_extents(Slot& now, WidgetKeys* before) {
     WidgetKeys& k = now.keys;
     bool same = before && before->chrome == k.chrome && before->content == k.content;
     if (now.graph && same && before->plot == k.plot) {
-        k.marks = std::move(before->marks);  // its tooltip and crosshair stay: they are copied
+        XGraph::Marks& last = before->marks;
+        std::swap(k.marks, last);
+        last.tooltip = k.marks.tooltip;
+        std::copy(std::begin(k.marks.crosshair), std::end(k.marks.crosshair), last.crosshair);
         if (pointer_moved(k, *before)) now.graph->pointer_marks(k.marks);
     } else if (now.graph) {
-        k.marks = std::move(spare_marks());
         now.graph->marks(k.marks);
     }
     if (now.label && same && before->text == k.text) k.text_box = before->text_box;
@@ -373,7 +375,7 @@ void draw_frame() {
     Size size = known_window_size();
     Pixmap pixmap = scene_pixmap(size);
     Drawable target = pixmap ? Drawable(pixmap) : Drawable(g_window);
-    std::vector<Slot> slots = current_slots();
+    std::vector<Slot>& slots = current_slots();
     std::uint64_t setting = setting_key(target, size, slots);
     Damage damage = damage_of(slots, setting, size);
     if (!damage.rects.empty()) {
@@ -384,10 +386,8 @@ void draw_frame() {
     Drawn& d = drawn();
     d.valid = true;
     d.setting = setting;
-    for (WidgetKeys& k : d.keys)
-        if (k.marks.lines.capacity() > spare_marks().lines.capacity()) spare_marks() = std::move(k.marks);
-    d.keys.clear();
-    for (Slot& s : slots) d.keys.push_back(std::move(s.keys));
+    d.keys.resize(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) std::swap(d.keys[i], slots[i].keys);
     if (pixmap) xf::retained_scene().valid = true;
 }
 

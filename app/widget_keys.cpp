@@ -13,38 +13,54 @@ Hash chrome_of(const KpWidget& w) {
     return h;
 }
 
+// Keys as a fresh WidgetKeys has them, but for the two given and the
+// graph's marks; the buffers stay.
+void start(WidgetKeys& keys, std::uint64_t chrome, std::uint64_t content) {
+    keys.chrome = chrome;
+    keys.content = content;
+    keys.rows.clear();
+    keys.cells.clear();
+    keys.text = 0;
+    keys.text_box = XRectangle{};
+    keys.plot = 0;
+    keys.items = 0;
+    keys.items_box = PartBox{};
+    keys.pointer_over = false;
+    keys.pointer_x = 0;
+    keys.pointer_y = 0;
+}
+
 }  // namespace
 
-WidgetKeys keys_of(const GtkLabel& w) {
+void keys_of(const GtkLabel& w, WidgetKeys& keys) {
     Hash c;
     c(w.align_x)(w.align_y)(w.wrap)(w.selectable)(w.mnemonic)(w.sel_start)(w.sel_end)(w.disabled_rgb)(
         w.select_rgb)(w.text_rgb.has_value())(w.text_rgb.value_or(Srgb{}));
-    WidgetKeys keys{chrome_of(w).value(), c.value(), {}};
+    start(keys, chrome_of(w).value(), c.value());
     keys.text = Hash()(w.text).value();
-    return keys;
 }
 
-WidgetKeys keys_of(const GtkButton& w) {
+void keys_of(const GtkButton& w, WidgetKeys& keys) {
     Hash c;
     c(w.text)(w.disabled_rgb);
-    return WidgetKeys{chrome_of(w)(w.pressed).value(), c.value(), {}};
+    start(keys, chrome_of(w)(w.pressed).value(), c.value());
 }
 
-WidgetKeys keys_of(const GtkEntry& w) {
+void keys_of(const GtkEntry& w, WidgetKeys& keys) {
     Hash c;
     c(w.text)(w.placeholder)(w.cursor)(w.anchor)(w.scroll)(w.password)(w.reveal)(w.align)(w.hide_selection)(
         w.focus_rgb)(w.select_rgb)(w.placeholder_rgb)(w.disabled_rgb)(w.caret_rgb);
-    return WidgetKeys{chrome_of(w)(w.base_rgb)(w.disabled_bg_rgb).value(), c.value(), {}};
+    start(keys, chrome_of(w)(w.base_rgb)(w.disabled_bg_rgb).value(), c.value());
 }
 
 // The rows have keys of their own only in the report mode, where each has a
 // box of its own; the selection fills a row under the headers' shadows.
-WidgetKeys keys_of(const TListView& w) {
+void keys_of(const TListView& w, WidgetKeys& keys) {
     Hash chrome = chrome_of(w);
     chrome(w.view_mode)(w.selected)(w.first_visible)(w.header_height)(w.row_height)(w.fill_rgb)(w.select_rgb)(
         w.grid_rgb)(w.disabled_rgb)(int(w.rows.size()));
     for (const TListView::TListColumn& col : w.columns) chrome(col.title)(col.width);
-    WidgetKeys keys{chrome.value(), 0, {}};
+    start(keys, chrome.value(), 0);
     for (int i = 0; i < w.visible_rows() && size_t(w.first_visible + i) < w.rows.size(); ++i) {
         const std::vector<std::string>& row = w.rows[size_t(w.first_visible + i)];
         keys.rows.push_back(Hash()(row).value());
@@ -57,7 +73,6 @@ WidgetKeys keys_of(const TListView& w) {
         keys.rows.clear();
         keys.cells.clear();
     }
-    return keys;
 }
 
 RowBox list_row_box(const TListView& w, int i) {
@@ -73,7 +88,7 @@ RowBox list_cell_box(const TListView& w, int i, size_t c) {
 
 // The series' values go to the plot's key unless the y axis follows them;
 // the items' count and view place the lines and the time labels.
-WidgetKeys keys_of(const XGraph& w) {
+void keys_of(const XGraph& w, WidgetKeys& keys) {
     Hash c, p, items;
     for (const XGraph::Series& s : w.series) {
         c(s.name)(s.color)(s.kind)(s.in_legend)(s.line_width)(s.up_color)(s.down_color);
@@ -84,7 +99,7 @@ WidgetKeys keys_of(const XGraph& w) {
     p(items.value());
     c(w.auto_y)(w.y_min)(w.y_max)(w.min_left)(w.bottom)(w.grid_color)(w.axis_color);
     if (w.auto_y) c(p.value());
-    WidgetKeys keys{chrome_of(w)(w.plot_bg).value(), c.value(), {}};
+    start(keys, chrome_of(w)(w.plot_bg).value(), c.value());
     keys.plot = p.value();
     keys.items = items.value();
     // The time labels keep inside the widget, under the plot.
@@ -92,5 +107,4 @@ WidgetKeys keys_of(const XGraph& w) {
     keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
     keys.pointer_x = w.hover_x;
     keys.pointer_y = w.hover_y;
-    return keys;
 }

@@ -12,30 +12,37 @@
 #include "kelp/label.h"
 #include "kelp/listview.h"
 
-// FNV-1a over the bytes of each value taken.
+// A multiplicative hash taking a 64-bit word at a time: the keys of every
+// widget are made again at every frame.
 class KeyHash {
 public:
-    KeyHash& bytes(const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
+    KeyHash& word(std::uint64_t w) {
+        h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
         return *this;
     }
-    KeyHash& operator()(int v) { return bytes(&v, sizeof v); }
-    KeyHash& operator()(std::uint64_t v) { return bytes(&v, sizeof v); }
+    KeyHash& bytes(const void* p, size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        std::uint64_t w;
+        for (; n >= sizeof w; n -= sizeof w, b += sizeof w) {
+            std::memcpy(&w, b, sizeof w);
+            word(w);
+        }
+        if (n == 0) return *this;
+        w = 0;
+        std::memcpy(&w, b, n);
+        return word(w);
+    }
+    KeyHash& operator()(int v) { return word(std::uint64_t(std::uint32_t(v))); }
+    KeyHash& operator()(std::uint64_t v) { return word(v); }
     KeyHash& operator()(const void* p) { return bytes(&p, sizeof p); }
     KeyHash& operator()(bool v) { return (*this)(int(v)); }
     KeyHash& operator()(double v) { return bytes(&v, sizeof v); }
     KeyHash& operator()(Srgb c) { return (*this)(c.r)(c.g)(c.b); }
+    // The length first, so that texts that end in the same word differ.
     KeyHash& operator()(const std::string& s) { return (*this)(int(s.size())).bytes(s.data(), s.size()); }
-    // A word at a time: a graph hands over thousands of values every frame.
     KeyHash& operator()(const std::vector<double>& v) {
-        (*this)(int(v.size()));
-        for (double d : v) {
-            std::uint64_t w;
-            std::memcpy(&w, &d, sizeof w);
-            h_ = (h_ ^ w) * 1099511628211ull;
-        }
-        return *this;
+        return (*this)(int(v.size())).bytes(v.data(), v.size() * sizeof(double));
     }
     KeyHash& operator()(const std::vector<std::string>& v) {
         (*this)(int(v.size()));
@@ -78,11 +85,13 @@ struct WidgetKeys {
     int pointer_y = 0;
 };
 
-WidgetKeys keys_of(const GtkLabel& w);
-WidgetKeys keys_of(const GtkButton& w);
-WidgetKeys keys_of(const GtkEntry& w);
-WidgetKeys keys_of(const TListView& w);
-WidgetKeys keys_of(const XGraph& w);
+// The keys of a widget as it stands, into `keys`: its buffers are reused,
+// the graph's marks are left to the caller.
+void keys_of(const GtkLabel& w, WidgetKeys& keys);
+void keys_of(const GtkButton& w, WidgetKeys& keys);
+void keys_of(const GtkEntry& w, WidgetKeys& keys);
+void keys_of(const TListView& w, WidgetKeys& keys);
+void keys_of(const XGraph& w, WidgetKeys& keys);
 
 // Where a list's visible row i lies, as x, y, width, height.
 struct RowBox {
