@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "app/layout.h"
@@ -60,13 +61,16 @@ void set_note_label() {
 
 namespace {
 
-// The rows are replaced, the selection and scrolling kept.
+// The rows are rewritten in place, the selection and scrolling kept.
 void fill_table() {
     g_table->rows.resize(kShareCount);
     for (int i = 0; i < kShareCount; ++i) {
         char share[32];
         KpText(share, sizeof share).fixed(g_pct[i], 1).str("%");
-        g_table->rows[size_t(i)] = {SEGNM[i], share};
+        std::vector<std::string>& row = g_table->rows[size_t(i)];
+        row.resize(2);
+        row[0] = SEGNM[i];
+        row[1] = share;
     }
 }
 
@@ -80,18 +84,33 @@ struct SeriesRow {
 // and pan follow on from there (the per-CPU view may have been shown since).
 int g_split_items_shown = 0;
 
-// The series are replaced; the user's zoom and pan follow the new data.
+// A line series as add_line_series makes it, in the room of `s`.
+void put_line_series(XGraph::Series& s, const SeriesRow& row) {
+    static const XGraph::Series fresh;
+    s.name = row.name;
+    s.color = row.colour;
+    s.kind = fresh.kind;
+    s.in_legend = fresh.in_legend;
+    s.line_width = fresh.line_width;
+    s.values.assign(row.values->begin(), row.values->end());
+    s.bars.clear();
+    s.up_color = fresh.up_color;
+    s.down_color = fresh.down_color;
+}
+
+// The series are rewritten in place; the user's zoom and pan follow the new
+// data.
 void fill_graph() {
     const SeriesRow rows[] = {
         {"user %", {30, 120, 200}, &g_user_hist},
         {"system %", {200, 60, 30}, &g_sys_hist},
         {"idle %", {60, 160, 60}, &g_idle_hist},
     };
-    g_graph->series.clear();
     g_graph->auto_y = false;
     g_graph->y_min = 0;
     g_graph->y_max = 100;
-    for (const SeriesRow& s : rows) g_graph->add_line_series(s.name, s.colour, *s.values);
+    g_graph->series.resize(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) put_line_series(g_graph->series[i], rows[i]);
     g_graph->follow_new_data(g_split_items_shown);
     g_split_items_shown = g_graph->item_count();
 }
