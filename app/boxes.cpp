@@ -14,10 +14,6 @@ bool joins(const Box& a, const Box& b) {
 
 }  // namespace
 
-Box meet(const Box& a, const Box& b) {
-    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-}
-
 void subtract(const Box& r, const Box& b, std::vector<Box>& out) {
     Box in = meet(r, b);
     if (in.empty()) {
@@ -49,13 +45,17 @@ std::vector<Box> coalesced(std::vector<Box> rects) {
     return rects;
 }
 
+// The pieces of each box that no box before it covers; the buffers for them
+// are kept (frames are drawn on the main thread alone).
 std::vector<Box> disjoint(const std::vector<Box>& rects) {
+    static std::vector<Box> pieces, rest;
     std::vector<Box> out;
+    out.reserve(rects.size());
     for (const Box& r : rects) {
-        std::vector<Box> pieces{r}, rest;
-        for (const Box& o : out) {
+        pieces.assign(1, r);
+        for (size_t i = 0; i < out.size() && !pieces.empty(); ++i) {
             rest.clear();
-            for (const Box& p : pieces) subtract(p, o, rest);
+            for (const Box& p : pieces) subtract(p, out[i], rest);
             pieces.swap(rest);
         }
         out.insert(out.end(), pieces.begin(), pieces.end());

@@ -1,5 +1,6 @@
 // Rectangles of the window as a frame's damage works them out.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "kelp/kpx.h"
@@ -9,7 +10,9 @@ struct Box {
     bool empty() const { return x1 >= x2 || y1 >= y2; }
 };
 
-Box meet(const Box& a, const Box& b);
+inline Box meet(const Box& a, const Box& b) {
+    return Box{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
 // The parts of r outside b.
 void subtract(const Box& r, const Box& b, std::vector<Box>& out);
 // Fewer boxes for the same area where they join: a graph's marks before and

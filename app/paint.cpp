@@ -242,7 +242,7 @@ Damage damage_of(std::vector<Slot>& slots, std::uint64_t setting, Size size) {
     std::vector<Box>& rects = damage.rects;
     for (Box& r : rects) r = meet(r, window);
     rects.erase(std::remove_if(rects.begin(), rects.end(), [](const Box& r) { return r.empty(); }), rects.end());
-    rects = disjoint(coalesced(rects));
+    rects = disjoint(coalesced(std::move(rects)));
     return damage;
 }
 
