@@ -128,12 +128,17 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
-// The cells of a list's visible row i that changed.
+// The cells of a list's visible row i that changed: only their texts did,
+// so only the rows where a text may put ink.
 void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetKeys& before, size_t i,
                      std::vector<Box>& damage) {
     size_t n = list.columns.size();
-    for (size_t c = 0; c < n; ++c)
-        if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
+    std::pair<int, int> ink = list.text_rows(int(i));
+    for (size_t c = 0; c < n; ++c) {
+        if (now.cells[i * n + c] == before.cells[i * n + c]) continue;
+        Box cell = box_of(list_cell_box(list, int(i), c));
+        damage.push_back(ink.first < ink.second ? meet(cell, Box{cell.x1, ink.first, cell.x2, ink.second}) : cell);
+    }
 }
 
 // What a graph's marks of the last drawing but one held: its buffers are

@@ -58,6 +58,15 @@ int TListView::column_left(size_t c) const {
     return x;
 }
 
+int TListView::row_top(int i) const { return y1 + header_height + i * row_height + 2; }
+
+std::pair<int, int> TListView::text_rows(int i) const {
+    SStyle text = draw_style(disabled_rgb);
+    if (!text.font) return {0, 0};
+    XRectangle ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
+    return {ink.y, ink.y + ink.height};
+}
+
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
 
 int TListView::row_pitch() const {
@@ -114,7 +123,7 @@ void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long
     if (n <= 0 || first_visible < 0) return;
     for (int i = 0; i < n && size_t(first_visible + i) < rows.size(); ++i) {
         int r = first_visible + i;
-        int t = y1 + header_height + i * row_height + 2;
+        int t = row_top(i);
         // Nothing of a row reaches a row's height beyond it.
         if (!xf::shows(x1, t - row_height, x2, t + 2 * row_height)) continue;
         if (r == selected) fill(select_pixel, x1 + 2, t, (x2 - x1) - 4, row_height);
