@@ -18,6 +18,7 @@
 #include "app/widget_keys.h"
 #include "kelp/card.h"
 #include "kelp/design.h"
+#include "kelp/draw.h"
 #include "kelp/scale.h"
 #include "kelp/scene.h"
 
@@ -41,7 +42,7 @@ Box box_of(const KpWidget& w, int margin) {
 struct Slot {
     KpWidget* widget = nullptr;
     WidgetKeys keys;
-    void (*draw)(KpWidget*, const std::vector<XRectangle>& clip) = nullptr;
+    void (*draw)(KpWidget*) = nullptr;
     const TListView* list = nullptr;
     const XGraph* graph = nullptr;
     const GtkLabel* label = nullptr;
@@ -55,12 +56,7 @@ struct SlotOf {
         Slot s;
         if (!*slot) return s;
         s.widget = *slot;
-        s.draw = [](KpWidget* w, const std::vector<XRectangle>& clip) {
-            // A graph leaves out the lines that the clip would hide.
-            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown = clip;
-            static_cast<W*>(w)->draw();
-            if constexpr (std::is_same_v<W, XGraph>) static_cast<XGraph*>(w)->shown.clear();
-        };
+        s.draw = [](KpWidget* w) { static_cast<W*>(w)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = *slot;
         if constexpr (std::is_same_v<W, XGraph>) s.graph = *slot;
         if constexpr (std::is_same_v<W, GtkLabel>) s.label = *slot;
@@ -138,12 +134,17 @@ bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
 }
 
-// The cells of a list's visible row i that changed.
+// The cells of a list's visible row i that changed: only their texts did,
+// so only the rows where a text may put ink.
 void add_row_changes(const TListView& list, const WidgetKeys& now, const WidgetKeys& before, size_t i,
                      std::vector<Box>& damage) {
     size_t n = list.columns.size();
-    for (size_t c = 0; c < n; ++c)
-        if (now.cells[i * n + c] != before.cells[i * n + c]) damage.push_back(box_of(list_cell_box(list, int(i), c)));
+    std::pair<int, int> ink = list.text_rows(int(i));
+    for (size_t c = 0; c < n; ++c) {
+        if (now.cells[i * n + c] == before.cells[i * n + c]) continue;
+        Box cell = box_of(list_cell_box(list, int(i), c));
+        damage.push_back(ink.first < ink.second ? meet(cell, Box{cell.x1, ink.first, cell.x2, ink.second}) : cell);
+    }
 }
 
 // A graph's marks and a label's text extent are measured only when what
@@ -285,8 +286,10 @@ void draw_widgets(const std::vector<Slot>& slots, const std::vector<Box>& damage
         XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
         reset_gc();
         s.widget->window = target;
-        s.draw(s.widget, whole ? std::vector<XRectangle>{} : xr);
+        xf::set_shown(whole ? std::vector<XRectangle>{} : xr);
+        s.draw(s.widget);
     }
+    xf::set_shown({});
     XSetClipMask(g_display, g_gc, None);
 }
 
@@ -322,9 +325,9 @@ void draw_pointer(XGraph& graph, const std::vector<Box>& damage, Drawable target
     XSetClipRectangles(g_display, g_gc, 0, 0, xr.data(), int(xr.size()), Unsorted);
     reset_gc();
     graph.window = target;
-    if (!whole) graph.shown = xr;
+    if (!whole) xf::set_shown(xr);
     graph.draw_pointer();
-    graph.shown.clear();
+    xf::set_shown({});
     XSetClipMask(g_display, g_gc, None);
 }
 
@@ -359,11 +362,16 @@ void draw_damage(const std::vector<Slot>& slots, const std::vector<Box>& damage,
     XFillRectangles(g_display, target, g_gc, bare.data(), int(bare.size()));
     XGraph* graph = shown_graph(slots);
     PointerUnderlay* u = underlay_for(graph, target);
-    if (u) graph->pointer_apart = true;
+    // The underlay is kept only while the pointer is over the graph. When it
+    // comes back, no crosshair or tooltip is anywhere in the scene: the
+    // whole box goes to the underlay once.
+    bool pointer = u && graph->pointer_over_box();
+    if (u && !pointer) u->valid = false;
+    if (pointer) graph->pointer_apart = true;
     draw_widgets(slots, damage, target, whole);
-    if (u) {
+    if (pointer) {
         graph->pointer_apart = false;
-        copy_underlay(*u, damage, target, false);
+        copy_underlay(*u, u->valid ? damage : std::vector<Box>{u->box}, target, false);
         u->valid = true;
         draw_pointer(*graph, damage, target, whole);
     }

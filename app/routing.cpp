@@ -93,11 +93,8 @@ bool route_button_release(const XButtonEvent& ev) {
 namespace {
 
 // The graph is told of the pointer everywhere, but what it shows follows the
-// pointer only over its box (edges included).
-bool pointer_over_graph() {
-    const XGraph& g = *g_graph;
-    return g.hovering && g.x1 <= g.hover_x && g.hover_x <= g.x2 && g.y1 <= g.hover_y && g.hover_y <= g.y2;
-}
+// pointer only over its box.
+bool pointer_over_graph() { return g_graph->pointer_over_box(); }
 
 }  // namespace
 

@@ -104,7 +104,7 @@ void keys_of(const XGraph& w, WidgetKeys& keys) {
     keys.items = items.value();
     // The time labels keep inside the widget, under the plot.
     keys.items_box = PartBox{w.x1, w.plot_bottom(), w.x2 + 1, w.y2 + 1};
-    keys.pointer_over = w.hovering && w.hover_x >= w.x1 && w.hover_x <= w.x2 && w.hover_y >= w.y1 && w.hover_y <= w.y2;
+    keys.pointer_over = w.pointer_over_box();
     keys.pointer_x = w.hover_x;
     keys.pointer_y = w.hover_y;
 }

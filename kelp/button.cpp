@@ -20,9 +20,7 @@ void GtkButton::draw_caption(const SStyle& style) {
     auto floor_half = [](int v) { return v >= 0 ? v / 2 : -((1 - v) / 2); };
     int x = x1 + std::max(pad, floor_half(w - sw));
     int y = y1 + floor_half(h + style.font->ascent - style.font->descent);
-    XSetFont(display, gc, style.font->fid);
-    XSetForeground(display, gc, style.fg);
-    XDrawString(display, window, gc, x, y, s.data(), int(s.size()));
+    xf::draw_text(display, window, gc, style, x, y, s);
 }
 
 void GtkButton::draw() {
@@ -37,8 +35,8 @@ void GtkButton::draw() {
     if (focused) {
         XSetForeground(display, gc, style.border);
         int in = xf::scaled(3);
-        XDrawRectangle(display, window, gc, x1 + in, y1 + in, unsigned(std::max(x2 - x1 - 2 * in, 0)),
-                       unsigned(std::max(y2 - y1 - 2 * in, 0)));
+        xf::draw_outline_rect(display, window, gc, x1 + in, y1 + in, std::max(x2 - x1 - 2 * in, 0),
+                              std::max(y2 - y1 - 2 * in, 0), 0);
     }
 }
 

@@ -362,7 +362,9 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
     const CachedCard& card = cached_card(spec);
     int x0 = x1 - card.margin, y0 = y1 - card.margin;
     Box shown = placed(card.visible, x0, y0);
-    if (shown.empty() || draw_placed_card(d, dr, gc, spec, x0, y0)) return true;
+    if (shown.empty() || !shows(shown.left, shown.top, shown.right, shown.bottom) ||
+        draw_placed_card(d, dr, gc, spec, x0, y0))
+        return true;
     ++card_read_backs();
     kp_tolerate_x_errors();
     static std::vector<uint32_t> out;  // reused: no allocation per card
@@ -400,7 +402,7 @@ void draw_shell(Display* d, Drawable dr, GC gc, const SStyle& style, Srgb colour
             return;
         }
     }
-    XFillRectangle(d, dr, gc, x1, y1, unsigned(x2 - x1), unsigned(y2 - y1));
+    if (shows(x1, y1, x2, y2)) XFillRectangle(d, dr, gc, x1, y1, unsigned(x2 - x1), unsigned(y2 - y1));
 }
 
 }  // namespace xf

@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kDeg = 64;  // Xlib arc angles are in 64ths of a degree
 
+std::vector<XRectangle>& shown_list() {
+    static std::vector<XRectangle> rects;
+    return rects;
+}
+
 int clamp_radius(int r, int w, int h) { return std::max(0, std::min(r, std::min(w, h) / 2)); }
 
 int scaled_base(int font_h, double factor) {
@@ -38,6 +43,7 @@ void corner_arcs(XArc arcs[4], int x1, int y1, int x2, int y2, int r) {
 void plain_fill(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
     int w = x2 - x1, h = y2 - y1, r = style.radius;
     XSetForeground(d, gc, style.bg);
+    if (!shows(x1, y1, x2, y2)) return;
     if (r > 0 && 2 * r < std::min(w, h)) {
         XFillRectangle(d, dr, gc, x1 + r, y1, unsigned(w - 2 * r), unsigned(h));
         XFillRectangle(d, dr, gc, x1, y1 + r, unsigned(w), unsigned(h - 2 * r));
@@ -69,7 +75,9 @@ void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, 
     draw_axis_line(d, dr, gc, x1 + r, y2, x2 - r, y2, w);
     XArc arcs[4];
     corner_arcs(arcs, x1, y1, x2, y2, r);
-    for (const XArc& a : arcs) XDrawArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
+    for (const XArc& a : arcs)
+        if (shows(a.x - w - 1, a.y - w - 1, a.x + a.width + w + 2, a.y + a.height + w + 2))
+            XDrawArc(d, dr, gc, a.x, a.y, a.width, a.height, a.angle1, a.angle2);
 }
 
 bool card_for(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2,
@@ -86,6 +94,20 @@ void polished(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y
 }
 
 }  // namespace
+
+void set_shown(const std::vector<XRectangle>& rects) { shown_list().assign(rects.begin(), rects.end()); }
+
+const std::vector<XRectangle>& shown_rects() { return shown_list(); }
+
+bool shows(int x1, int y1, int x2, int y2) {
+    const std::vector<XRectangle>& rects = shown_list();
+    if (rects.empty()) return true;
+    for (const XRectangle& c : rects)
+        if (x1 < c.x + c.width && c.x < x2 && y1 < c.y + c.height && c.y < y2) return true;
+    return false;
+}
+
+bool shows(const XRectangle& r) { return shows(r.x, r.y, r.x + r.width, r.y + r.height); }
 
 RoundedFillMemo& rounded_fill_rect() {
     static RoundedFillMemo memo;
@@ -175,20 +197,30 @@ XRectangle band(bool horizontal, int from, int to, int across, int width) {
 void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash) {
     bool horizontal = y1 == y2, vertical = x1 == x2;
     if (width <= 0 || (!horizontal && !vertical)) {
-        XDrawLine(d, dr, gc, x1, y1, x2, y2);
+        int reach = width / 2 + 1;
+        if (shows(std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach + 1,
+                  std::max(y1, y2) + reach + 1))
+            XDrawLine(d, dr, gc, x1, y1, x2, y2);
         return;
     }
     if (horizontal && vertical) return;  // butt caps on no length: nothing
     int start = horizontal ? x1 : y1, end = horizontal ? x2 : y2, across = horizontal ? y1 : x1;
     if (dash <= 0) {
         XRectangle r = band(horizontal, std::min(start, end), std::max(start, end), across, width);
-        XFillRectangle(d, dr, gc, r.x, r.y, r.width, r.height);
+        if (shows(r)) XFillRectangle(d, dr, gc, r.x, r.y, r.width, r.height);
         return;
     }
     static std::vector<XRectangle> dashes;
     dashes.clear();
     axis_dashes(x1, y1, x2, y2, width, dash, dashes);
-    XFillRectangles(d, dr, gc, dashes.data(), int(dashes.size()));
+    fill_shown(d, dr, gc, dashes.data(), dashes.size());
+}
+
+void fill_shown(Display* d, Drawable dr, GC gc, XRectangle* rects, size_t n) {
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (shows(rects[i])) rects[kept++] = rects[i];
+    if (kept) XFillRectangles(d, dr, gc, rects, int(kept));
 }
 
 // A dash covers the distances [on, on + dash) from the start.
@@ -204,7 +236,11 @@ void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vecto
 
 void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width) {
     if (width <= 0 || w <= 0 || h <= 0) {
-        XDrawRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
+        // Its four edges, ends included, widened by what the GC's line may be.
+        int ex = x + std::max(w, 0), ey = y + std::max(h, 0), o = std::max(width, 0) / 2 + 3;
+        if (shows(x - o, y - o, ex + o, y + o) || shows(x - o, ey - o, ex + o, ey + o) ||
+            shows(x - o, y - o, x + o, ey + o) || shows(ex - o, y - o, ex + o, ey + o))
+            XDrawRectangle(d, dr, gc, x, y, unsigned(w), unsigned(h));
         return;
     }
     // The top and bottom bands reach over the corners; the sides fill between.
@@ -213,7 +249,7 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
                            {short(x - o), short(y + h - o), (unsigned short)(w + width), (unsigned short)width},
                            {short(x - o), short(y - o + width), (unsigned short)width, (unsigned short)(h - width)},
                            {short(x + w - o), short(y - o + width), (unsigned short)width, (unsigned short)(h - width)}};
-    XFillRectangles(d, dr, gc, sides, h > width ? 4 : 2);
+    fill_shown(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
 XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
@@ -224,6 +260,15 @@ XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
     int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
     return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
                       (unsigned short)(ascent + descent)};
+}
+
+void draw_text(Display* d, Drawable dr, GC gc, const SStyle& style, int x, int baseline, const std::string& text) {
+    if (!style.font || text.empty()) return;
+    if (!shown_list().empty() && !shows(text_ink_box(style, x, baseline, text_width_cached(style.font, text))))
+        return;
+    XSetFont(d, gc, style.font->fid);
+    XSetForeground(d, gc, style.fg);
+    XDrawString(d, dr, gc, x, baseline, text.data(), int(text.size()));
 }
 
 std::string fit_text(const SStyle& style, const std::string& text, int max_w) {

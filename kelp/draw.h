@@ -23,6 +23,17 @@ struct RoundedFillMemo {
 };
 RoundedFillMemo& rounded_fill_rect();
 
+// The rectangles of the drawable that the drawing under way can change:
+// the clip its caller set (empty: all of it). What falls wholly outside
+// them is not sent at all, as toolkits leave out what an expose does not
+// cover: the server would take each request and lay out every glyph only
+// to clip it away. The frame sets them around each widget it draws.
+void set_shown(const std::vector<XRectangle>& rects);
+const std::vector<XRectangle>& shown_rects();
+// Whether any of the box (x1, y1)-(x2, y2), right and bottom exclusive, can show.
+bool shows(int x1, int y1, int x2, int y2);
+bool shows(const XRectangle& r);
+
 // ascent + descent of the style's font, 0 without one.
 int font_height(const SStyle& style);
 
@@ -55,6 +66,9 @@ void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int 
 // The dashes of such a line, width 1 or more, after those in `out`: a caller
 // sends several lines' dashes in one request.
 void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vector<XRectangle>& out);
+// XFillRectangles of those of the `n` rectangles that can show; the array
+// keeps them at its start.
+void fill_shown(Display* d, Drawable dr, GC gc, XRectangle* rects, size_t n);
 // XDrawRectangle's outline (x, y, w, h) with lines `width` pixels wide.
 void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int h, int width);
 
@@ -62,6 +76,10 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
 // font may put ink: a glyph may reach beyond its advance and the font's
 // ascent and descent. No width without a font.
 XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width);
+
+// The text in the style's font and foreground at (x, baseline), unless the
+// shown rectangles leave out all the ink it may put.
+void draw_text(Display* d, Drawable dr, GC gc, const SStyle& style, int x, int baseline, const std::string& text);
 
 // The text, or the longest head of it that fits max_w, with "..." when room.
 std::string fit_text(const SStyle& style, const std::string& text, int max_w);

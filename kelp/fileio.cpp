@@ -52,14 +52,11 @@ long long KpFile::size() const {
 }
 
 size_t KpFile::read_at(long long offset, char* out, size_t n) const {
-    size_t got = 0;
-    while (fd_ >= 0 && got < n) {
-        long long r = kp_sys::read_at(fd_, offset + (long long)got, out + got, n - got);
+    for (;;) {
+        long long r = fd_ < 0 ? -1 : kp_sys::read_at(fd_, offset, out, n);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += size_t(r);
+        return r > 0 ? size_t(r) : 0;
     }
-    return got;
 }
 
 // One call for the caller; the system may take a buffer in several pieces.

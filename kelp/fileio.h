@@ -27,7 +27,10 @@ public:
     bool is_regular() const;
     // The current size in bytes; -1 when it cannot be told.
     long long size() const;
-    // Up to `n` bytes from `offset` into `out`; the count read (0 at the end or on failure).
+    // Up to `n` bytes from `offset` into `out` in one read of the system;
+    // the count read (0 at the end or on failure). For files and /proc, a
+    // short count is the end: asking again past it would make the kernel
+    // generate a /proc file's text once more only to find it over.
     size_t read_at(long long offset, char* out, size_t n) const;
     // The whole buffer (at the end when opened for appending); false with
     // the reason when any of it could not be written.

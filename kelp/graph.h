@@ -50,10 +50,6 @@ public:
     Srgb grid_color;
     Srgb axis_color;
     std::function<void(double first, double count)> on_view_change;
-    // What the caller's clip lets through, during one draw (empty: all of
-    // it). The lines that cannot show there are left out: the server would
-    // work out every pixel of a wide line only to clip most away.
-    std::vector<XRectangle> shown;
     // While set, draw() leaves out the crosshair and the tooltip, which
     // draw_pointer() draws alone over a drawing without them.
     bool pointer_apart = false;
@@ -61,6 +57,11 @@ public:
     XGraph(Display* display, int screen, Window window, GC gc, SStyle_Manager* styles, int x, int y,
            int w, int h);
 
+    // Whether the pointer is over the box, edges included: only there does
+    // what the graph shows follow it.
+    bool pointer_over_box() const {
+        return hovering && x1 <= hover_x && hover_x <= x2 && y1 <= hover_y && hover_y <= y2;
+    }
     int item_count() const;
     double visible_count() const;
     int plot_width() const;

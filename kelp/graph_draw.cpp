@@ -76,7 +76,10 @@ private:
         XChangeGC(g_.display, g_.gc, GCLineWidth, &v);
     }
     void line(int xa, int ya, int xb, int yb) {
-        XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
+        int reach = width_ / 2 + 1;
+        if (xf::shows(std::min(xa, xb) - reach, std::min(ya, yb) - reach, std::max(xa, xb) + reach + 1,
+                      std::max(ya, yb) + reach + 1))
+            XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
     }
     // Lines along the axes at the GC's width, in the pixels X would give them.
     void axis_line(int xa, int ya, int xb, int yb, int dash = 0) {
@@ -84,22 +87,7 @@ private:
     }
     void outline(int x, int y, int w, int h) { xf::draw_outline_rect(g_.display, g_.window, g_.gc, x, y, w, h, width_); }
     int text_width(const std::string& t) const { return geo_.text_width(t); }
-    // Whether any of the box can show through the caller's clip.
-    bool shows(const XRectangle& r) const {
-        if (g_.shown.empty()) return true;
-        for (const XRectangle& c : g_.shown)
-            if (r.x < c.x + c.width && c.x < r.x + r.width && r.y < c.y + c.height && c.y < r.y + r.height)
-                return true;
-        return false;
-    }
-    // Texts that the clip hides are not sent: the server would still lay
-    // out every glyph.
-    void text(int x, int y, const std::string& t) {
-        if (!style_.font || t.empty() || !shows(xf::text_ink_box(style_, x, y, text_width(t)))) return;
-        XSetFont(g_.display, g_.gc, style_.font->fid);
-        set_fg(style_.fg);
-        XDrawString(g_.display, g_.window, g_.gc, x, y, t.c_str(), int(t.size()));
-    }
+    void text(int x, int y, const std::string& t) { xf::draw_text(g_.display, g_.window, g_.gc, style_, x, y, t); }
     int x_of(int i) const { return geo_.x_of(i); }
     int y_in_plot(double v) const { return geo_.y_in_plot(v); }
 
@@ -140,7 +128,8 @@ private:
         int x0 = std::max(x - (w >> 1), left), x1 = std::min(x - (w >> 1) + w, right + 1);
         int top = y_in_plot(std::max(b.open, b.close));
         int h = std::max(1, y_in_plot(std::min(b.open, b.close)) - top);
-        XFillRectangle(g_.display, g_.window, g_.gc, x0, top, unsigned(x1 - x0), unsigned(h));
+        if (xf::shows(x0, top, x1, top + h))
+            XFillRectangle(g_.display, g_.window, g_.gc, x0, top, unsigned(x1 - x0), unsigned(h));
     }
 
     void draw_polyline(const XGraph::Series& s) {
@@ -149,7 +138,7 @@ private:
         // A miter join reaches about five widths past its point (X bevels
         // sharper ones).
         const int reach = 6 * px(s.line_width) + 2;
-        geo_.for_each_run(s, g_.shown, reach, [this](std::vector<XPoint>& run) {
+        geo_.for_each_run(s, xf::shown_rects(), reach, [this](std::vector<XPoint>& run) {
             XDrawLines(g_.display, g_.window, g_.gc, run.data(), int(run.size()), CoordModeOrigin);
         });
         set_line_width(px(1));
@@ -213,12 +202,11 @@ private:
         dashes.clear();
         xf::axis_dashes(g_.hover_x, plot_top_, g_.hover_x, axis_y_, width_, 4, dashes);
         xf::axis_dashes(x_left_, g_.hover_y, x_left_ + pw_, g_.hover_y, width_, 4, dashes);
-        dashes.erase(std::remove_if(dashes.begin(), dashes.end(), [this](const XRectangle& r) { return !shows(r); }),
-                     dashes.end());
         set_fg(pixel(g_.axis_color));
-        if (!dashes.empty()) XFillRectangles(g_.display, g_.window, g_.gc, dashes.data(), int(dashes.size()));
+        xf::fill_shown(g_.display, g_.window, g_.gc, dashes.data(), dashes.size());
         set_fg(pixel(g_.plot_bg));
-        XFillRectangle(g_.display, g_.window, g_.gc, tip.x, tip.top, unsigned(tip.width), unsigned(tip.height));
+        if (xf::shows(tip.x, tip.top, tip.x + tip.width, tip.top + tip.height))
+            XFillRectangle(g_.display, g_.window, g_.gc, tip.x, tip.top, unsigned(tip.width), unsigned(tip.height));
         set_fg(pixel(g_.axis_color));
         outline(tip.x, tip.top, tip.width, tip.height);
         text(tip.x + px(4), tip.top + px(12), tip.text);

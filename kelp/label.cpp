@@ -106,15 +106,10 @@ void GtkLabel::draw() {
     if (highlighted(placed)) {
         XRectangle r = selection_box(style, placed.lines[0]);
         XSetForeground(display, gc, xf::alloc_color_cached(display, screen, select_rgb));
-        XFillRectangle(display, window, gc, r.x, r.y, r.width, r.height);
+        if (xf::shows(r)) XFillRectangle(display, window, gc, r.x, r.y, r.width, r.height);
     }
-    for (const PlacedLine& line : placed.lines) {
-        if (!style.font || line.text.empty()) continue;
-        XSetFont(display, gc, style.font->fid);
-        XSetForeground(display, gc, style.fg);
-        XDrawString(display, window, gc, line.x, line.top + style.font->ascent, line.text.data(),
-                    int(line.text.size()));
-    }
+    for (const PlacedLine& line : placed.lines)
+        if (style.font) xf::draw_text(display, window, gc, style, line.x, line.top + style.font->ascent, line.text);
 }
 
 XRectangle GtkLabel::text_extent() const {

@@ -58,6 +58,15 @@ int TListView::column_left(size_t c) const {
     return x;
 }
 
+int TListView::row_top(int i) const { return y1 + header_height + i * row_height + 2; }
+
+std::pair<int, int> TListView::text_rows(int i) const {
+    SStyle text = draw_style(disabled_rgb);
+    if (!text.font) return {0, 0};
+    XRectangle ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
+    return {ink.y, ink.y + ink.height};
+}
+
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
 
 int TListView::row_pitch() const {
@@ -73,15 +82,12 @@ int TListView::visible_rows() const {
 // Cards drawn later (the column headers) blend over these fills.
 void TListView::fill(unsigned long pixel, int x, int y, int w, int h) {
     XSetForeground(display, gc, pixel);
-    XFillRectangle(display, window, gc, x, y, unsigned(w), unsigned(h));
+    if (xf::shows(x, y, x + w, y + h)) XFillRectangle(display, window, gc, x, y, unsigned(w), unsigned(h));
     xf::note_underlay_fill(window, x, y, w, h, uint32_t(pixel));
 }
 
 void TListView::draw_text(const SStyle& style, int x, int baseline, const std::string& s) {
-    if (!style.font || s.empty()) return;
-    XSetFont(display, gc, style.font->fid);
-    XSetForeground(display, gc, style.fg);
-    XDrawString(display, window, gc, x, baseline, s.c_str(), int(s.size()));
+    xf::draw_text(display, window, gc, style, x, baseline, s);
 }
 
 void TListView::draw() {
@@ -101,7 +107,7 @@ void TListView::draw() {
     if (view_mode == kSmallList || view_mode == kLargeList) draw_list(box, text, select_pixel);
     // Last, so that the shadows of the items' cards do not cover it.
     XSetForeground(display, gc, box.border);
-    XDrawRectangle(display, window, gc, x1, y1, unsigned((x2 - x1) - 1), unsigned((y2 - y1) - 1));
+    xf::draw_outline_rect(display, window, gc, x1, y1, (x2 - x1) - 1, (y2 - y1) - 1, box.line_width);
 }
 
 void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
@@ -117,10 +123,13 @@ void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long
     if (n <= 0 || first_visible < 0) return;
     for (int i = 0; i < n && size_t(first_visible + i) < rows.size(); ++i) {
         int r = first_visible + i;
-        int t = y1 + header_height + i * row_height + 2;
+        int t = row_top(i);
+        // Nothing of a row reaches a row's height beyond it.
+        if (!xf::shows(x1, t - row_height, x2, t + 2 * row_height)) continue;
         if (r == selected) fill(select_pixel, x1 + 2, t, (x2 - x1) - 4, row_height);
         XSetForeground(display, gc, grid_pixel);
-        XDrawLine(display, window, gc, x1 + 2, t + row_height, x2 - 2, t + row_height);
+        xf::draw_axis_line(display, window, gc, x1 + 2, t + row_height, x2 - 2, t + row_height,
+                           box_style.line_width);
         const std::vector<std::string>& row = rows[size_t(r)];
         for (size_t c = 0; c < row.size() && c < columns.size(); ++c) {
             int avail = columns[c].width - 8;

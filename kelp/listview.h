@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelp/theme_color.h"
@@ -46,6 +47,9 @@ public:
     static std::string shorten_cell(const SStyle& style, const std::string& cell, int limit);
 
     int column_left(size_t c) const;
+    // The rows of pixels, bottom exclusive, where the texts of visible row i
+    // may put ink in the report mode; an empty range without a font.
+    std::pair<int, int> text_rows(int i) const;
     int icons_per_line() const;
     int row_pitch() const;  // of the current list or report mode
     int visible_rows() const;
@@ -56,4 +60,5 @@ private:
     void draw_list(SStyle& box_style, SStyle& text_style, unsigned long select_pixel);
     void fill(unsigned long pixel, int x, int y, int w, int h);
     void draw_text(const SStyle& style, int x, int baseline, const std::string& s);
+    int row_top(int i) const;
 };

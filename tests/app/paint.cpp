@@ -250,6 +250,11 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"a frame under the pointer", [] { record(90, 5, 5); }},
         {"jumpy frames under the resting pointer", [] { jumpy_frames(3); }},
         {"the pointer near the legend while values change", [] { move_pointer(470, 120); jumpy_frames(2); }},
+        {"the pointer back over the graph after frames away from it", [] {
+             move_pointer(100, 250);
+             jumpy_frames(3);
+             for (int i = 0; i < 3; ++i) move_pointer(650 - 50 * i, 250 + 50 * i);
+         }},
         {"a frame in a zoomed view", [] { g_graph->view_start = 40; g_graph->view_count = 10; record(5, 5, 90); }},
         {"jumpy frames in a zoomed view", [] { g_graph->view_start = 45.5; g_graph->view_count = 6; jumpy_frames(3); }},
         {"a frame in a panned view", [] { g_graph->view_start = 30; record(6, 5, 89); }},
