@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "widget_canvas.h"
@@ -430,6 +431,80 @@ TEST_F(GraphDraw, DegenerateRangesAndViewsStillDraw) {
     nothing.draw();
     // No items: first 2, end 3, and a step of at least 1 labels item 2 only.
     EXPECT_EQ(columns_of(kAxisY + 2, kXLeft, kXLeft + kPw, kAxis), (std::set<int>{kXLeft}));
+}
+
+// A graph keeps the geometry it last drew with until something it is made
+// from changes: each change below, made after a drawing and a measuring of
+// the marks, draws and measures as a graph made that way from the start.
+TEST_F(GraphDraw, AChangedGraphDrawsAsOneMadeThatWay) {
+    auto start = [&](XGraph& g) {
+        std::vector<double> user, idle;
+        for (int i = 0; i < 60; ++i) {
+            user.push_back(20 + (i * 7) % 30);
+            idle.push_back(70 - (i * 3) % 20);
+        }
+        g.add_line_series("user %", kRed, user);
+        g.add_line_series("idle %", kGreen, idle);
+        g.x_labels.assign(60, "");
+        for (size_t i = 9; i < 60; i += 10) g.x_labels[i] = std::to_string(i + 1) + "s";
+        g.view_count = 50;
+        g.hovering = true;
+        g.hover_x = 300;
+        g.hover_y = 250;
+    };
+    struct Change {
+        const char* what;
+        void (*make)(XGraph&);
+    };
+    const Change changes[] = {
+        {"a value", [](XGraph& g) { g.series[0].values[40] = 95; }},
+        {"the last value", [](XGraph& g) { g.series[1].values.back() = 3.25; }},
+        {"a value that is not finite", [](XGraph& g) { g.series[0].values[30] = std::nan(""); }},
+        {"a series' name", [](XGraph& g) { g.series[1].name = "system %"; }},
+        {"a series' colour", [](XGraph& g) { g.series[1].color = kBlue; }},
+        {"a series left out of the legend", [](XGraph& g) { g.series[0].in_legend = false; }},
+        {"a thinner line", [](XGraph& g) { g.series[0].line_width = 0; }},
+        {"one more series", [](XGraph& g) { g.add_line_series("more", kMagenta, std::vector<double>(60, 50)); }},
+        {"the view panned", [](XGraph& g) { g.view_start = 7.5; }},
+        {"the view widened", [](XGraph& g) { g.view_count = 58; }},
+        {"a wider range", [](XGraph& g) { g.y_max = 250; }},
+        {"a negative range", [](XGraph& g) { g.y_min = -1e6; }},
+        {"the range following the values", [](XGraph& g) { g.auto_y = true; }},
+        {"a narrower widget", [](XGraph& g) { g.x2 = g.x1 + 300; }},
+        {"a lower widget", [](XGraph& g) { g.y2 = g.y1 + 250; }},
+        {"a taller label band", [](XGraph& g) { g.bottom = 40; }},
+        {"a wider least margin", [](XGraph& g) { g.min_left = 90; }},
+        {"the pointer moved", [](XGraph& g) { g.hover_x = 420; g.hover_y = 100; }},
+        {"the time label under the pointer", [](XGraph& g) { g.x_labels[29] = "a long label under the pointer"; }},
+        {"the pointer gone", [](XGraph& g) { g.hovering = false; }},
+    };
+    auto marks_text = [](const XGraph& g) {
+        XGraph::Marks m;
+        g.marks(m);
+        std::string t = std::to_string(m.origin);
+        for (const XGraph::Marks::Span& s : m.lines)
+            t += " " + std::to_string(s.column) + ":" + std::to_string(s.top) + "-" + std::to_string(s.bottom);
+        for (const XRectangle& r : m.boxes) t += " [" + std::to_string(r.x) + "," + std::to_string(r.y) + "]";
+        t += " tip " + std::to_string(m.tooltip.x) + "," + std::to_string(m.tooltip.width);
+        return t;
+    };
+    for (const Change& k : changes) {
+        XGraph kept = graph(kX1, kY1, kW, kH);
+        start(kept);
+        kept.draw();
+        marks_text(kept);
+        k.make(kept);
+        c.clear({0, 0, 0});
+        kept.draw();
+        std::vector<uint32_t> changed = c.all();
+        XGraph fresh = graph(kX1, kY1, kW, kH);
+        start(fresh);
+        k.make(fresh);
+        c.clear({0, 0, 0});
+        fresh.draw();
+        EXPECT_TRUE(changed == c.all()) << k.what;
+        EXPECT_EQ(marks_text(kept), marks_text(fresh)) << k.what;
+    }
 }
 
 TEST_F(GraphDraw, ACardShellStandsForTheOuterFrame) {
