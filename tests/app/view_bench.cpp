@@ -1,8 +1,10 @@
 // Benchmarks, not tests: the time of one drawing with a full history, per
 // render mode, plain and themed: the whole window, a frame after one new
 // sample (shares that jump about, and the small changes of an idle
-// machine), a frame for the pointer moving over the graph and a frame in which
-// nothing changed; and, only with PROCSLICE_BENCH=1, the memory after the
+// machine), the client's own CPU time for such a frame (under Wine with the
+// window layer's drawing), a frame for the pointer moving over the graph and
+// a frame in which nothing changed; and, only with PROCSLICE_BENCH=1, the
+// memory after the
 // frames and key presses of a day at 0.1 s (PROCSLICE_BENCH_FRAMES sets
 // their count). Print figures; assert nothing about them.
 #include "layout_fixture.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 
 #include "app/routing.h"
+#include "cpu_time.h"
 #include "resident.h"
 
 namespace {
@@ -62,6 +65,17 @@ double ms_each(int count, Step step) {
     return took.count() / count;
 }
 
+// Milliseconds of this process's CPU per call of `step`, the X server's work
+// left out: many calls, as Windows counts CPU time in ticks.
+template <typename Step>
+double client_ms_each(int count, Step step) {
+    XSync(g_display, False);
+    double start = testsupport::own_cpu_seconds();
+    for (int i = 0; i < count; ++i) step(i);
+    XSync(g_display, False);
+    return (testsupport::own_cpu_seconds() - start) * 1e3 / count;
+}
+
 }  // namespace
 
 using DrawAllBench = AppWindow;
@@ -80,11 +94,12 @@ TEST_F(DrawAllBench, PerRenderModePlainAndThemed) {
             redraw_all();  // warms the caches and makes the pixmap
             double whole = ms_each(20, [](int) { redraw_all(); });
             double frame = ms_each(40, [](int i) { sample(i); });
+            double client = client_ms_each(600, [](int i) { sample(i); });
             double motion = ms_each(200, hover);
             double nothing = ms_each(200, [](int) { draw_all(); });
-            std::printf("draw %-9s %-12s whole %7.3f ms, frame %7.3f ms, idle frame %7.3f ms, graph motion %7.3f ms, "
-                        "unchanged %7.4f ms\n",
-                        names[mode], *theme ? theme : "plain", whole, frame, quiet, motion, nothing);
+            std::printf("draw %-9s %-12s whole %7.3f ms, frame %7.3f ms (client CPU %7.3f ms), idle frame %7.3f ms, "
+                        "graph motion %7.3f ms, unchanged %7.4f ms\n",
+                        names[mode], *theme ? theme : "plain", whole, frame, client, quiet, motion, nothing);
         }
     }
     std::fflush(stdout);
