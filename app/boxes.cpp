@@ -65,6 +65,7 @@ std::vector<Box> disjoint(const std::vector<Box>& rects) {
 
 std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
     std::vector<XRectangle> out;
+    out.reserve(rects.size());
     for (const Box& r : rects)
         out.push_back(XRectangle{short(r.x1), short(r.y1), (unsigned short)(r.x2 - r.x1),
                                  (unsigned short)(r.y2 - r.y1)});
