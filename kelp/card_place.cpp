@@ -56,10 +56,13 @@ struct PlaceKeyHash {
     }
 };
 
-// A card as it was last drawn at one place: its visible part, on the server.
+// A card as it was last drawn at one place: its visible part, on the server,
+// with a hash of its words; `used` while a full redraw finds it again.
 struct Placed {
     Pixmap pixmap = 0;
     Span at{};
+    uint64_t words = 0;
+    bool used = false;
 };
 
 using Placements = std::unordered_map<PlaceKey, Placed, PlaceKeyHash>;
@@ -69,16 +72,24 @@ Placements& placements() {
     return kept;
 }
 
-void forget_placements(Display* d, Drawable dr) {
+// Frees the placements that `drop` picks.
+template <typename Drop>
+void forget_placements(Display* d, Drop drop) {
     Placements& kept = placements();
     for (auto it = kept.begin(); it != kept.end();) {
-        if (it->first.drawable != dr) {
+        if (!drop(it->first, it->second)) {
             ++it;
             continue;
         }
         XFreePixmap(d, it->second.pixmap);
         it = kept.erase(it);
     }
+}
+
+uint64_t hash_words(const std::vector<uint32_t>& words) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t w : words) h = (h ^ w) * 1099511628211ull;
+    return h;
 }
 
 // The card over the underlay within c; the underlay takes the result, so
@@ -96,20 +107,29 @@ std::vector<uint32_t>& blend_into_underlay(const CachedCard& card, int x0, int y
     return out;
 }
 
+// A full redraw mostly puts the same cards at the same places over the same
+// pixels: a kept pixmap of the same words is copied again as it is, one of
+// another content is written anew, and only a new place makes a pixmap.
 bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vector<uint32_t>& words,
                    const Span& c) {
     Underlay& u = underlay();
     unsigned w = unsigned(c.width()), h = unsigned(c.height());
-    Pixmap pm = XCreatePixmap(d, dr, w, h, unsigned(KPXDefaultDepth(d, KPXDefaultScreen(d))));
-    if (!pm) return false;
-    if (!put_card_words(d, pm, u.upload_gc, words.data(), 0, 0, c.width(), c.height())) {
-        XFreePixmap(d, pm);
-        return false;
-    }
-    XCopyArea(d, pm, dr, gc, 0, 0, w, h, c.left, c.top);
+    uint64_t hash = hash_words(words);
     Placed& slot = placements()[key];
-    if (slot.pixmap) XFreePixmap(d, slot.pixmap);
-    slot = Placed{pm, c};
+    bool same_box = slot.pixmap && slot.at.left == c.left && slot.at.top == c.top && slot.at.width() == c.width() &&
+                    slot.at.height() == c.height();
+    if (!same_box || slot.words != hash) {
+        Pixmap pm = same_box ? slot.pixmap : XCreatePixmap(d, dr, w, h, unsigned(KPXDefaultDepth(d, KPXDefaultScreen(d))));
+        if (!pm || !put_card_words(d, pm, u.upload_gc, words.data(), 0, 0, c.width(), c.height())) {
+            if (pm) XFreePixmap(d, pm);
+            placements().erase(key);
+            return false;
+        }
+        if (slot.pixmap && !same_box) XFreePixmap(d, slot.pixmap);
+        slot = Placed{pm, c, hash, true};
+    }
+    slot.used = true;
+    XCopyArea(d, slot.pixmap, dr, gc, 0, 0, w, h, c.left, c.top);
     return true;
 }
 
@@ -117,7 +137,10 @@ bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vec
 
 void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t background) {
     close_card_underlay();
-    forget_placements(d, dr);
+    // Cards kept for another drawable (a scene of another size) are not
+    // copied again: any drawing there starts with a full redraw.
+    forget_placements(d, [dr](const PlaceKey& key, const Placed&) { return key.drawable != dr; });
+    for (auto& [key, placed] : placements()) placed.used = false;
     Underlay& u = underlay();
     u.display = d;
     u.drawable = dr;
@@ -129,6 +152,7 @@ void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t
 
 void close_card_underlay() {
     Underlay& u = underlay();
+    if (u.drawable) forget_placements(u.display, [](const PlaceKey&, const Placed& p) { return !p.used; });
     if (u.upload_gc) XFreeGC(u.display, u.upload_gc);
     u = Underlay{};  // gives the copy's memory back
 }
