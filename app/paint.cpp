@@ -6,6 +6,7 @@
 // and the window receives copies of those rectangles.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 #include <variant>

@@ -39,7 +39,7 @@ public:
     KeyHash& operator()(bool v) { return (*this)(int(v)); }
     KeyHash& operator()(double v) { return bytes(&v, sizeof v); }
     KeyHash& operator()(Srgb c) { return (*this)(c.r)(c.g)(c.b); }
-    // The length first, so that texts that end in the same word differ.
+    // The length first: the last word is padded with zeros.
     KeyHash& operator()(const std::string& s) { return (*this)(int(s.size())).bytes(s.data(), s.size()); }
     KeyHash& operator()(const std::vector<double>& v) {
         return (*this)(int(v.size())).bytes(v.data(), v.size() * sizeof(double));
