@@ -59,24 +59,35 @@ public:
         for (int c = column(x0), last = column(x1); c <= last; ++c) put(c, t, b);
     }
 
-    // A line from a to b: in each column the rows of the part of it that
-    // lies within the column or `e` of it, widened by e.
-    void add_segment(XPoint a, XPoint b, double e) {
-        double xa = a.x, xb = b.x, dx = xb - xa, dy = b.y - a.y;
-        int last = column(std::max(xa, xb) + e);
-        for (int c = column(std::min(xa, xb) - e); c <= last; ++c) {
-            double t0 = 0, t1 = 1;
-            if (dx != 0) {
-                double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
-                t0 = (left - xa) / dx;
-                t1 = (right - xa) / dx;
-                if (t0 > t1) std::swap(t0, t1);
-                t0 = std::max(t0, 0.0);
-                t1 = std::min(t1, 1.0);
-                if (t0 > t1) continue;
+    // A polyline whose points go left to right, as the items do: in each
+    // column the rows of the part of it that lies within the column or `e`
+    // of it (its band), widened by e, as one span. A segment meets the band
+    // when it starts left of the band's right edge and ends at or right of
+    // its left one; cut to the band unless it lies inside.
+    void add_run(const std::vector<XPoint>& run, double e) {
+        size_t from = 0;  // the first segment that may meet the band
+        int last = column(run.back().x + e);
+        for (int c = column(run.front().x - e); c <= last; ++c) {
+            double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
+            while (from + 2 < run.size() && run[from + 1].x < left) ++from;
+            double lo = 0, hi = 0;
+            bool met = false;
+            for (size_t k = from; k + 1 < run.size() && run[k].x < right; ++k) {
+                XPoint a = run[k], b = run[k + 1];
+                if (b.x < left) continue;
+                double ya = a.y, yb = b.y;
+                double xa = a.x, dx = b.x - a.x, dy = b.y - a.y;
+                if (dx != 0 && (xa < left || b.x > right)) {
+                    double t0 = std::max((left - xa) / dx, 0.0), t1 = std::min((right - xa) / dx, 1.0);
+                    if (t0 > t1) continue;
+                    ya = a.y + t0 * dy;
+                    yb = a.y + t1 * dy;
+                }
+                lo = met ? std::min({lo, ya, yb}) : std::min(ya, yb);
+                hi = met ? std::max({hi, ya, yb}) : std::max(ya, yb);
+                met = true;
             }
-            double ya = a.y + t0 * dy, yb = a.y + t1 * dy;
-            put(c, floor_row(std::min(ya, yb) - e), short(ceil_row(std::max(ya, yb) + e) + 1));
+            if (met) put(c, floor_row(lo - e), short(ceil_row(hi + e) + 1));
         }
     }
 
@@ -196,7 +207,7 @@ void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint&
     double hw = width / 2.0, e = hw + 2;
     static const std::vector<XRectangle> everywhere;
     geo.for_each_run(s, everywhere, 0, [&](const std::vector<XPoint>& run) {
-        for (size_t i = 0; i + 1 < run.size(); ++i) foot.add_segment(run[i], run[i + 1], e);
+        foot.add_run(run, e);
         for (size_t i = 1; i + 1 < run.size(); ++i) {
             double r = join_reach(run[i - 1], run[i], run[i + 1], hw) + 2;
             foot.add(run[i].x - r, run[i].x + r, run[i].y - r, run[i].y + r + 1);
