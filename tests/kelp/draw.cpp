@@ -232,14 +232,15 @@ TEST_F(DrawTest, TextIsLeftOutOnlyWhereTheShownRectanglesMissItsInk) {
                     top = std::min(top, row), bottom = std::max(bottom, row);
                 }
         ASSERT_GE(right, left) << text;
-        const XRectangle edges[] = {{short(left), 0, 1, short(h)}, {short(right), 0, 1, short(h)},
-                                    {0, short(top), short(w), 1}, {0, short(bottom), short(w), 1}};
+        const unsigned short uw = (unsigned short)w, uh = (unsigned short)h;
+        const XRectangle edges[] = {{short(left), 0, 1, uh}, {short(right), 0, 1, uh},
+                                    {0, short(top), uw, 1}, {0, short(bottom), uw, 1}};
         for (const XRectangle& edge : edges)
             EXPECT_EQ(drawn({edge}, false), drawn({edge}, true))
                 << text << " shown " << edge.x << "," << edge.y << " " << edge.width << "x" << edge.height;
         // Well beside it, with no clip: any ink sent would show.
         canvas.clear(kBlack);
-        xf::set_shown({{short(right + 20), 0, 5, short(h)}});
+        xf::set_shown({{short(right + 20), 0, 5, uh}});
         xf::draw_text(canvas.display, canvas.pixmap, canvas.gc, s, x, baseline, text);
         xf::set_shown({});
         EXPECT_EQ(canvas.all(), std::vector<uint32_t>(size_t(w * h), kBlack)) << text << " drawn though none of it is shown";
