@@ -204,9 +204,8 @@ void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int 
         return;
     }
     if (horizontal && vertical) return;  // butt caps on no length: nothing
-    int start = horizontal ? x1 : y1, end = horizontal ? x2 : y2, across = horizontal ? y1 : x1;
     if (dash <= 0) {
-        XRectangle r = band(horizontal, std::min(start, end), std::max(start, end), across, width);
+        XRectangle r = axis_line_box(x1, y1, x2, y2, width);
         if (shows(r)) XFillRectangle(d, dr, gc, r.x, r.y, r.width, r.height);
         return;
     }
@@ -221,6 +220,12 @@ void fill_shown(Display* d, Drawable dr, GC gc, XRectangle* rects, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (shows(rects[i])) rects[kept++] = rects[i];
     if (kept) XFillRectangles(d, dr, gc, rects, int(kept));
+}
+
+XRectangle axis_line_box(int x1, int y1, int x2, int y2, int width) {
+    bool horizontal = y1 == y2;
+    int start = horizontal ? x1 : y1, end = horizontal ? x2 : y2, across = horizontal ? y1 : x1;
+    return band(horizontal, std::min(start, end), std::max(start, end), across, width);
 }
 
 // A dash covers the distances [on, on + dash) from the start.

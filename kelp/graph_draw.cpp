@@ -161,27 +161,31 @@ private:
         return int(std::min(std::max(std::ceil((widest + px(kLabelGap)) / apart), 1.0), double(INT_MAX)));
     }
 
-    // A label and its tick only where the item's centre lies on the plot;
-    // the text is kept inside the widget.
-    void draw_x_label(int i) {
-        int x = x_of(i);
-        if (x < x_left_ || x > x_left_ + pw_) return;
-        set_fg(pixel(g_.axis_color));
-        axis_line(x, axis_y_, x, axis_y_ + px(4));
-        const std::string& label = g_.x_labels[size_t(i)];
-        int w = text_width(label);
-        int left = std::max(std::min(x - w / 2, g_.x2 - 2 - w), g_.x1 + 2);
-        text(left, axis_y_ + px(16), label);
-    }
-
+    // The labels, and their ticks, only where the item's centre lies on the
+    // plot; a label is kept inside the widget. All the ticks go in one
+    // request and then the texts: labels stay a label's width and a gap
+    // apart, so no tick reaches into another label.
     void draw_x_axis() {
         set_fg(pixel(g_.axis_color));
         axis_line(x_left_, axis_y_, x_left_ + pw_, axis_y_);
+        static std::vector<int> shown;
+        static std::vector<XRectangle> ticks;
+        shown.clear();
+        ticks.clear();
         int stride = label_stride(), nth = -1;
         for (int i = 0; i < std::min(geo_.end(), int(g_.x_labels.size())); ++i) {
             if (g_.x_labels[size_t(i)].empty()) continue;
             ++nth;
-            if (i >= geo_.first() && nth % stride == 0) draw_x_label(i);
+            int x = x_of(i);
+            if (i < geo_.first() || nth % stride != 0 || x < x_left_ || x > x_left_ + pw_) continue;
+            shown.push_back(i);
+            ticks.push_back(xf::axis_line_box(x, axis_y_, x, axis_y_ + px(4), width_));
+        }
+        xf::fill_shown(g_.display, g_.window, g_.gc, ticks.data(), ticks.size());
+        for (int i : shown) {
+            const std::string& label = g_.x_labels[size_t(i)];
+            int w = text_width(label);
+            text(std::max(std::min(x_of(i) - w / 2, g_.x2 - 2 - w), g_.x1 + 2), axis_y_ + px(16), label);
         }
     }
 

@@ -205,6 +205,48 @@ TEST_F(DrawTest, WithoutRealColoursTheRoundedStyleStillDrawsPlain) {
     EXPECT_TRUE(testsupport::masks_equal(Rows(10, std::string(10, '1')), mask(0, 0, 10, 10, kWhite)));
 }
 
+// A text is left out only where the shown rectangles miss all of its ink:
+// a shown row or column through the outermost ink on each side still gets
+// the text, clipped to it, as X would draw it there.
+TEST_F(DrawTest, TextIsLeftOutOnlyWhereTheShownRectanglesMissItsInk) {
+    DesignScope design(false);
+    SStyle s = style(0, 1);
+    s.fg = kWhite;
+    const int x = 10, baseline = 26, w = canvas.width, h = canvas.height;
+    for (const char* text : {"Wjg_|", "(Q)", "..."}) {
+        auto drawn = [&](std::vector<XRectangle> clip, bool culled) {
+            canvas.clear(kBlack);
+            if (!clip.empty()) XSetClipRectangles(canvas.display, canvas.gc, 0, 0, clip.data(), int(clip.size()), Unsorted);
+            if (culled) xf::set_shown(clip);
+            xf::draw_text(canvas.display, canvas.pixmap, canvas.gc, s, x, baseline, text);
+            xf::set_shown({});
+            XSetClipMask(canvas.display, canvas.gc, None);
+            return canvas.all();
+        };
+        std::vector<uint32_t> whole = drawn({}, false);
+        int left = w, right = -1, top = h, bottom = -1;  // the ink, anti-aliased or not
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                if (whole[size_t(row * w + col)] != kBlack) {
+                    left = std::min(left, col), right = std::max(right, col);
+                    top = std::min(top, row), bottom = std::max(bottom, row);
+                }
+        ASSERT_GE(right, left) << text;
+        const unsigned short uw = (unsigned short)w, uh = (unsigned short)h;
+        const XRectangle edges[] = {{short(left), 0, 1, uh}, {short(right), 0, 1, uh},
+                                    {0, short(top), uw, 1}, {0, short(bottom), uw, 1}};
+        for (const XRectangle& edge : edges)
+            EXPECT_EQ(drawn({edge}, false), drawn({edge}, true))
+                << text << " shown " << edge.x << "," << edge.y << " " << edge.width << "x" << edge.height;
+        // Well beside it, with no clip: any ink sent would show.
+        canvas.clear(kBlack);
+        xf::set_shown({{short(right + 20), 0, 5, uh}});
+        xf::draw_text(canvas.display, canvas.pixmap, canvas.gc, s, x, baseline, text);
+        xf::set_shown({});
+        EXPECT_EQ(canvas.all(), std::vector<uint32_t>(size_t(w * h), kBlack)) << text << " drawn though none of it is shown";
+    }
+}
+
 TEST_F(DrawTest, PolishedDrawsFillAndOutlinePlainOrOneCard) {
     {
         DesignScope design(false);
@@ -242,10 +284,13 @@ protected:
     Rows drawn(int width, int style, bool clipped, Draw draw) {
         canvas.clear(kBlack);
         XSetLineAttributes(canvas.display, canvas.gc, unsigned(width), style, CapButt, JoinMiter);
-        XRectangle clip[2] = {{0, 0, 13, 40}, {20, 8, 30, 11}};
-        if (clipped) XSetClipRectangles(canvas.display, canvas.gc, 0, 0, clip, 2, Unsorted);
+        // Clipped, what the clip hides is also left out of the requests.
+        std::vector<XRectangle> clip = {{0, 0, 13, 40}, {20, 8, 30, 11}};
+        if (clipped) XSetClipRectangles(canvas.display, canvas.gc, 0, 0, clip.data(), 2, Unsorted);
+        if (clipped) xf::set_shown(clip);
         XSetForeground(canvas.display, canvas.gc, kWhite);
         draw();
+        xf::set_shown({});
         XSetClipMask(canvas.display, canvas.gc, None);
         XSetLineAttributes(canvas.display, canvas.gc, 0, LineSolid, CapButt, JoinMiter);
         return mask(kWhite);
