@@ -99,8 +99,9 @@ void set_shown(const std::vector<XRectangle>& rects) { shown_list().assign(rects
 
 const std::vector<XRectangle>& shown_rects() { return shown_list(); }
 
-bool shows(int x1, int y1, int x2, int y2) {
-    const std::vector<XRectangle>& rects = shown_list();
+bool shows(int x1, int y1, int x2, int y2) { return shows_in(shown_list(), x1, y1, x2, y2); }
+
+bool shows_in(const std::vector<XRectangle>& rects, int x1, int y1, int x2, int y2) {
     if (rects.empty()) return true;
     for (const XRectangle& c : rects)
         if (x1 < c.x + c.width && c.x < x2 && y1 < c.y + c.height && c.y < y2) return true;

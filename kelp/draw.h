@@ -32,6 +32,8 @@ void set_shown(const std::vector<XRectangle>& rects);
 const std::vector<XRectangle>& shown_rects();
 // Whether any of the box (x1, y1)-(x2, y2), right and bottom exclusive, can show.
 bool shows(int x1, int y1, int x2, int y2);
+// The same for a list of shown rectangles of the caller's own.
+bool shows_in(const std::vector<XRectangle>& rects, int x1, int y1, int x2, int y2);
 bool shows(const XRectangle& r);
 
 // ascent + descent of the style's font, 0 without one.

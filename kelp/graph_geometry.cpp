@@ -189,12 +189,8 @@ bool GraphGeometry::segment_in(int xa, int ya, int xb, int yb, XPoint& start, XP
 }
 
 bool GraphGeometry::may_show(XPoint a, XPoint b, int reach, const std::vector<XRectangle>& shown) const {
-    if (shown.empty()) return true;
-    int left = std::min(a.x, b.x) - reach, right = std::max(a.x, b.x) + reach;
-    int top = std::min(a.y, b.y) - reach, bottom = std::max(a.y, b.y) + reach;
-    for (const XRectangle& c : shown)
-        if (left < c.x + c.width && c.x <= right && top < c.y + c.height && c.y <= bottom) return true;
-    return false;
+    return shows_in(shown, std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach + 1,
+                    std::max(a.y, b.y) + reach + 1);
 }
 
 // One polyline step per pair of neighbouring items that are both finite,
