@@ -130,6 +130,33 @@ void add_pointer_marks(const WidgetKeys& k, std::vector<Box>& damage) {
     damage.push_back(box_of(k.marks.tooltip));
 }
 
+long area_of(const Box& b) { return b.empty() ? 0 : long(b.x2 - b.x1) * long(b.y2 - b.y1); }
+
+// A crosshair line or the tooltip before and after a short move, as one box
+// where that covers little more than the two: the same pixels in fewer
+// requests, and no band cut into pieces around the other.
+void add_moved(const Box& before, const Box& now, std::vector<Box>& damage) {
+    Box both{std::min(before.x1, now.x1), std::min(before.y1, now.y1), std::max(before.x2, now.x2),
+             std::max(before.y2, now.y2)};
+    if (!before.empty() && !now.empty() && area_of(both) <= 2 * (area_of(before) + area_of(now))) {
+        damage.push_back(both);
+        return;
+    }
+    damage.push_back(before);
+    damage.push_back(now);
+}
+
+// The crosshair and tooltip before and after the pointer moved.
+void add_pointer_moves(const WidgetKeys& now, const WidgetKeys& before, std::vector<Box>& damage) {
+    if (!now.pointer_over || !before.pointer_over) {
+        add_pointer_marks(before, damage);
+        add_pointer_marks(now, damage);
+        return;
+    }
+    for (size_t i = 0; i < 2; ++i) add_moved(box_of(before.marks.crosshair[i]), box_of(now.marks.crosshair[i]), damage);
+    add_moved(box_of(before.marks.tooltip), box_of(now.marks.tooltip), damage);
+}
+
 bool pointer_moved(const WidgetKeys& now, const WidgetKeys& before) {
     if (now.pointer_over != before.pointer_over) return true;
     return now.pointer_over && (now.pointer_x != before.pointer_x || now.pointer_y != before.pointer_y);
@@ -192,10 +219,7 @@ void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box
 // where the old and the new text put ink.
 void add_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     if (!now.widget) return;
-    if (now.keys.content == before.content && pointer_moved(now.keys, before)) {
-        add_pointer_marks(before, damage);
-        add_pointer_marks(now.keys, damage);
-    }
+    if (now.keys.content == before.content && pointer_moved(now.keys, before)) add_pointer_moves(now.keys, before, damage);
     const WidgetKeys& k = now.keys;
     if (k.content == before.content && k.plot != before.plot) add_plot_changes(now, before, damage);
     if (k.content == before.content && k.text != before.text) {
