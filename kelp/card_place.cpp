@@ -72,12 +72,11 @@ Placements& placements() {
     return kept;
 }
 
-// Frees the placements that `drop` picks.
-template <typename Drop>
-void forget_placements(Display* d, Drop drop) {
+// Frees the placements that the full redraw that ends did not draw again.
+void forget_unused_placements(Display* d) {
     Placements& kept = placements();
     for (auto it = kept.begin(); it != kept.end();) {
-        if (!drop(it->first, it->second)) {
+        if (it->second.used) {
             ++it;
             continue;
         }
@@ -137,9 +136,9 @@ bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vec
 
 void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t background) {
     close_card_underlay();
-    // Cards kept for another drawable (a scene of another size) are not
-    // copied again: any drawing there starts with a full redraw.
-    forget_placements(d, [dr](const PlaceKey& key, const Placed&) { return key.drawable != dr; });
+    // What this redraw does not draw again goes when it ends, with the cards
+    // kept for another drawable (a scene of another size): any drawing there
+    // starts with a full redraw.
     for (auto& [key, placed] : placements()) placed.used = false;
     Underlay& u = underlay();
     u.display = d;
@@ -152,7 +151,7 @@ void open_card_underlay(Display* d, Drawable dr, int width, int height, uint32_t
 
 void close_card_underlay() {
     Underlay& u = underlay();
-    if (u.drawable) forget_placements(u.display, [](const PlaceKey&, const Placed& p) { return !p.used; });
+    if (u.drawable) forget_unused_placements(u.display);
     if (u.upload_gc) XFreeGC(u.display, u.upload_gc);
     u = Underlay{};  // gives the copy's memory back
 }

@@ -178,6 +178,32 @@ TEST_F(CardDrawTest, CardIsBlendedOverWhatTheWindowHeld) {
     XDestroyWindow(canvas.display, win);
 }
 
+// A full redraw keeps its cards on the server for the frames after it; one
+// of another drawable (a scene of a new size) lets go of the cards kept for
+// the first, which a frame drawn there then blends anew from a read-back.
+TEST_F(CardDrawTest, AFullRedrawKeepsItsDrawablesCardsAndLetsGoOfOthers) {
+    Display* d = canvas.display;
+    Pixmap other = XCreatePixmap(d, canvas.pixmap, 80, 60, unsigned(KPXDefaultDepth(d, canvas.screen)));
+    auto full_redraw = [&](Drawable target) {
+        xf::open_card_underlay(d, target, 80, 60, 0x0000ff);
+        EXPECT_TRUE(card(target, 30, 30, 50, 40, 1.0));
+        xf::close_card_underlay();
+    };
+    for (int round = 0; round < 2; ++round) {  // the second finds the card it kept
+        full_redraw(canvas.pixmap);
+        for (const WindowPixel& p : kBlended) EXPECT_EQ(canvas.pixel_at(p.x, p.y), p.pixel) << p.x << "," << p.y;
+    }
+    long read_backs = xf::card_read_backs();
+    canvas.clear(0x0000ff);
+    EXPECT_TRUE(card(canvas.pixmap, 30, 30, 50, 40, 1.0));
+    EXPECT_EQ(xf::card_read_backs(), read_backs) << "the kept card was not copied";
+    for (const WindowPixel& p : kBlended) EXPECT_EQ(canvas.pixel_at(p.x, p.y), p.pixel) << p.x << "," << p.y;
+    full_redraw(other);
+    EXPECT_TRUE(card(canvas.pixmap, 30, 30, 50, 40, 1.0));
+    EXPECT_EQ(xf::card_read_backs(), read_backs + 1) << "a card kept for another drawable is still kept";
+    XFreePixmap(d, other);
+}
+
 TEST_F(CardDrawTest, CardIsClippedAtTheDrawableEdges) {
     ASSERT_TRUE(card(canvas.pixmap, -10, -5, 10, 5, 1.0));
     const WindowPixel expected[] = {{0, 0, 0x323232}, {9, 0, 0x991919}, {10, 0, 0x0000de}, {0, 4, 0xad2d2d},
