@@ -76,7 +76,7 @@ void keys_of(const TListView& w, WidgetKeys& keys) {
 }
 
 RowBox list_row_box(const TListView& w, int i) {
-    int top = w.y1 + w.header_height + i * w.row_height + 2;
+    int top = w.row_top(i);
     return RowBox{w.x1 + 1, top, (w.x2 - w.x1) - 2, w.row_height + 1};
 }
 

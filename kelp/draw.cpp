@@ -197,13 +197,7 @@ XRectangle band(bool horizontal, int from, int to, int across, int width) {
 
 void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash) {
     bool horizontal = y1 == y2, vertical = x1 == x2;
-    if (width <= 0 || (!horizontal && !vertical)) {
-        int reach = width / 2 + 1;
-        if (shows(std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach + 1,
-                  std::max(y1, y2) + reach + 1))
-            XDrawLine(d, dr, gc, x1, y1, x2, y2);
-        return;
-    }
+    if (width <= 0 || (!horizontal && !vertical)) return draw_line_shown(d, dr, gc, x1, y1, x2, y2, width);
     if (horizontal && vertical) return;  // butt caps on no length: nothing
     if (dash <= 0) {
         XRectangle r = axis_line_box(x1, y1, x2, y2, width);
@@ -214,6 +208,13 @@ void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int 
     dashes.clear();
     axis_dashes(x1, y1, x2, y2, width, dash, dashes);
     fill_shown(d, dr, gc, dashes.data(), dashes.size());
+}
+
+void draw_line_shown(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width) {
+    int reach = width / 2 + 1;
+    if (shows(std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach + 1,
+              std::max(y1, y2) + reach + 1))
+        XDrawLine(d, dr, gc, x1, y1, x2, y2);
 }
 
 void fill_shown(Display* d, Drawable dr, GC gc, XRectangle* rects, size_t n) {

@@ -67,6 +67,9 @@ void draw_polished_control(Display* d, Drawable dr, GC gc, const SStyle& style, 
 void draw_axis_line(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width, int dash = 0);
 // The rectangle of such a line, solid, width 1 or more, of a length above 0.
 XRectangle axis_line_box(int x1, int y1, int x2, int y2, int width);
+// XDrawLine with a GC line `width` pixels wide, unless the line misses the
+// shown rectangles.
+void draw_line_shown(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, int width);
 // The dashes of such a line, width 1 or more, after those in `out`: a caller
 // sends several lines' dashes in one request.
 void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vector<XRectangle>& out);

@@ -76,10 +76,7 @@ private:
         XChangeGC(g_.display, g_.gc, GCLineWidth, &v);
     }
     void line(int xa, int ya, int xb, int yb) {
-        int reach = width_ / 2 + 1;
-        if (xf::shows(std::min(xa, xb) - reach, std::min(ya, yb) - reach, std::max(xa, xb) + reach + 1,
-                      std::max(ya, yb) + reach + 1))
-            XDrawLine(g_.display, g_.window, g_.gc, xa, ya, xb, yb);
+        xf::draw_line_shown(g_.display, g_.window, g_.gc, xa, ya, xb, yb, width_);
     }
     // Lines along the axes at the GC's width, in the pixels X would give them.
     void axis_line(int xa, int ya, int xb, int yb, int dash = 0) {

@@ -47,6 +47,8 @@ public:
     static std::string shorten_cell(const SStyle& style, const std::string& cell, int limit);
 
     int column_left(size_t c) const;
+    // The top of visible row i in the report mode.
+    int row_top(int i) const;
     // The rows of pixels, bottom exclusive, where the texts of visible row i
     // may put ink in the report mode; an empty range without a font.
     std::pair<int, int> text_rows(int i) const;
@@ -60,5 +62,4 @@ private:
     void draw_list(SStyle& box_style, SStyle& text_style, unsigned long select_pixel);
     void fill(unsigned long pixel, int x, int y, int w, int h);
     void draw_text(const SStyle& style, int x, int baseline, const std::string& s);
-    int row_top(int i) const;
 };
