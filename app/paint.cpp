@@ -202,9 +202,9 @@ void know_extents(Slot& now, WidgetKeys* before) {
 void add_plot_changes(const Slot& now, const WidgetKeys& before, std::vector<Box>& damage) {
     const WidgetKeys& k = now.keys;
     Box widget = box_of(*now.widget, kEdge);
-    static std::vector<XRectangle> lines;
-    XGraph::line_boxes(before.marks, k.marks, lines);
-    for (const XRectangle& r : lines) damage.push_back(meet(box_of(r), widget));
+    static std::vector<XRectangle> changed;
+    XGraph::changed_boxes(before.marks, k.marks, changed);
+    for (const XRectangle& r : changed) damage.push_back(meet(box_of(r), widget));
     for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
         for (const XRectangle& r : m->boxes) damage.push_back(meet(box_of(r), widget));
         damage.push_back(box_of(m->tooltip));

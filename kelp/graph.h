@@ -89,17 +89,33 @@ public:
     static std::string fmt(double x);
 
     // Where the drawing follows the data, as the next draw places it: the
-    // lines' footprint, in columns of the plot a few spans of rows each;
-    // boxes over the legend's texts (and over the whole plot while a series
-    // has bars); the tooltip's box and the crosshair's (no width while the
-    // pointer is off the plot). While only the values change, a draw changes no pixel outside
-    // the marks before and after (and, when the view moved, the time labels).
+    // pieces of the lines (each segment, each join) and how far past its
+    // shape each one's pixels may reach; boxes over the legend's texts;
+    // boxes that any change of the data draws again (the whole plot while a
+    // series has bars); the tooltip's box and the crosshair's (no width while
+    // the pointer is off the plot). While only the values change, a draw
+    // changes no pixel outside the pieces and legend texts that differ
+    // between the marks before and after, the boxes and tooltips of both
+    // (and, when the view moved, the time labels): X draws a wide line as
+    // the union of its segments and joins.
     struct Marks {
-        struct Span {
-            short column, top, bottom;  // bottom exclusive
+        struct Piece {
+            XPoint a, p, b;  // a segment from a to p, or a join at p between a and b
+            float reach;  // how far its pixels may lie from the shape
+            short series;
+            bool join;
+            bool operator==(const Piece& o) const {
+                return a.x == o.a.x && a.y == o.a.y && p.x == o.p.x && p.y == o.p.y && b.x == o.b.x && b.y == o.b.y &&
+                       reach == o.reach && series == o.series && join == o.join;
+            }
         };
-        int origin = 0;  // where column 0 starts
-        std::vector<Span> lines;  // in order of column and top, apart from each other
+        struct Text {
+            XRectangle box;
+            std::string text;
+        };
+        int origin = 0, end = 0;  // the columns of the plot's footprints, left to right
+        std::vector<Piece> pieces;  // series by series, each from left to right
+        std::vector<Text> legend;
         std::vector<XRectangle> boxes;
         XRectangle tooltip{};
         XRectangle crosshair[2]{};  // its lines' bands, a pixel to spare
@@ -109,9 +125,10 @@ public:
     // What follows the pointer alone, the tooltip and the crosshair, as in
     // marks(); no width while the pointer is off the plot.
     void pointer_marks(Marks& m) const;
-    // Boxes over the lines' footprints of two marks together: fewer than
-    // their spans, each a little larger where that saves a box; into `out`.
-    static void line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
+    // Into `out`: boxes over the footprints of the pieces that differ
+    // between two marks, fewer than their spans, each a little larger where
+    // that saves a box; then the boxes of the legend texts that differ.
+    static void changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
 
     void draw();  // graph_draw.cpp
     void draw_pointer();

@@ -1,6 +1,7 @@
-// XGraph::marks: the places where the drawing follows the data. A line's
-// footprint is measured in columns of the plot, a few spans of rows each, so
-// that a frame redraws bands around the lines instead of the whole plot.
+// XGraph::marks: the places where the drawing follows the data. A line is
+// kept as its segments and joins; the footprint of those that changed is
+// measured in columns of the plot, a few spans of rows each, so that a frame
+// redraws bands around what moved instead of the whole plot.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +18,11 @@ constexpr int kColumn = 16;  // pixels; narrower columns follow a slanted line c
 constexpr long kSpare = 2048;
 constexpr double kPi = 3.14159265358979323846;
 
-using Span = XGraph::Marks::Span;
+// Rows from top to bottom (exclusive) in a column of the plot.
+struct Span {
+    short column, top, bottom;
+};
+using Piece = XGraph::Marks::Piece;
 
 // std::floor and std::ceil for rows, which lie well inside a short: without
 // SSE 4.1 those are a long sequence each.
@@ -59,36 +64,33 @@ public:
         for (int c = column(x0), last = column(x1); c <= last; ++c) put(c, t, b);
     }
 
-    // A polyline whose points go left to right, as the items do: in each
+    // A segment whose points go left to right, as the items do: in each
     // column the rows of the part of it that lies within the column or `e`
-    // of it (its band), widened by e, as one span. A segment meets the band
-    // when it starts left of the band's right edge and ends at or right of
-    // its left one; cut to the band unless it lies inside.
-    void add_run(const std::vector<XPoint>& run, double e) {
-        size_t from = 0;  // the first segment that may meet the band
-        int last = column(run.back().x + e);
-        for (int c = column(run.front().x - e); c <= last; ++c) {
+    // of it (its band), widened by e, as one span.
+    void add_segment(XPoint a, XPoint b, double e) {
+        for (int c = column(a.x - e), last = column(b.x + e); c <= last; ++c) {
             double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
-            while (from + 2 < run.size() && run[from + 1].x < left) ++from;
-            double lo = 0, hi = 0;
-            bool met = false;
-            for (size_t k = from; k + 1 < run.size() && run[k].x < right; ++k) {
-                XPoint a = run[k], b = run[k + 1];
-                if (b.x < left) continue;
-                double ya = a.y, yb = b.y;
-                double xa = a.x, dx = b.x - a.x, dy = b.y - a.y;
-                if (dx != 0 && (xa < left || b.x > right)) {
-                    double t0 = std::max((left - xa) / dx, 0.0), t1 = std::min((right - xa) / dx, 1.0);
-                    if (t0 > t1) continue;
-                    ya = a.y + t0 * dy;
-                    yb = a.y + t1 * dy;
-                }
-                lo = met ? std::min({lo, ya, yb}) : std::min(ya, yb);
-                hi = met ? std::max({hi, ya, yb}) : std::max(ya, yb);
-                met = true;
+            if (a.x >= right || b.x < left) continue;
+            double ya = a.y, yb = b.y;
+            double dx = b.x - a.x, dy = b.y - a.y;
+            if (dx != 0 && (a.x < left || b.x > right)) {
+                double t0 = std::max((left - a.x) / dx, 0.0), t1 = std::min((right - a.x) / dx, 1.0);
+                if (t0 > t1) continue;
+                ya = a.y + t0 * dy;
+                yb = a.y + t1 * dy;
             }
-            if (met) put(c, floor_row(lo - e), short(ceil_row(hi + e) + 1));
+            put(c, floor_row(std::min(ya, yb) - e), short(ceil_row(std::max(ya, yb) + e) + 1));
         }
+    }
+
+    // What a piece of a line may change.
+    void add(const XGraph::Marks::Piece& piece) {
+        if (!piece.join) {
+            add_segment(piece.a, piece.p, piece.reach);
+            return;
+        }
+        double r = piece.reach;
+        add(piece.p.x - r, piece.p.x + r, piece.p.y - r, piece.p.y + r + 1);
     }
 
     // The spans in order of column and top, those of a column that meet (or
@@ -133,17 +135,6 @@ private:
         spans_.push_back(s);
     }
 };
-
-// Two lists of spans, each in order and merged, as one.
-void merge_both(const std::vector<Span>& a, const std::vector<Span>& b, std::vector<Span>& out) {
-    out.clear();
-    auto before = [](const Span& x, const Span& y) { return x.column != y.column ? x.column < y.column : x.top < y.top; };
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        bool from_a = j == b.size() || (i < a.size() && !before(b[j], a[i]));
-        add_merged(from_a ? a[i++] : b[j++], out);
-    }
-}
 
 // Pixels a box grown from `box` over the next column's span covers for
 // nothing.
@@ -202,17 +193,46 @@ double join_reach(XPoint a, XPoint p, XPoint b, double hw) {
     return hw * std::sqrt(2 / (1 - cos_angle));
 }
 
-void add_lines(const xf::GraphGeometry& geo, const XGraph::Series& s, Footprint& foot) {
-    int width = xf::scaled(s.line_width);
-    double hw = width / 2.0, e = hw + 2;
+// Each segment and each join of the series' polylines, in the order they
+// are drawn.
+void add_pieces(const xf::GraphGeometry& geo, const XGraph::Series& s, short series, std::vector<Piece>& out) {
+    double hw = xf::scaled(s.line_width) / 2.0;
     static const std::vector<XRectangle> everywhere;
     geo.for_each_run(s, everywhere, 0, [&](const std::vector<XPoint>& run) {
-        foot.add_run(run, e);
-        for (size_t i = 1; i + 1 < run.size(); ++i) {
-            double r = join_reach(run[i - 1], run[i], run[i + 1], hw) + 2;
-            foot.add(run[i].x - r, run[i].x + r, run[i].y - r, run[i].y + r + 1);
+        for (size_t i = 0; i + 1 < run.size(); ++i) {
+            out.push_back(Piece{run[i], run[i + 1], {}, float(hw + 2), series, false});
+            if (i + 2 < run.size())
+                out.push_back(Piece{run[i], run[i + 1], run[i + 2],
+                                    float(join_reach(run[i], run[i + 1], run[i + 2], hw) + 2), series, true});
         }
     });
+}
+
+// Whether piece x comes before y in the order of the pieces: by series, then
+// by its first point, a segment before the join that starts with it.
+bool comes_before(const Piece& x, const Piece& y) {
+    if (x.series != y.series) return x.series < y.series;
+    if (x.a.x != y.a.x) return x.a.x < y.a.x;
+    return x.join < y.join;
+}
+
+// The footprints of the pieces that are in one of a and b and not in the
+// other: both walk along the plot, and those at the same place that are
+// equal change nothing.
+void add_differing(const std::vector<Piece>& a, const std::vector<Piece>& b, Footprint& foot) {
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && a[i] == b[j]) {
+            ++i, ++j;
+        } else if (j == b.size() || (i < a.size() && comes_before(a[i], b[j]))) {
+            foot.add(a[i++]);
+        } else if (i == a.size() || comes_before(b[j], a[i])) {
+            foot.add(b[j++]);
+        } else {
+            foot.add(a[i++]);
+            foot.add(b[j++]);
+        }
+    }
 }
 
 // The tooltip's box with its text.
@@ -264,10 +284,13 @@ void make_fewer(std::vector<XRectangle>& boxes) {
 }  // namespace
 
 void XGraph::marks(Marks& m) const {
-    m.lines.clear();
+    m.pieces.clear();
     m.boxes.clear();
     m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
-    if (!visible) return;
+    if (!visible) {
+        m.legend.clear();
+        return;
+    }
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     int reach = 0;
     bool bars = false;
@@ -276,17 +299,17 @@ void XGraph::marks(Marks& m) const {
         bars = bars || s.kind != 0;
     }
     m.origin = geo.x_left() - reach;
-    if (bars) {
-        m.boxes.push_back(whole_plot(geo, reach));
-    } else {
-        static Footprint foot;
-        foot.start(m.origin, geo.x_left() + geo.plot_width() + reach);
-        for (const Series& s : series) add_lines(geo, s, foot);
-        foot.merged_into(m.lines);
-    }
+    m.end = geo.x_left() + geo.plot_width() + reach;
+    if (bars) m.boxes.push_back(whole_plot(geo, reach));
+    else
+        for (size_t i = 0; i < series.size(); ++i) add_pieces(geo, series[i], short(i), m.pieces);
     const std::vector<xf::LegendRow>& legend = geo.legend();
-    for (const xf::LegendRow& r : legend)
-        m.boxes.push_back(xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text)));
+    m.legend.resize(legend.size());
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const xf::LegendRow& r = legend[i];
+        m.legend[i].box = xf::text_ink_box(geo.style(), geo.x_left() + xf::scaled(32), r.baseline, geo.text_width(r.text));
+        m.legend[i].text = r.text;  // in the room the last marks left
+    }
     set_pointer_marks(*this, geo, legend, m);
 }
 
@@ -297,15 +320,45 @@ void XGraph::pointer_marks(Marks& m) const {
     set_pointer_marks(*this, geo, geo.legend(), m);
 }
 
-void XGraph::line_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
-    out.clear();
-    if (a.origin != b.origin) {
-        boxes_over(a.lines, a.origin, out);
-        boxes_over(b.lines, b.origin, out);
+namespace {
+
+// Boxes over the footprints of the pieces in `a` and not in `b`, and of
+// those in `b` and not in `a`, in the columns of `m`.
+void differing_boxes(const XGraph::Marks& m, const std::vector<Piece>& a, const std::vector<Piece>& b,
+                     std::vector<XRectangle>& out) {
+    static Footprint foot;
+    static std::vector<Span> spans;
+    foot.start(m.origin, m.end);
+    add_differing(a, b, foot);
+    foot.merged_into(spans);
+    boxes_over(spans, m.origin, out);
+}
+
+// Pieces are compared only where the plot's columns stayed.
+void line_boxes(const XGraph::Marks& a, const XGraph::Marks& b, std::vector<XRectangle>& out) {
+    static const std::vector<Piece> none;
+    if (a.origin == b.origin && a.end == b.end) {
+        differing_boxes(a, a.pieces, b.pieces, out);
     } else {
-        static std::vector<Span> both;
-        merge_both(a.lines, b.lines, both);
-        boxes_over(both, a.origin, out);
+        differing_boxes(a, a.pieces, none, out);
+        differing_boxes(b, b.pieces, none, out);
     }
     make_fewer(out);
+}
+
+bool same_text(const XGraph::Marks::Text& x, const XGraph::Marks::Text& y) {
+    return x.box.x == y.box.x && x.box.y == y.box.y && x.box.width == y.box.width && x.box.height == y.box.height &&
+           x.text == y.text;
+}
+
+}  // namespace
+
+void XGraph::changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
+    out.clear();
+    line_boxes(a, b, out);
+    for (size_t i = 0; i < std::max(a.legend.size(), b.legend.size()); ++i) {
+        if (i < a.legend.size() && i < b.legend.size() && same_text(a.legend[i], b.legend[i])) continue;
+        if (i < a.legend.size()) out.push_back(a.legend[i].box);
+        if (i < b.legend.size()) out.push_back(b.legend[i].box);
+    }
 }

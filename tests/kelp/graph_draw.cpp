@@ -481,9 +481,10 @@ TEST_F(GraphDraw, AChangedGraphDrawsAsOneMadeThatWay) {
     auto marks_text = [](const XGraph& g) {
         XGraph::Marks m;
         g.marks(m);
-        std::string t = std::to_string(m.origin);
-        for (const XGraph::Marks::Span& s : m.lines)
-            t += " " + std::to_string(s.column) + ":" + std::to_string(s.top) + "-" + std::to_string(s.bottom);
+        std::string t = std::to_string(m.origin) + "-" + std::to_string(m.end);
+        for (const XGraph::Marks::Piece& p : m.pieces)
+            for (XPoint q : {p.a, p.p, p.b}) t += " " + std::to_string(q.x) + "," + std::to_string(q.y);
+        for (const XGraph::Marks::Text& l : m.legend) t += " " + l.text + "@" + std::to_string(l.box.x);
         for (const XRectangle& r : m.boxes) t += " [" + std::to_string(r.x) + "," + std::to_string(r.y) + "]";
         t += " tip " + std::to_string(m.tooltip.x) + "," + std::to_string(m.tooltip.width);
         return t;
