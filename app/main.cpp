@@ -1,6 +1,7 @@
 // procslice: the entry and the event loop. Start-up runs in a fixed order
 // (the background services need XInitThreads first and the window before
 // they start); the loop interleaves window events with live sampling.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,8 @@ void take_latest_motion(XEvent& ev) {
     }
 }
 
+PointerPacing g_pointer_pacing;
+
 // Handles one queued event; false when it is the close request.
 bool handle_event(XEvent& ev, Atom wm_delete) {
     switch (ev.type) {
@@ -51,7 +54,7 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
         return true;
     case MotionNotify:
         take_latest_motion(ev);
-        if (route_input(ev)) draw_all();
+        if (route_input(ev) && g_pointer_pacing.draw_now(SampleSchedule::Clock::now())) draw_all();
         return true;
     case Expose:
         repaint_exposed(ev.xexpose);
@@ -76,21 +79,33 @@ void sample_when_due() {
     if (!do_live_step()) draw_all();
 }
 
-// Until the next deadline while tracking; otherwise only input matters and
-// the wait may be as long as any.
-std::chrono::microseconds time_until_due() {
-    double interval = entry_interval();
-    if (!g_tracking) return std::chrono::microseconds((long long)(interval * 1e6));
-    return std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) -
-                                                        SampleSchedule::Clock::now());
+// Draws the motion held back once its frame is due.
+void draw_pointer_when_due() {
+    SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
+    if (!g_pointer_pacing.held() || now < g_pointer_pacing.due()) return;
+    g_pointer_pacing.drawn(now);
+    draw_all();
 }
 
-// The deadline is looked at before every event, so that input that keeps
-// the queue full cannot hold a sample back; with the queue empty the loop
-// sleeps until the deadline or the next input.
+// Until the next deadline while tracking, or sooner for motion held back;
+// otherwise only input matters and the wait may be as long as any.
+std::chrono::microseconds time_until_due() {
+    double interval = entry_interval();
+    SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
+    auto wait = std::chrono::microseconds((long long)(interval * 1e6));
+    if (g_tracking) wait = std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) - now);
+    if (g_pointer_pacing.held())
+        wait = std::min(wait, std::chrono::ceil<std::chrono::microseconds>(g_pointer_pacing.due() - now));
+    return wait;
+}
+
+// The deadlines are looked at before every event, so that input that keeps
+// the queue full cannot hold a sample or a pointer frame back; with the
+// queue empty the loop sleeps until a deadline or the next input.
 void run_event_loop(Atom wm_delete) {
     for (;;) {
         sample_when_due();
+        draw_pointer_when_due();
         if (XPending(g_display)) {
             XEvent ev;
             XNextEvent(g_display, &ev);

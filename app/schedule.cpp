@@ -18,3 +18,17 @@ void SampleSchedule::taken(Clock::time_point now, double interval_s) {
     Clock::time_point deadline = due(interval_s);
     last_ = now < deadline + seconds(interval_s / 2) ? deadline : now;
 }
+
+bool PointerPacing::draw_now(Clock::time_point now) {
+    if (now < due()) {
+        held_ = true;
+        return false;
+    }
+    drawn(now);
+    return true;
+}
+
+void PointerPacing::drawn(Clock::time_point now) {
+    last_ = now;
+    held_ = false;
+}

@@ -23,3 +23,26 @@ private:
 
 // The one schedule of the program's live tracking.
 extern SampleSchedule g_sample_schedule;
+
+// Frames that follow the pointer come at most once a frame time, the rate
+// of a screen: motion that comes sooner after the last such frame is taken
+// in and drawn when the frame time has passed, together with any motion
+// after it.
+class PointerPacing {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kFrame = std::chrono::microseconds(16667);
+
+    // Motion changed the window at `now`: whether to draw it now; if not,
+    // it is held back until due().
+    bool draw_now(Clock::time_point now);
+    // Whether motion is held back, and when it is to be drawn.
+    bool held() const { return held_; }
+    Clock::time_point due() const { return last_ + kFrame; }
+    // The held motion was drawn at `now`.
+    void drawn(Clock::time_point now);
+
+private:
+    Clock::time_point last_{};  // the last frame that followed the pointer
+    bool held_ = false;
+};

@@ -55,3 +55,32 @@ TEST(SampleSchedule, FirstDeadlineOneIntervalAfterTheStartAndARestartMovesIt) {
     s.start(at(11.4));
     EXPECT_NEAR(seconds_of(s.due(1.0)), 12.4, 1e-6);
 }
+
+// Motion at 100 events a second is drawn at most once a frame time: what
+// comes sooner waits for its frame, and the frame after it is again a whole
+// frame time later.
+TEST(PointerPacing, MotionIsDrawnAtMostOnceAFrameTime) {
+    using Clock = PointerPacing::Clock;
+    using std::chrono::milliseconds;
+    Clock::time_point t0 = Clock::now();
+    PointerPacing pacing;
+    struct Step {
+        int at_ms;
+        bool drawn_at_once;  // else held back
+    };
+    const Step motion[] = {{0, true}, {10, false}, {20, false}, {60, true}, {100, true}, {105, false}};
+    Clock::time_point last_drawn = t0;
+    for (const Step& m : motion) {
+        Clock::time_point now = t0 + milliseconds(m.at_ms);
+        // A frame held back is drawn as soon as it is due, before the next event.
+        if (pacing.held() && pacing.due() <= now) {
+            EXPECT_EQ(pacing.due(), last_drawn + PointerPacing::kFrame) << m.at_ms;
+            last_drawn = pacing.due();
+            pacing.drawn(last_drawn);
+        }
+        bool drawn = pacing.draw_now(now);
+        EXPECT_EQ(drawn, m.drawn_at_once) << "motion at " << m.at_ms << " ms";
+        EXPECT_EQ(pacing.held(), !drawn) << m.at_ms;
+        if (drawn) last_drawn = now;
+    }
+}
