@@ -348,3 +348,22 @@ TEST_F(ThemedPaint, NewValuesRedrawOnlyTheGraphsLinesAndLegend) {
             EXPECT_TRUE(still_there(m)) << m.where << " drawn for nothing, " << theme;
     }
 }
+
+// Where a line keeps its place while the history scrolls, nothing of it is
+// drawn again: only the pieces of the lines that moved are.
+TEST_F(ThemedPaint, LinesRedrawOnlyWhereTheyMoved) {
+    for (const char* theme : {"", "github-dark"}) {
+        use_theme(theme);
+        xf::render_mode_state() = 2;
+        for (int i = 0; i < kHistoryLength; ++i) record(10, 5, 85);
+        const Mark level = on_line("level user line", item_x(10), 10);
+        const Mark end = on_line("the user line's end", item_x(kHistoryLength - 1), 10);
+        plant(level);
+        plant(end);
+        record(10, 5, 85);
+        for (const Mark& m : {level, end}) EXPECT_TRUE(still_there(m)) << m.where << ", the same values, " << theme;
+        record(40, 5, 55);
+        EXPECT_TRUE(still_there(level)) << level.where << " drawn for nothing, " << theme;
+        EXPECT_FALSE(still_there(end)) << end.where << ", " << theme;
+    }
+}
