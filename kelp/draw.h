@@ -73,6 +73,14 @@ void draw_line_shown(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int
 // The dashes of such a line, width 1 or more, after those in `out`: a caller
 // sends several lines' dashes in one request.
 void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vector<XRectangle>& out);
+// XDrawLines of the n points (CoordModeOrigin) with a solid GC line
+// `width` pixels wide (1 and up), butt caps and miter joins, sent as the
+// filled rectangles of the very pixels X draws for it: X's wide-line code
+// costs the server several times what those rectangles do. Each segment's
+// and each join's pixels are worked out once for their shape and kept; a
+// line with a piece whose pixels could depend on where it lies (a pixel
+// centre exactly on a slanted edge) goes to XDrawLines.
+void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n, int width);
 // XFillRectangles of those of the `n` rectangles that can show; the array
 // keeps them at its start.
 void fill_shown(Display* d, Drawable dr, GC gc, XRectangle* rects, size_t n);

@@ -136,7 +136,7 @@ private:
         // sharper ones).
         const int reach = 6 * px(s.line_width) + 2;
         geo_.for_each_run(s, xf::shown_rects(), reach, [this](std::vector<XPoint>& run) {
-            XDrawLines(g_.display, g_.window, g_.gc, run.data(), int(run.size()), CoordModeOrigin);
+            xf::draw_wide_lines(g_.display, g_.window, g_.gc, run.data(), int(run.size()), width_);
         });
         set_line_width(px(1));
     }

@@ -234,6 +234,12 @@ void join(const Segment& s, const Segment& t, double half, int style, const Box&
         // exactly on an axis-aligned outer edge.
         double back = half * std::fabs(cross) / (1 + s.ux * t.ux + s.uy * t.uy);
         PointD tip{b.x - t.ux * back, b.y - t.uy * back};
+        // Exactly there, wherever the join lies: a pixel centre on that edge
+        // goes by the edge's own rule, not by how the product rounds.
+        if (s.uy == 0) tip.y = a.y;
+        if (s.ux == 0) tip.x = a.x;
+        if (t.uy == 0) tip.y = b.y;
+        if (t.ux == 0) tip.x = b.x;
         PointD q[4] = {p, a, tip, b};
         polygon(q, 4, true, clip, out);
         return;
@@ -245,6 +251,16 @@ void join(const Segment& s, const Segment& t, double half, int style, const Box&
 // Butt and projecting ends are part of the body; a round end adds a disc.
 void cap(const Segment& s, bool at_start, double half, int style, const Box& clip, Spans& out) {
     if (style == kCapRound) disc(at_start ? s.a : s.b, 2 * half, clip, out);
+}
+
+// How far a line's first or last segment reaches past its end point: the
+// projecting cap's proj, nudged so that where the end points lie exactly on
+// the butt ends X keeps the left one (the upper one of a vertical line) and
+// leaves out the other.
+double end_reach(const Segment& s, bool at_start, double proj) {
+    const double kNudge = 1e-7;
+    bool backwards = s.ux < 0 || (s.ux == 0 && s.uy < 0);
+    return proj + (at_start == backwards ? -kNudge : kNudge);
 }
 
 // The on (or, for double dashes, off) parts of a wide polyline.
@@ -264,17 +280,12 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     }
     bool closed = n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y;
     bool dashed = st.style != 0 && st.dashes;
-    // Where a line's end points lie exactly on its butt ends, X keeps the
-    // left one (the upper one of a vertical line) and leaves out the other.
-    const double kNudge = 1e-7;
-    bool leftwards = segs.front().ux < 0 || (segs.front().ux == 0 && segs.front().uy < 0);
-    bool rightwards_end = !(segs.back().ux < 0 || (segs.back().ux == 0 && segs.back().uy < 0));
     double proj = st.cap == kCapProjecting ? half : 0;
     if (!dashed) {
         for (size_t i = 0; i < segs.size(); ++i) {
             bool first = i == 0 && !closed, last = i + 1 == segs.size() && !closed;
-            double ext0 = first ? proj + (leftwards ? -kNudge : kNudge) : 0;
-            double ext1 = last ? proj + (rightwards_end ? -kNudge : kNudge) : 0;
+            double ext0 = first ? end_reach(segs[i], true, proj) : 0;
+            double ext1 = last ? end_reach(segs[i], false, proj) : 0;
             body(segs[i], 0, segs[i].len, half, ext0, ext1, clip, out.fg);
             if (i + 1 < segs.size()) join(segs[i], segs[i + 1], half, st.join, clip, out.fg);
         }
@@ -366,6 +377,17 @@ void thin_solid_polyline(const PointD* p, size_t n, int cap, const std::vector<B
             t = t.x1 <= t.x0 ? b : Box{std::min(t.x0, b.x0), std::min(t.y0, b.y0), std::max(t.x1, b.x1), std::max(t.y1, b.y1)};
         }
     }
+}
+
+void butt_body(PointD a, PointD b, int width, double ext0, double ext1, const Box& clip, Spans& out) {
+    Segment s = segment_of(a, b);
+    body(s, 0, s.len, width / 2.0, ext0, ext1, clip, out);
+}
+
+double butt_end_reach(PointD a, PointD b, bool at_start) { return end_reach(segment_of(a, b), at_start, 0); }
+
+void miter_join(PointD a, PointD b, PointD c, int width, const Box& clip, Spans& out) {
+    join(segment_of(a, b), segment_of(b, c), width / 2.0, kJoinMiter, clip, out);
 }
 
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip, LineSpans& out) {

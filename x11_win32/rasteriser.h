@@ -87,6 +87,16 @@ struct LineStyle {
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
               LineSpans& out);
 
+// The pieces of a solid wide line with butt ends and miter joins, for a
+// caller that puts a line together itself: a polyline of segments that
+// have length is the union of their bodies and the joins between them. A
+// body reaches ext0 past a and ext1 past b (short of them when negative);
+// a line's first and last segments reach butt_end_reach past its ends, the
+// others 0. The join at b is that of a-b and b-c.
+void butt_body(PointD a, PointD b, int width, double ext0, double ext1, const Box& clip, Spans& out);
+double butt_end_reach(PointD a, PointD b, bool at_start);
+void miter_join(PointD a, PointD b, PointD c, int width, const Box& clip, Spans& out);
+
 // Rows of 32-bit pixels written directly, and the box of what was written.
 struct PixelRows {
     uint32_t* pixels;

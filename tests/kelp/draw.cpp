@@ -340,3 +340,78 @@ TEST_F(AxisLineTest, OutlinesAsRectanglesCoverThePixelsOfXsRectangles) {
                     << b.x << "," << b.y << " " << b.w << "x" << b.h << " width " << width << (clipped ? ", clipped" : "");
             }
 }
+
+// Wide polylines sent as rectangles are the very pixels of X's own (the
+// Linux build asks the real X server): lines like the graph's, level and
+// jumpy, steps whose length is a whole number, slanted lines going straight
+// on, sharp spikes on either side of the angle where X stops mitring, lines
+// that go back and up, at widths 1 to 4, each drawn again one pixel lower
+// from the kept pieces, with and without a clip.
+class WideLineTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 100;
+    void SetUp() override { XCANVAS_OPEN(canvas, kW, kH); }
+    void TearDown() override { canvas.close(); }
+    template <typename Draw>
+    Rows drawn(int width, bool clipped, Draw draw) {
+        canvas.clear(kBlack);
+        XSetLineAttributes(canvas.display, canvas.gc, unsigned(width), LineSolid, CapButt, JoinMiter);
+        std::vector<XRectangle> clip = {{0, 0, 50, kH}, {70, 20, 60, 30}};
+        if (clipped) XSetClipRectangles(canvas.display, canvas.gc, 0, 0, clip.data(), 2, Unsorted);
+        XSetForeground(canvas.display, canvas.gc, kWhite);
+        draw();
+        XSetClipMask(canvas.display, canvas.gc, None);
+        XSetLineAttributes(canvas.display, canvas.gc, 0, LineSolid, CapButt, JoinMiter);
+        return testsupport::mask_of(canvas.all(), kW, kH, kWhite);
+    }
+    XCanvas canvas;
+};
+
+TEST_F(WideLineTest, WideLinesAsRectanglesAreThePixelsOfXsLines) {
+    std::vector<std::vector<XPoint>> lines = {
+        {{5, 50}, {13, 50}, {21, 50}, {29, 50}},                       // level
+        {{5, 90}, {13, 87}, {21, 90}, {29, 88}, {37, 90}, {45, 85}},   // jitter at the bottom
+        {{64, 82}, {71, 82}, {78, 83}, {86, 79}},                      // level, then a miter on a level edge
+        {{10, 10}, {18, 80}, {26, 12}, {34, 78}},                      // up and down the whole height
+        {{10, 20}, {60, 24}, {10, 28}},                                // turns back: bevelled
+        {{10, 40}, {60, 50}, {10, 52}},                                // just mitred
+        {{20, 95}, {28, 5}, {36, 95}, {44, 6}},                        // spikes
+        {{120, 60}, {80, 40}, {80, 10}, {30, 10}},                     // leftwards and up
+        {{40, 5}, {40, 60}},                                           // one vertical segment
+        {{5, 5}, {95, 95}, {103, 95}},                                 // a diagonal
+        {{10, 10}, {18, 16}, {26, 22}, {34, 37}, {41, 61}},            // lengths 10, 10, 17, 25
+        {{10, 70}, {18, 67}, {26, 64}, {34, 61}},                      // slanted, straight on
+        {{20, 30}, {28, 31}, {36, 29}, {44, 30}, {52, 30}, {59, 33}},  // near level, 7 and 8 apart
+    };
+    // Lines of the graph's kind: seven or eight pixels apart, values anywhere.
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(range));
+    };
+    for (int k = 0; k < (getenv("MANY") ? 600 : 60); ++k) {
+        std::vector<XPoint> line;
+        int spread = k % 4 == 0 ? 80 : k % 4 == 1 ? 8 : k % 4 == 2 ? 20 : 190;  // the last, spikes
+        for (int x = 3 + next(5), y = 10 + next(80); x < 150; x += 7 + next(2))
+            line.push_back(XPoint{short(x), short(std::min(std::max(y + next(spread) - spread / 2, 2), 97))});
+        lines.push_back(line);
+    }
+    Display* d = canvas.display;
+    auto x_lines = [&](std::vector<XPoint> pts) {
+        XDrawLines(d, canvas.pixmap, canvas.gc, pts.data(), int(pts.size()), CoordModeOrigin);
+    };
+    for (const std::vector<XPoint>& line : lines)
+        for (int width : {1, 2, 3, 4})
+            for (bool clipped : {false, true})
+                for (int shift : {0, 1}) {
+                    std::vector<XPoint> pts = line;
+                    for (XPoint& p : pts) p.y = short(p.y + shift);
+                    Rows x = drawn(width, clipped, [&] { x_lines(pts); });
+                    Rows ours = drawn(width, clipped, [&] {
+                        xf::draw_wide_lines(d, canvas.pixmap, canvas.gc, pts.data(), int(pts.size()), width);
+                    });
+                    EXPECT_TRUE(testsupport::masks_equal(x, ours))
+                        << "line from (" << line[0].x << "," << line[0].y << "), " << line.size() << " points, width "
+                        << width << (clipped ? ", clipped" : "") << ", moved by " << shift;
+                }
+}

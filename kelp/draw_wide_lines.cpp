@@ -1,0 +1,219 @@
+// Wide solid lines as rectangles. X draws such a line as the union of its
+// segments' bodies and the joins between them, and each piece's pixels
+// depend only on its shape (the points' differences, and whether it ends
+// the line): they are worked out once by the rasteriser that follows X's
+// rules and then placed by a translation. A join keeps only the pixels that
+// the bodies it joins do not already cover.
+//
+// That holds while no pixel centre lies exactly on one of a piece's edges
+// but where the rules decide it exactly: on axis-aligned edges, and at the
+// points, which the rasteriser's nudges keep or leave out. A slanted edge
+// meets pixel centres only when the segment's length is a whole number, or
+// when a butt end is long enough to reach another centre; a line with such
+// a piece, or with slanted segments that go straight on, is left to X.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+#include "kelp/draw.h"
+#include "x11_win32/rasteriser.h"
+
+namespace {
+
+namespace raster = x11w::raster;
+
+constexpr int kReach = 2047;  // the largest difference of two points a key holds
+// Short of both ends by more than an end's nudge: within every body drawn
+// between the same points.
+constexpr double kCore = -1e-6;
+
+// Whether a body from (0, 0) to (dx, dy) of the given width has its pixels
+// wherever it lies.
+bool body_keeps(int dx, int dy, int width) {
+    if (dx == 0 || dy == 0) return true;
+    long long squared = 1LL * dx * dx + 1LL * dy * dy;
+    long long length = std::llround(std::sqrt(double(squared)));
+    if (length * length == squared) return false;
+    int g = std::gcd(std::abs(dx), std::abs(dy));
+    // Another centre on a butt end: a step of (-dy, dx) / g from the point.
+    return std::sqrt(double(squared)) / g > width / 2.0;
+}
+
+// The same for the join of (dx1, dy1) and (dx2, dy2) and its two bodies.
+bool join_keeps(int dx1, int dy1, int dx2, int dy2, int width) {
+    if (!body_keeps(dx1, dy1, width) || !body_keeps(dx2, dy2, width)) return false;
+    if (1LL * dx1 * dy2 != 1LL * dy1 * dx2) return true;
+    // Straight on or back: only along an axis, where the ends are exact.
+    bool on_axis = (dx1 == 0 && dx2 == 0) || (dy1 == 0 && dy2 == 0);
+    return on_axis && 1LL * dx1 * dx2 + 1LL * dy1 * dy2 > 0;
+}
+
+// Rectangles of a shape, relative to its point, in the pool; none for a
+// shape that cannot be kept.
+struct Shape {
+    uint32_t first, count;
+    bool keeps;
+};
+
+// The shapes met so far, in an open-addressed table: a frame looks up a few
+// hundred. It starts afresh once half full, which bounds it.
+class ShapeCache {
+public:
+    ShapeCache() : slots_(kSlots) {}
+
+    // The rectangles of the body of the segment a-b (relative to a).
+    const Shape& body(XPoint a, XPoint b, int width, bool first, bool last) {
+        int dx = b.x - a.x, dy = b.y - a.y;
+        Slot& slot = find(pack(0, width, dx, dy, first, last));
+        if (slot.filled) return slot.shape;
+        spans_.clear();
+        if (body_keeps(dx, dy, width)) {
+            raster::PointD p0{0, 0}, p1{double(dx), double(dy)};
+            raster::butt_body(p0, p1, width, first ? raster::butt_end_reach(p0, p1, true) : 0,
+                              last ? raster::butt_end_reach(p0, p1, false) : 0, kEverywhere, spans_);
+        }
+        return keep(slot, body_keeps(dx, dy, width));
+    }
+
+    // The rectangles of the join at p of a-p and p-b (relative to p), less
+    // what the two bodies cover.
+    const Shape& join(XPoint a, XPoint p, XPoint b, int width) {
+        int dx1 = p.x - a.x, dy1 = p.y - a.y, dx2 = b.x - p.x, dy2 = b.y - p.y;
+        Slot& slot = find(pack(1, width, dx1, dy1, dx2, dy2));
+        if (slot.filled) return slot.shape;
+        bool keeps = join_keeps(dx1, dy1, dx2, dy2, width);
+        spans_.clear();
+        if (keeps) {
+            raster::PointD pa{double(-dx1), double(-dy1)}, pp{0, 0}, pb{double(dx2), double(dy2)};
+            raster::Spans joined, bodies;
+            raster::miter_join(pa, pp, pb, width, kEverywhere, joined);
+            raster::butt_body(pa, pp, width, kCore, kCore, kEverywhere, bodies);
+            raster::butt_body(pp, pb, width, kCore, kCore, kEverywhere, bodies);
+            spans_ = raster::subtract(std::move(joined), std::move(bodies));
+        }
+        return keep(slot, keeps);
+    }
+
+    const XRectangle* rects(const Shape& s) const { return pool_.data() + s.first; }
+
+private:
+    static constexpr size_t kSlots = 8192;  // a power of two
+    static constexpr raster::Box kEverywhere{-4 * kReach, -4 * kReach, 4 * kReach, 4 * kReach};
+    struct Slot {
+        uint64_t key;
+        bool filled;
+        Shape shape;
+    };
+    std::vector<Slot> slots_;
+    size_t filled_ = 0;
+    std::vector<XRectangle> pool_;
+    raster::Spans spans_;
+
+    // Four differences of 12 bits each, or two and two flags, with the
+    // kind and the width.
+    static uint64_t pack(int kind, int width, int a, int b, int c, int d) {
+        auto field = [](int v) { return uint64_t(v + kReach) & 0xfff; };
+        return uint64_t(kind) << 63 | uint64_t(width & 0x7f) << 56 | field(a) << 36 | field(b) << 24 | field(c) << 12 |
+               field(d);
+    }
+
+    // The key's slot, or the empty one where it goes.
+    Slot& find(uint64_t key) {
+        if (filled_ >= kSlots / 2) {
+            slots_.assign(kSlots, Slot{});
+            pool_.clear();
+            filled_ = 0;
+        }
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 51) & (kSlots - 1);
+        while (slots_[i].filled && slots_[i].key != key) i = (i + 1) & (kSlots - 1);
+        slots_[i].key = key;
+        return slots_[i];
+    }
+
+    // The spans as rectangles, a run of rows with the same span made one.
+    const Shape& keep(Slot& slot, bool keeps) {
+        raster::merge(spans_);
+        Shape shape{uint32_t(pool_.size()), 0, keeps};
+        for (const raster::Span& s : spans_) {
+            auto above = std::find_if(pool_.begin() + shape.first, pool_.end(), [&](const XRectangle& r) {
+                return r.x == s.x0 && r.width == s.x1 - s.x0 && r.y + r.height == s.y;
+            });
+            if (above != pool_.end()) ++above->height;
+            else pool_.push_back(XRectangle{short(s.x0), short(s.y), (unsigned short)(s.x1 - s.x0), 1});
+        }
+        shape.count = uint32_t(pool_.size() - shape.first);
+        slot.filled = true;
+        slot.shape = shape;
+        ++filled_;
+        return slot.shape;
+    }
+};
+
+// A rectangle goes on the last one when they lie side by side in the same
+// rows, as the bodies of a level line do.
+void add_placed(const XRectangle* rects, uint32_t count, XPoint at, std::vector<XRectangle>& out) {
+    for (uint32_t i = 0; i < count; ++i) {
+        XRectangle r{short(rects[i].x + at.x), short(rects[i].y + at.y), rects[i].width, rects[i].height};
+        if (!out.empty()) {
+            XRectangle& last = out.back();
+            if (last.y == r.y && last.height == r.height && r.x <= last.x + last.width && last.x <= r.x + r.width) {
+                int x1 = std::min(last.x, r.x), x2 = std::max(last.x + last.width, r.x + r.width);
+                last.x = short(x1);
+                last.width = (unsigned short)(x2 - x1);
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
+}
+
+// Whether the line's pieces can be looked up at all: each segment has
+// length and lies within a key's reach, and the line is not closed.
+bool fits(const XPoint* p, int n, int width) {
+    if (width < 2 || width > 127) return false;  // X mitres a line of width 1 its own way
+    if (n > 2 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y) return false;
+    for (int i = 0; i + 1 < n; ++i) {
+        int dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+        if ((dx == 0 && dy == 0) || std::abs(dx) > kReach || std::abs(dy) > kReach) return false;
+    }
+    return true;
+}
+
+// The rectangles of all the line's pieces into `out`; false when one of
+// them cannot be kept.
+bool place_pieces(const XPoint* points, int n, int width, std::vector<XRectangle>& out) {
+    static ShapeCache cache;
+    for (int i = 0; i + 1 < n; ++i) {
+        const Shape& body = cache.body(points[i], points[i + 1], width, i == 0, i + 2 == n);
+        if (!body.keeps) return false;
+        add_placed(cache.rects(body), body.count, points[i], out);
+        if (i + 2 < n) {
+            const Shape& join = cache.join(points[i], points[i + 1], points[i + 2], width);
+            if (!join.keeps) return false;
+            add_placed(cache.rects(join), join.count, points[i + 1], out);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace xf {
+
+void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n, int width) {
+    if (n < 2) return;
+    static std::vector<XRectangle> out;
+    out.clear();
+    // The rasteriser's buffers are shared with the Windows layer's drawing,
+    // which holds this lock.
+    XLockDisplay(d);
+    bool placed = fits(points, n, width) && place_pieces(points, n, width, out);
+    XUnlockDisplay(d);
+    if (placed) XFillRectangles(d, dr, gc, out.data(), int(out.size()));
+    else XDrawLines(d, dr, gc, const_cast<XPoint*>(points), n, CoordModeOrigin);
+}
+
+}  // namespace xf
