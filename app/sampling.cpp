@@ -25,17 +25,30 @@ const int kBarShares[] = {0, 1, 2, 3, 4, 5, 6, 8};
 constexpr int kTotalCounters = 8;  // user through steal
 constexpr size_t kReadChunk = 4096;  // the aggregate and the CPU lines of up to about 60 CPUs
 
+// The decimal counter at p, as strtoull reads it (one past 64 bits is the
+// largest value); p moves past its digits. A sample reads ten of them per
+// CPU, and strtoull's locale and sign handling cost more than the rest of
+// the parse.
+std::uint64_t read_counter(const char*& p) {
+    constexpr std::uint64_t kMost = ~std::uint64_t(0);
+    std::uint64_t v = 0;
+    bool over = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        unsigned digit = unsigned(*p - '0');
+        over = over || v > (kMost - digit) / 10;
+        v = v * 10 + digit;
+    }
+    return over ? kMost : v;
+}
+
 // The counters after the line's first word into `out`; how many there were.
-// strtoull rather than sscanf: a sample reads a line per CPU.
 int parse_counters(const char* line, std::uint64_t* out) {
     const char* p = line + std::strcspn(line, " \t\n");
     int n = 0;
     while (n < kCpuCounterCount) {
         while (*p == ' ' || *p == '\t') ++p;
         if (!std::isdigit(static_cast<unsigned char>(*p))) break;
-        char* end = nullptr;
-        out[n++] = std::strtoull(p, &end, 10);
-        p = end;
+        out[n++] = read_counter(p);
     }
     return n;
 }

@@ -216,21 +216,43 @@ bool comes_before(const Piece& x, const Piece& y) {
     return x.join < y.join;
 }
 
+// Adds the pieces of one side of a comparison; a join that reaches no
+// further from its point than the segment before it, already added, is
+// within that segment's footprint.
+class PieceAdder {
+public:
+    explicit PieceAdder(Footprint& foot) : foot_(foot) {}
+    void add(const Piece& piece) {
+        bool covered = piece.join && last_ && !last_->join && last_->series == piece.series &&
+                       last_->p.x == piece.p.x && last_->p.y == piece.p.y && piece.reach <= last_->reach + 1;
+        if (!covered) foot_.add(piece);
+        last_ = &piece;
+    }
+    void skip() { last_ = nullptr; }
+
+private:
+    Footprint& foot_;
+    const Piece* last_ = nullptr;  // the piece added just before, if any
+};
+
 // The footprints of the pieces that are in one of a and b and not in the
 // other: both walk along the plot, and those at the same place that are
 // equal change nothing.
 void add_differing(const std::vector<Piece>& a, const std::vector<Piece>& b, Footprint& foot) {
+    PieceAdder to_a(foot), to_b(foot);
     size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         if (i < a.size() && j < b.size() && a[i] == b[j]) {
             ++i, ++j;
+            to_a.skip();
+            to_b.skip();
         } else if (j == b.size() || (i < a.size() && comes_before(a[i], b[j]))) {
-            foot.add(a[i++]);
+            to_a.add(a[i++]);
         } else if (i == a.size() || comes_before(b[j], a[i])) {
-            foot.add(b[j++]);
+            to_b.add(b[j++]);
         } else {
-            foot.add(a[i++]);
-            foot.add(b[j++]);
+            to_a.add(a[i++]);
+            to_b.add(b[j++]);
         }
     }
 }

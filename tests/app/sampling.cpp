@@ -196,6 +196,8 @@ TEST_F(ReadCpu, CraftedFiles) {
          {1, 2, 3, 4, 99, 99, 99, 99, 99, 99}},
         {"counters of 20 digits", "cpu 18446744073709551615 1 2 3\n", 0,
          {18446744073709551615ull, 1, 2, 3, 99, 99, 99, 99, 99, 99}},
+        {"counters past 64 bits stop at the largest", "cpu 18446744073709551616 99999999999999999999999 0 7\n", 0,
+         {18446744073709551615ull, 18446744073709551615ull, 0, 7, 99, 99, 99, 99, 99, 99}},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
