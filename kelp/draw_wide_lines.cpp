@@ -10,7 +10,7 @@
 // points, which the rasteriser's nudges keep or leave out. A slanted edge
 // meets pixel centres only when the segment's length is a whole number, or
 // when a butt end is long enough to reach another centre; a line with such
-// a piece, or with slanted segments that go straight on, is left to X.
+// a piece, or one that turns back on itself, is left to X.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -42,20 +42,24 @@ bool body_keeps(int dx, int dy, int width) {
     return std::sqrt(double(squared)) / g > width / 2.0;
 }
 
-// The same for the join of (dx1, dy1) and (dx2, dy2) and its two bodies.
+// Whether the segments (dx1, dy1) and (dx2, dy2) go straight on.
+bool straight_on(int dx1, int dy1, int dx2, int dy2) {
+    return 1LL * dx1 * dy2 == 1LL * dy1 * dx2 && 1LL * dx1 * dx2 + 1LL * dy1 * dy2 > 0;
+}
+
+// The same for the join of (dx1, dy1) and (dx2, dy2) and its two bodies. A
+// line that turns back is left to X.
 bool join_keeps(int dx1, int dy1, int dx2, int dy2, int width) {
     if (!body_keeps(dx1, dy1, width) || !body_keeps(dx2, dy2, width)) return false;
-    if (1LL * dx1 * dy2 != 1LL * dy1 * dx2) return true;
-    // Straight on or back: only along an axis, where the ends are exact.
-    bool on_axis = (dx1 == 0 && dx2 == 0) || (dy1 == 0 && dy2 == 0);
-    return on_axis && 1LL * dx1 * dx2 + 1LL * dy1 * dy2 > 0;
+    return 1LL * dx1 * dy2 != 1LL * dy1 * dx2 || straight_on(dx1, dy1, dx2, dy2);
 }
 
 // Rectangles of a shape, relative to its point, in the pool; none for a
 // shape that cannot be kept.
 struct Shape {
-    uint32_t first, count;
-    bool keeps;
+    uint32_t first;
+    uint16_t count;
+    bool keeps, known;
 };
 
 // The shapes met so far, in an open-addressed table: a frame looks up a few
@@ -68,7 +72,7 @@ public:
     const Shape& body(XPoint a, XPoint b, int width, bool first, bool last) {
         int dx = b.x - a.x, dy = b.y - a.y;
         Slot& slot = find(pack(0, width, dx, dy, first, last));
-        if (slot.filled) return slot.shape;
+        if (slot.shape.known) return slot.shape;
         spans_.clear();
         if (body_keeps(dx, dy, width)) {
             raster::PointD p0{0, 0}, p1{double(dx), double(dy)};
@@ -79,17 +83,20 @@ public:
     }
 
     // The rectangles of the join at p of a-p and p-b (relative to p), less
-    // what the two bodies cover.
+    // what the two bodies cover. Slanted segments that go straight on have
+    // no join, and their butt ends meet on the point: X gives its pixel to
+    // one of them, which this one pixel stands for.
     const Shape& join(XPoint a, XPoint p, XPoint b, int width) {
         int dx1 = p.x - a.x, dy1 = p.y - a.y, dx2 = b.x - p.x, dy2 = b.y - p.y;
         Slot& slot = find(pack(1, width, dx1, dy1, dx2, dy2));
-        if (slot.filled) return slot.shape;
+        if (slot.shape.known) return slot.shape;
         bool keeps = join_keeps(dx1, dy1, dx2, dy2, width);
         spans_.clear();
         if (keeps) {
             raster::PointD pa{double(-dx1), double(-dy1)}, pp{0, 0}, pb{double(dx2), double(dy2)};
             raster::Spans joined, bodies;
             raster::miter_join(pa, pp, pb, width, kEverywhere, joined);
+            if (dx1 != 0 && dy1 != 0 && straight_on(dx1, dy1, dx2, dy2)) joined.push_back(raster::Span{0, 0, 1});
             raster::butt_body(pa, pp, width, kCore, kCore, kEverywhere, bodies);
             raster::butt_body(pp, pb, width, kCore, kCore, kEverywhere, bodies);
             spans_ = raster::subtract(std::move(joined), std::move(bodies));
@@ -100,11 +107,12 @@ public:
     const XRectangle* rects(const Shape& s) const { return pool_.data() + s.first; }
 
 private:
-    static constexpr size_t kSlots = 8192;  // a power of two
+    // A power of two, small enough to stay in the processor's caches from
+    // one frame to the next: a graph's lines have a few hundred shapes.
+    static constexpr size_t kSlots = 2048;
     static constexpr raster::Box kEverywhere{-4 * kReach, -4 * kReach, 4 * kReach, 4 * kReach};
     struct Slot {
         uint64_t key;
-        bool filled;
         Shape shape;
     };
     std::vector<Slot> slots_;
@@ -127,8 +135,8 @@ private:
             pool_.clear();
             filled_ = 0;
         }
-        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 51) & (kSlots - 1);
-        while (slots_[i].filled && slots_[i].key != key) i = (i + 1) & (kSlots - 1);
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 53) & (kSlots - 1);
+        while (slots_[i].shape.known && slots_[i].key != key) i = (i + 1) & (kSlots - 1);
         slots_[i].key = key;
         return slots_[i];
     }
@@ -136,7 +144,7 @@ private:
     // The spans as rectangles, a run of rows with the same span made one.
     const Shape& keep(Slot& slot, bool keeps) {
         raster::merge(spans_);
-        Shape shape{uint32_t(pool_.size()), 0, keeps};
+        Shape shape{uint32_t(pool_.size()), 0, keeps, true};
         for (const raster::Span& s : spans_) {
             auto above = std::find_if(pool_.begin() + shape.first, pool_.end(), [&](const XRectangle& r) {
                 return r.x == s.x0 && r.width == s.x1 - s.x0 && r.y + r.height == s.y;
@@ -144,8 +152,7 @@ private:
             if (above != pool_.end()) ++above->height;
             else pool_.push_back(XRectangle{short(s.x0), short(s.y), (unsigned short)(s.x1 - s.x0), 1});
         }
-        shape.count = uint32_t(pool_.size() - shape.first);
-        slot.filled = true;
+        shape.count = uint16_t(pool_.size() - shape.first);
         slot.shape = shape;
         ++filled_;
         return slot.shape;

@@ -68,6 +68,12 @@ public:
     // column the rows of the part of it that lies within the column or `e`
     // of it (its band), widened by e, as one span.
     void add_segment(XPoint a, XPoint b, double e) {
+        // One no wider than a column: its whole rows in each column it
+        // meets, which spares the cutting for a pixel or two more.
+        if (b.x - a.x <= kColumn) {
+            add(a.x - e, b.x + e, std::min(a.y, b.y) - e, std::max(a.y, b.y) + e + 1);
+            return;
+        }
         for (int c = column(a.x - e), last = column(b.x + e); c <= last; ++c) {
             double left = origin_ + c * kColumn - e, right = origin_ + (c + 1) * kColumn + e;
             if (a.x >= right || b.x < left) continue;
