@@ -73,13 +73,14 @@ public:
         int dx = b.x - a.x, dy = b.y - a.y;
         Slot& slot = find(pack(0, width, dx, dy, first, last));
         if (slot.shape.known) return slot.shape;
+        bool keeps = body_keeps(dx, dy, width);
         spans_.clear();
-        if (body_keeps(dx, dy, width)) {
+        if (keeps) {
             raster::PointD p0{0, 0}, p1{double(dx), double(dy)};
             raster::butt_body(p0, p1, width, first ? raster::butt_end_reach(p0, p1, true) : 0,
                               last ? raster::butt_end_reach(p0, p1, false) : 0, kEverywhere, spans_);
         }
-        return keep(slot, body_keeps(dx, dy, width));
+        return keep(slot, keeps);
     }
 
     // The rectangles of the join at p of a-p and p-b (relative to p), less
