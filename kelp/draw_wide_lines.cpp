@@ -213,15 +213,17 @@ namespace xf {
 
 void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n, int width) {
     if (n < 2) return;
-    static std::vector<XRectangle> out;
-    out.clear();
-    // The rasteriser's buffers are shared with the Windows layer's drawing,
+    // The kept shapes and this buffer are the program's own, and the
+    // rasteriser's buffers are shared with the Windows layer's drawing,
     // which holds this lock.
     XLockDisplay(d);
-    bool placed = fits(points, n, width) && place_pieces(points, n, width, out);
+    static std::vector<XRectangle> out;
+    out.clear();
+    if (fits(points, n, width) && place_pieces(points, n, width, out))
+        XFillRectangles(d, dr, gc, out.data(), int(out.size()));
+    else
+        XDrawLines(d, dr, gc, const_cast<XPoint*>(points), n, CoordModeOrigin);
     XUnlockDisplay(d);
-    if (placed) XFillRectangles(d, dr, gc, out.data(), int(out.size()));
-    else XDrawLines(d, dr, gc, const_cast<XPoint*>(points), n, CoordModeOrigin);
 }
 
 }  // namespace xf
