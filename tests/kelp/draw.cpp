@@ -389,7 +389,7 @@ TEST_F(WideLineTest, WideLinesAsRectanglesAreThePixelsOfXsLines) {
         seed = seed * 1103515245u + 12345u;
         return int((seed >> 16) % uint32_t(range));
     };
-    for (int k = 0; k < (getenv("MANY") ? 600 : 60); ++k) {
+    for (int k = 0; k < 60; ++k) {
         std::vector<XPoint> line;
         int spread = k % 4 == 0 ? 80 : k % 4 == 1 ? 8 : k % 4 == 2 ? 20 : 190;  // the last, spikes
         for (int x = 3 + next(5), y = 10 + next(80); x < 150; x += 7 + next(2))
