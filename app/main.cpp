@@ -77,6 +77,8 @@ void sample_when_due() {
     if (now < g_sample_schedule.due(interval)) return;
     g_sample_schedule.taken(now, interval);
     if (!do_live_step()) draw_all();
+    // That frame drew the pointer where it is too.
+    if (g_pointer_pacing.held()) g_pointer_pacing.drawn(now);
 }
 
 // Draws the motion held back once its frame is due.

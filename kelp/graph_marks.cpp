@@ -90,7 +90,7 @@ public:
     }
 
     // What a piece of a line may change.
-    void add(const XGraph::Marks::Piece& piece) {
+    void add(const Piece& piece) {
         if (!piece.join) {
             add_segment(piece.a, piece.p, piece.reach);
             return;
