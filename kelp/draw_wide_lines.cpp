@@ -160,21 +160,56 @@ private:
     }
 };
 
-// A rectangle goes on the last one when they lie side by side in the same
-// rows, as the bodies of a level line do.
+// The shape's rectangles moved to its point.
 void add_placed(const XRectangle* rects, uint32_t count, XPoint at, std::vector<XRectangle>& out) {
-    for (uint32_t i = 0; i < count; ++i) {
-        XRectangle r{short(rects[i].x + at.x), short(rects[i].y + at.y), rects[i].width, rects[i].height};
-        if (!out.empty()) {
-            XRectangle& last = out.back();
-            if (last.y == r.y && last.height == r.height && r.x <= last.x + last.width && last.x <= r.x + r.width) {
-                int x1 = std::min(last.x, r.x), x2 = std::max(last.x + last.width, r.x + r.width);
-                last.x = short(x1);
-                last.width = (unsigned short)(x2 - x1);
+    for (uint32_t i = 0; i < count; ++i)
+        out.push_back(XRectangle{short(rects[i].x + at.x), short(rects[i].y + at.y), rects[i].width, rects[i].height});
+}
+
+// The same pixels in fewer rectangles, for the X server fills each one on
+// its own: the pieces overlap and abut, so each row's spans are merged and
+// equal spans of rows one under another stacked again. The rows are
+// counted into place; placed along the line, a row's spans come nearly in
+// order.
+void merge_rows(std::vector<XRectangle>& rects) {
+    struct RowSpan {
+        short x0, x1;
+    };
+    static std::vector<RowSpan> spans;
+    static std::vector<uint32_t> first, next;
+    static std::vector<size_t> open, reaching;
+    if (rects.size() < 2) return;
+    int top = rects[0].y, bottom = top;
+    for (const XRectangle& r : rects) top = std::min<int>(top, r.y), bottom = std::max(bottom, r.y + r.height);
+    first.assign(size_t(bottom - top) + 1, 0);
+    for (const XRectangle& r : rects)
+        for (int y = r.y; y < r.y + r.height; ++y) ++first[size_t(y - top) + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    next.assign(first.begin(), first.end() - 1);
+    spans.resize(first.back());
+    for (const XRectangle& r : rects)
+        for (int y = r.y; y < r.y + r.height; ++y) spans[next[size_t(y - top)]++] = RowSpan{r.x, short(r.x + r.width)};
+    rects.clear();
+    open.clear();  // the rectangles that reach the row before, left to right
+    for (int y = top; y < bottom; ++y) {
+        auto from = spans.begin() + first[size_t(y - top)], to = spans.begin() + first[size_t(y - top) + 1];
+        for (auto i = from; i != to; ++i)
+            for (auto j = i; j != from && j->x0 < (j - 1)->x0; --j) std::iter_swap(j, j - 1);
+        reaching.clear();
+        size_t k = 0;
+        for (auto i = from; i != to;) {
+            RowSpan s = *i;
+            for (++i; i != to && i->x0 <= s.x1; ++i) s.x1 = std::max(s.x1, i->x1);
+            while (k < open.size() && rects[open[k]].x < s.x0) ++k;
+            if (k < open.size() && rects[open[k]].x == s.x0 && rects[open[k]].width == s.x1 - s.x0) {
+                ++rects[open[k]].height;
+                reaching.push_back(open[k]);
                 continue;
             }
+            reaching.push_back(rects.size());
+            rects.push_back(XRectangle{s.x0, short(y), (unsigned short)(s.x1 - s.x0), 1});
         }
-        out.push_back(r);
+        open.swap(reaching);
     }
 }
 
@@ -219,10 +254,12 @@ void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n
     XLockDisplay(d);
     static std::vector<XRectangle> out;
     out.clear();
-    if (fits(points, n, width) && place_pieces(points, n, width, out))
+    if (fits(points, n, width) && place_pieces(points, n, width, out)) {
+        merge_rows(out);
         XFillRectangles(d, dr, gc, out.data(), int(out.size()));
-    else
+    } else {
         XDrawLines(d, dr, gc, const_cast<XPoint*>(points), n, CoordModeOrigin);
+    }
     XUnlockDisplay(d);
 }
 
