@@ -269,10 +269,39 @@ XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
                       (unsigned short)(ascent + descent)};
 }
 
+namespace {
+
+// The rows the text's glyphs reach above and below its baseline, where the
+// font measures each of its characters (a core font does); the font's
+// bounds for a font that does not, or a character it lacks.
+bool glyph_rows(const XFontStruct& f, const std::string& text, int& ascent, int& descent) {
+    if (!f.per_char || f.min_byte1 != 0 || f.max_byte1 != 0) return false;
+    ascent = descent = -32768;
+    for (unsigned char c : text) {
+        if (c < f.min_char_or_byte2 || c > f.max_char_or_byte2) return false;
+        const XCharStruct& m = f.per_char[c - f.min_char_or_byte2];
+        if (m.width == 0 && m.lbearing == 0 && m.rbearing == 0 && m.ascent == 0 && m.descent == 0) return false;
+        ascent = std::max<int>(ascent, m.ascent), descent = std::max<int>(descent, m.descent);
+    }
+    return true;
+}
+
+// The text's ink box, its rows those of its own glyphs where they are known:
+// a frame that shows only the rows next to a text need not send it.
+XRectangle glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& text) {
+    XRectangle box = text_ink_box(style, x, baseline, text_width_cached(style.font, text));
+    int ascent = 0, descent = 0;
+    if (!glyph_rows(*style.font, text, ascent, descent)) return box;
+    box.y = short(baseline - ascent - 1);
+    box.height = (unsigned short)std::max(0, ascent + descent + 2);
+    return box;
+}
+
+}  // namespace
+
 void draw_text(Display* d, Drawable dr, GC gc, const SStyle& style, int x, int baseline, const std::string& text) {
     if (!style.font || text.empty()) return;
-    if (!shown_list().empty() && !shows(text_ink_box(style, x, baseline, text_width_cached(style.font, text))))
-        return;
+    if (!shown_list().empty() && !shows(glyph_ink_box(style, x, baseline, text))) return;
     XSetFont(d, gc, style.font->fid);
     XSetForeground(d, gc, style.fg);
     XDrawString(d, dr, gc, x, baseline, text.data(), int(text.size()));
