@@ -160,10 +160,23 @@ private:
     }
 };
 
-// The shape's rectangles moved to its point.
+// The shape's rectangles moved to its point. One goes on the last when
+// they lie side by side in the same rows, as the bodies of a level line do,
+// which leaves fewer to merge.
 void add_placed(const XRectangle* rects, uint32_t count, XPoint at, std::vector<XRectangle>& out) {
-    for (uint32_t i = 0; i < count; ++i)
-        out.push_back(XRectangle{short(rects[i].x + at.x), short(rects[i].y + at.y), rects[i].width, rects[i].height});
+    for (uint32_t i = 0; i < count; ++i) {
+        XRectangle r{short(rects[i].x + at.x), short(rects[i].y + at.y), rects[i].width, rects[i].height};
+        if (!out.empty()) {
+            XRectangle& last = out.back();
+            if (last.y == r.y && last.height == r.height && r.x <= last.x + last.width && last.x <= r.x + r.width) {
+                int x1 = std::min(last.x, r.x), x2 = std::max(last.x + last.width, r.x + r.width);
+                last.x = short(x1);
+                last.width = (unsigned short)(x2 - x1);
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
 }
 
 // The same pixels in fewer rectangles, for the X server fills each one on
