@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -61,6 +62,33 @@ struct Shape {
     uint16_t count;
     bool keeps, known;
 };
+
+// Merged spans as rectangles after those in `out`, the same span in rows
+// one under another made one.
+void add_stacked(const raster::Spans& merged, std::vector<XRectangle>& out) {
+    static std::vector<size_t> open, reaching;  // the rectangles that reach the row before, and this row
+    open.clear();
+    reaching.clear();
+    int row = std::numeric_limits<int>::min();
+    size_t k = 0;
+    for (const raster::Span& s : merged) {
+        if (s.y != row) {
+            if (s.y == row + 1) open.swap(reaching);
+            else open.clear();
+            reaching.clear();
+            row = s.y;
+            k = 0;
+        }
+        while (k < open.size() && out[open[k]].x < s.x0) ++k;
+        if (k < open.size() && out[open[k]].x == s.x0 && out[open[k]].width == s.x1 - s.x0) {
+            ++out[open[k]].height;
+            reaching.push_back(open[k]);
+            continue;
+        }
+        reaching.push_back(out.size());
+        out.push_back(XRectangle{short(s.x0), short(s.y), (unsigned short)(s.x1 - s.x0), 1});
+    }
+}
 
 // The shapes met so far, in an open-addressed table: a frame looks up a few
 // hundred. It starts afresh once half full, which bounds it.
@@ -146,13 +174,7 @@ private:
     const Shape& keep(Slot& slot, bool keeps) {
         raster::merge(spans_);
         Shape shape{uint32_t(pool_.size()), 0, keeps, true};
-        for (const raster::Span& s : spans_) {
-            auto above = std::find_if(pool_.begin() + shape.first, pool_.end(), [&](const XRectangle& r) {
-                return r.x == s.x0 && r.width == s.x1 - s.x0 && r.y + r.height == s.y;
-            });
-            if (above != pool_.end()) ++above->height;
-            else pool_.push_back(XRectangle{short(s.x0), short(s.y), (unsigned short)(s.x1 - s.x0), 1});
-        }
+        add_stacked(spans_, pool_);
         shape.count = uint16_t(pool_.size() - shape.first);
         slot.shape = shape;
         ++filled_;
@@ -181,49 +203,15 @@ void add_placed(const XRectangle* rects, uint32_t count, XPoint at, std::vector<
 
 // The same pixels in fewer rectangles, for the X server fills each one on
 // its own: the pieces overlap and abut, so each row's spans are merged and
-// equal spans of rows one under another stacked again. The rows are
-// counted into place; placed along the line, a row's spans come nearly in
-// order.
+// stacked again.
 void merge_rows(std::vector<XRectangle>& rects) {
-    struct RowSpan {
-        short x0, x1;
-    };
-    static std::vector<RowSpan> spans;
-    static std::vector<uint32_t> first, next;
-    static std::vector<size_t> open, reaching;
-    if (rects.size() < 2) return;
-    int top = rects[0].y, bottom = top;
-    for (const XRectangle& r : rects) top = std::min<int>(top, r.y), bottom = std::max(bottom, r.y + r.height);
-    first.assign(size_t(bottom - top) + 1, 0);
+    static raster::Spans spans;
+    spans.clear();
     for (const XRectangle& r : rects)
-        for (int y = r.y; y < r.y + r.height; ++y) ++first[size_t(y - top) + 1];
-    std::partial_sum(first.begin(), first.end(), first.begin());
-    next.assign(first.begin(), first.end() - 1);
-    spans.resize(first.back());
-    for (const XRectangle& r : rects)
-        for (int y = r.y; y < r.y + r.height; ++y) spans[next[size_t(y - top)]++] = RowSpan{r.x, short(r.x + r.width)};
+        for (int y = r.y; y < r.y + r.height; ++y) spans.push_back(raster::Span{y, r.x, r.x + r.width});
+    raster::merge(spans);
     rects.clear();
-    open.clear();  // the rectangles that reach the row before, left to right
-    for (int y = top; y < bottom; ++y) {
-        auto from = spans.begin() + first[size_t(y - top)], to = spans.begin() + first[size_t(y - top) + 1];
-        for (auto i = from; i != to; ++i)
-            for (auto j = i; j != from && j->x0 < (j - 1)->x0; --j) std::iter_swap(j, j - 1);
-        reaching.clear();
-        size_t k = 0;
-        for (auto i = from; i != to;) {
-            RowSpan s = *i;
-            for (++i; i != to && i->x0 <= s.x1; ++i) s.x1 = std::max(s.x1, i->x1);
-            while (k < open.size() && rects[open[k]].x < s.x0) ++k;
-            if (k < open.size() && rects[open[k]].x == s.x0 && rects[open[k]].width == s.x1 - s.x0) {
-                ++rects[open[k]].height;
-                reaching.push_back(open[k]);
-                continue;
-            }
-            reaching.push_back(rects.size());
-            rects.push_back(XRectangle{s.x0, short(y), (unsigned short)(s.x1 - s.x0), 1});
-        }
-        open.swap(reaching);
-    }
+    add_stacked(spans, rects);
 }
 
 // Whether the line's pieces can be looked up at all: each segment has
