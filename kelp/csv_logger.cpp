@@ -102,17 +102,25 @@ void KpCsvLogger::report(const std::string& reason) {
     std::fflush(stderr);
 }
 
-// What the file is owed and `bytes` in one write; cut back when it falls short.
+// What the file is owed and `bytes` in one write. Room is set aside first,
+// so that a row that does not fit is not written at all, and no reader
+// sees a torn one; where the system cannot tell, the file is cut back when
+// the write falls short.
 void KpCsvLogger::write_whole(std::string bytes) {
     bytes.insert(0, owed_);
     long long before = file.size();
     std::string reason;
+    bool regular = before >= 0 && file.is_regular();
+    if (regular && !file.reserve(before, bytes.size(), reason)) {
+        report(reason);
+        return;
+    }
     if (file.write_all(bytes.data(), bytes.size(), reason)) {
         owed_.clear();
         failing_ = false;
         return;
     }
-    if (before >= 0 && file.is_regular()) file.truncate(before);
+    if (regular) file.truncate(before);
     report(reason);
 }
 

@@ -78,6 +78,13 @@ bool KpFile::write_all(const void* data, size_t n, std::string& reason) {
     return true;
 }
 
+bool KpFile::reserve(long long offset, size_t n, std::string& reason) {
+    if (fd_ >= 0 && kp_sys::reserve(fd_, offset, n)) return true;
+    if (fd_ < 0) errno = EBADF;
+    reason = system_reason();
+    return false;
+}
+
 bool KpFile::truncate(long long size) { return fd_ >= 0 && kp_sys::truncate_to(fd_, size); }
 
 bool KpFile::close(std::string& reason) {

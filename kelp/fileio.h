@@ -35,6 +35,9 @@ public:
     // The whole buffer (at the end when opened for appending); false with
     // the reason when any of it could not be written.
     bool write_all(const void* data, size_t n, std::string& reason);
+    // Whether the system finds room for `n` bytes at `offset`, set aside for
+    // them where it can tell; false with the reason when it has none.
+    bool reserve(long long offset, size_t n, std::string& reason);
     // Cuts the file back to `size` bytes.
     bool truncate(long long size);
     // False with the reason when the system reports a failure on closing.

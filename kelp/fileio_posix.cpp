@@ -1,6 +1,7 @@
 // File operations on POSIX: paths are bytes, UTF-8 or not.
 #include "kelp/fileio_sys.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,12 @@ long long read_at(int fd, long long offset, char* out, size_t n) {
 }
 
 bool truncate_to(int fd, long long size) { return ::ftruncate(fd, off_t(size)) == 0; }
+
+// A file system that cannot set room aside (EOPNOTSUPP and the like) leaves
+// it to the write.
+bool reserve(int fd, long long offset, size_t n) {
+    return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(offset), off_t(n)) == 0 || (errno != ENOSPC && errno != EDQUOT);
+}
 
 bool file_status(int fd, long long& size, bool& regular) {
     struct stat st {};

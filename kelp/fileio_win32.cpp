@@ -53,6 +53,9 @@ long long read_at(int fd, long long offset, char* out, size_t n) {
 
 bool truncate_to(int fd, long long size) { return _chsize_s(fd, size) == 0; }
 
+// The C runtime sets no room aside: the write decides.
+bool reserve(int, long long, size_t) { return true; }
+
 bool file_status(int fd, long long& size, bool& regular) {
     struct _stati64 st {};
     if (_fstati64(fd, &st) != 0) return false;

@@ -9,9 +9,11 @@
 // this program too (started inside the namespace): the wineserver is the
 // one that opens the files.
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -34,6 +36,36 @@ bool enter_private_mounts() {
                                 mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return entered;
 }
+
+// The writes to a directory's files from its start on (inotify): a write
+// that is cut back again leaves the file as it was, but not unseen.
+class WriteWatch {
+public:
+    explicit WriteWatch(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, dir.c_str(), IN_MODIFY) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~WriteWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    // Whether the file `name` was written to since the last call.
+    bool written(const std::string& name) {
+        alignas(inotify_event) char buf[4096];
+        bool seen = false;
+        for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len) {
+                const inotify_event* e = reinterpret_cast<inotify_event*>(p);
+                seen = seen || (e->len > 0 && name == e->name);
+            }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
 
 std::vector<CommonSubject> procslice_subjects() {
     std::vector<CommonSubject> all = common_subjects(), programs;
@@ -78,8 +110,9 @@ protected:
     std::vector<std::string> mounts_;
 };
 
-// Rows that do not fit are not written at all, the file is cut back to its
-// last whole row, one message says why, and rows go on once there is room.
+// Rows that do not fit are not written at all (on Windows, the file is cut
+// back to its last whole row), one message says why, and rows go on once
+// there is room.
 TEST_P(WriteFaults, FullDiskWhileLoggingKeepsWholeRowsAndGoesOnOnceThereIsRoom) {
     struct Case {
         const char* name;
@@ -99,10 +132,16 @@ TEST_P(WriteFaults, FullDiskWhileLoggingKeepsWholeRowsAndGoesOnOnceThereIsRoom) 
         write_file(filler, std::string(c.filler, 'f'));
         ASSERT_EQ(fs::file_size(filler), c.filler) << "the disk took less than the filler";
 
+        WriteWatch watch(disk);
+        ASSERT_TRUE(watch.watching());
         auto p = launch({"--logging", log, "--interval", "0.1"});
         ASSERT_TRUE(p->wait_stderr("\n", 60)) << "no word about the full disk";
         std::this_thread::sleep_for(std::chrono::milliseconds(800));  // several rows that do not fit
         EXPECT_EQ(read_file(log), before) << "a torn row was left behind";
+        // Linux sets the room aside first; Windows can only cut a short row back.
+        if (!windows()) {
+            EXPECT_FALSE(watch.written("cpu.csv")) << "a row that did not fit was written in part";
+        }
         fs::remove(filler);
         EXPECT_TRUE(wait_for_lines(log, file_lines(log).size() + (before.empty() ? 3 : 2), 30));
         p->signal(SIGINT);
