@@ -145,7 +145,9 @@ void take_gdi_bounds(DrawableImpl& d) {
 
 }  // namespace
 
+// Only a window is presented: a pixmap's drawing has nowhere to go.
 void mark_dirty(DrawableImpl& d, long long x0, long long y0, long long x1, long long y1) {
+    if (!d.is_window) return;
     x0 = std::max(x0, 0LL);
     y0 = std::max(y0, 0LL);
     x1 = std::min<long long>(x1, d.width);

@@ -126,49 +126,63 @@ int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width
 
 namespace {
 
-// A GXcopy fill under no clip or clip rectangles is written straight into
+// GXcopy fills under no clip or clip rectangles are written straight into
 // the rows of each box, the words PatBlt writes with the foreground's brush
 // (its 24 bits, whatever the depth); false (nothing done) for any other GC.
-bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT& r) {
+// The clip is worked out once for all the rectangles of a request.
+bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
     if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
     uint32_t value = uint32_t(g.foreground) & 0xffffffu;
-    for (const raster::Box& box : boxes) {
-        int x0 = std::max<int>(r.left, box.x0), x1 = std::min<int>(r.right, box.x1);
-        int y0 = std::max<int>(r.top, box.y0), y1 = std::min<int>(r.bottom, box.y1);
-        if (x0 >= x1 || y0 >= y1) continue;
-        if (!flushed) GdiFlush();  // GDI's batched drawing lands before these writes
-        flushed = true;
-        for (int row = y0; row < y1; ++row) fill_words(d.pixels + size_t(row) * d.width + x0, size_t(x1 - x0), value);
-        mark_dirty(d, x0, y0, x1, y1);
-    }
+    for (const RECT* r = rects; r < rects + n; ++r)
+        for (const raster::Box& box : boxes) {
+            int x0 = std::max<int>(r->left, box.x0), x1 = std::min<int>(r->right, box.x1);
+            int y0 = std::max<int>(r->top, box.y0), y1 = std::min<int>(r->bottom, box.y1);
+            if (x0 >= x1 || y0 >= y1) continue;
+            if (!flushed) GdiFlush();  // GDI's batched drawing lands before these writes
+            flushed = true;
+            for (int row = y0; row < y1; ++row)
+                fill_words(d.pixels + size_t(row) * d.width + x0, size_t(x1 - x0), value);
+            mark_dirty(d, x0, y0, x1, y1);
+        }
     return true;
+}
+
+int fill_rects(Drawable d, GC gc, const RECT* rects, size_t n) {
+    {
+        Lock lock(g_mu);
+        DrawableImpl* target = lookup(d);
+        _XGC* g = resolve_gc(gc);
+        if (!target || !g || !target->mem_dc) return 0;
+        if (fill_rows(*target, *g, rects, n)) return 1;
+    }
+    // A pattern blit with the selected solid brush, so that the GC's
+    // function applies to fills as it does to lines.
+    return draw_with(d, gc, kBrush, [&](HDC dc, const _XGC& g) {
+        for (const RECT* r = rects; r < rects + n; ++r)
+            PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, fill_rop_of(g.function));
+    });
+}
+
+RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
+    return RECT{coord(x), coord(y), coord(x + width), coord(y + height)};
 }
 
 }  // namespace
 
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
-    RECT r{coord(x), coord(y), coord(0LL + x + width), coord(0LL + y + height)};
-    {
-        Lock lock(g_mu);
-        DrawableImpl* target = lookup(d);
-        _XGC* g = resolve_gc(gc);
-        if (!target || !g || !target->mem_dc) return 0;
-        if (fill_rows(*target, *g, r)) return 1;
-    }
-    // A pattern blit with the selected solid brush, so that the GC's
-    // function applies to fills as it does to lines.
-    return draw_with(d, gc, kBrush, [&](HDC dc, const _XGC& g) {
-        PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, fill_rop_of(g.function));
-    });
+    RECT box = fill_box(x, y, width, height);
+    return fill_rects(d, gc, &box, 1);
 }
 
-extern "C" int XFillRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
-    for (int i = 0; rects && i < n; ++i)
-        XFillRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    return 1;
+extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, int n) {
+    std::vector<RECT> boxes;
+    boxes.reserve(size_t(std::max(n, 0)));
+    for (int i = 0; rects && i < n; ++i) boxes.push_back(fill_box(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
+    if (!boxes.empty()) fill_rects(d, gc, boxes.data(), boxes.size());
+    return 1;  // as Xlib's, whatever became of the drawing
 }
 
 // GDI would draw a whole ellipse for an arc whose ends fall on one pixel;
