@@ -58,10 +58,24 @@ double cross_x(const Edge& e, int y) {
     return (e.x0 * dy + (e.x1 - e.x0) * (y - e.y0)) / dy;
 }
 
-}  // namespace
+// The spans of a row in order of x0. They mostly come in order already (the
+// pieces of a line lie along it); where not, a few are put in place by an
+// insertion sort, which costs less than setting up the library's sort.
+void sort_row(Spans::iterator first, Spans::iterator last) {
+    if (std::is_sorted(first, last, by_row)) return;
+    if (last - first > 16) {
+        std::sort(first, last, by_row);
+        return;
+    }
+    for (auto i = first + (first != last); i < last; ++i)
+        for (auto j = i; j > first && (j - 1)->x0 > j->x0; --j) std::swap(*(j - 1), *j);
+}
 
 // Sorts by row with one counting pass over the rows (a request's spans lie
-// in a buffer's rows), then by column within each row, where there are few.
+// in a buffer's rows), then by column within each row. A span that overlaps
+// or touches the last one put in its row is joined to it at once: the
+// pieces of a line come in order along it, so that a row crossed by many of
+// them keeps few spans to sort.
 void sort_rows(Spans& spans) {
     if (std::is_sorted(spans.begin(), spans.end(), by_row)) return;
     if (std::is_sorted(spans.rbegin(), spans.rend(), by_row)) {  // a line drawn upwards
@@ -76,21 +90,34 @@ void sort_rows(Spans& spans) {
         return;
     }
     int top = lo->y;
-    static std::vector<size_t> start;
-    static Spans sorted;
+    static std::vector<size_t> start, end;
+    static Spans placed;
     start.assign(size_t(rows) + 1, 0);
     for (const Span& s : spans) ++start[size_t(s.y - top) + 1];
     for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    sorted.resize(spans.size());
-    for (const Span& s : spans) sorted[start[size_t(s.y - top)]++] = s;
-    for (size_t i = 0; i < sorted.size();) {
-        size_t j = i + 1;
-        while (j < sorted.size() && sorted[j].y == sorted[i].y) ++j;
-        std::sort(sorted.begin() + i, sorted.begin() + j, by_row);
-        i = j;
+    end.assign(start.begin(), start.end() - 1);
+    placed.resize(spans.size());
+    for (const Span& s : spans) {
+        size_t row = size_t(s.y - top);
+        if (end[row] > start[row] && s.x0 < s.x1) {
+            Span& last = placed[end[row] - 1];
+            if (last.x0 < last.x1 && s.x0 <= last.x1 && last.x0 <= s.x1) {
+                last.x0 = std::min(last.x0, s.x0);
+                last.x1 = std::max(last.x1, s.x1);
+                continue;
+            }
+        }
+        placed[end[row]++] = s;
     }
-    spans.swap(sorted);
+    spans.clear();
+    for (size_t row = 0; row < end.size(); ++row) {
+        size_t first = spans.size();
+        spans.insert(spans.end(), placed.begin() + long(start[row]), placed.begin() + long(end[row]));
+        sort_row(spans.begin() + long(first), spans.end());
+    }
 }
+
+}  // namespace
 
 void merge(Spans& spans) {
     if (spans.empty()) return;
