@@ -78,8 +78,8 @@ void axis_dashes(int x1, int y1, int x2, int y2, int width, int dash, std::vecto
 // filled rectangles of the very pixels X draws for it: X's wide-line code
 // costs the server several times what those rectangles do. Each segment's
 // and each join's pixels are worked out once for their shape and kept; a
-// line with a piece whose pixels could depend on where it lies (a pixel
-// centre exactly on a slanted edge) goes to XDrawLines.
+// piece whose pixels could depend on where it lies (a pixel centre exactly
+// on a slanted edge) goes to XDrawLines with the points around it.
 void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n, int width);
 // XFillRectangles of those of the `n` rectangles that can show; the array
 // keeps them at its start.

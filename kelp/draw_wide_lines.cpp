@@ -9,8 +9,11 @@
 // but where the rules decide it exactly: on axis-aligned edges, and at the
 // points, which the rasteriser's nudges keep or leave out. A slanted edge
 // meets pixel centres only when the segment's length is a whole number, or
-// when a butt end is long enough to reach another centre; a line with such
-// a piece, or one that turns back on itself, is left to X.
+// when a butt end is long enough to reach another centre; such a piece, or
+// a join where the line turns back on itself, is left to X. X works out
+// each body and each join of a butt-capped line on its own, so it draws
+// such a piece as part of the few points around it, and the rest of the
+// line stays rectangles.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -226,21 +229,43 @@ bool fits(const XPoint* p, int n, int width) {
     return true;
 }
 
-// The rectangles of all the line's pieces into `out`; false when one of
-// them cannot be kept.
-bool place_pieces(const XPoint* points, int n, int width, std::vector<XRectangle>& out) {
+// Points first..last of a line, which X draws itself.
+struct Run {
+    int first, last;
+};
+
+// The run from `first` to `last`, within the line's n points, after those
+// in `runs`, with the last one if they meet: a run of X's is any part of the
+// line, whose joins are the line's own. Its ends must differ, or X would
+// close it with a join the line does not have.
+void add_run(const XPoint* p, int n, int first, int last, std::vector<Run>& runs) {
+    first = std::max(first, 0);
+    last = std::min(last, n - 1);
+    if (!runs.empty() && first <= runs.back().last) {
+        first = runs.back().first;
+        runs.pop_back();
+    }
+    auto closed = [&] { return last - first > 1 && p[first].x == p[last].x && p[first].y == p[last].y; };
+    while (closed() && last + 1 < n) ++last;
+    while (closed()) --first;  // the whole line is never closed: see fits()
+    runs.push_back(Run{first, last});
+}
+
+// The rectangles of the line's pieces into `out`; the parts with a piece
+// that cannot be kept into `runs`: a body with the segments on either side,
+// which gives X its joins too, a join with its two segments.
+void place_pieces(const XPoint* points, int n, int width, std::vector<XRectangle>& out, std::vector<Run>& runs) {
     static ShapeCache cache;
     for (int i = 0; i + 1 < n; ++i) {
         const Shape& body = cache.body(points[i], points[i + 1], width, i == 0, i + 2 == n);
-        if (!body.keeps) return false;
-        add_placed(cache.rects(body), body.count, points[i], out);
+        if (body.keeps) add_placed(cache.rects(body), body.count, points[i], out);
+        else add_run(points, n, i - 1, i + 2, runs);
         if (i + 2 < n) {
             const Shape& join = cache.join(points[i], points[i + 1], points[i + 2], width);
-            if (!join.keeps) return false;
-            add_placed(cache.rects(join), join.count, points[i + 1], out);
+            if (join.keeps) add_placed(cache.rects(join), join.count, points[i + 1], out);
+            else add_run(points, n, i, i + 2, runs);
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -254,13 +279,20 @@ void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n
     // which holds this lock.
     XLockDisplay(d);
     static std::vector<XRectangle> out;
+    static std::vector<Run> runs;
     out.clear();
-    if (fits(points, n, width) && place_pieces(points, n, width, out)) {
+    runs.clear();
+    if (fits(points, n, width)) {
+        place_pieces(points, n, width, out, runs);
+    } else {
+        runs.push_back(Run{0, n - 1});
+    }
+    if (!out.empty()) {
         merge_rows(out);
         XFillRectangles(d, dr, gc, out.data(), int(out.size()));
-    } else {
-        XDrawLines(d, dr, gc, const_cast<XPoint*>(points), n, CoordModeOrigin);
     }
+    for (const Run& r : runs)
+        XDrawLines(d, dr, gc, const_cast<XPoint*>(points + r.first), r.last - r.first + 1, CoordModeOrigin);
     XUnlockDisplay(d);
 }
 
