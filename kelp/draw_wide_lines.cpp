@@ -217,6 +217,24 @@ void merge_rows(std::vector<XRectangle>& rects) {
     add_stacked(spans, rects);
 }
 
+bool meet(const XRectangle& a, const XRectangle& b) {
+    return a.y < b.y + b.height && b.y < a.y + a.height && a.x <= b.x + b.width && b.x <= a.x + a.width;
+}
+
+// Whether merging the rows pays. It costs the program about a quarter of
+// what a rectangle costs the server, for each row of each rectangle, and
+// saves about three rectangles for each one that meets the one placed just
+// before it, as the pieces of a level line do. A line that jumps about
+// crosses each row in places far apart, and saves little.
+bool merging_pays(const std::vector<XRectangle>& rects) {
+    long rows = 0, meeting = 0;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        rows += rects[i].height;
+        meeting += i > 0 && meet(rects[i], rects[i - 1]);
+    }
+    return 10 * meeting > rows;
+}
+
 // Whether the line's pieces can be looked up at all: each segment has
 // length and lies within a key's reach, and the line is not closed.
 bool fits(const XPoint* p, int n, int width) {
@@ -288,7 +306,7 @@ void draw_wide_lines(Display* d, Drawable dr, GC gc, const XPoint* points, int n
         runs.push_back(Run{0, n - 1});
     }
     if (!out.empty()) {
-        merge_rows(out);
+        if (merging_pays(out)) merge_rows(out);
         XFillRectangles(d, dr, gc, out.data(), int(out.size()));
     }
     for (const Run& r : runs)
