@@ -71,3 +71,19 @@ std::vector<XRectangle> x_rects(const std::vector<Box>& rects) {
                                  (unsigned short)(r.y2 - r.y1)});
     return out;
 }
+
+void copy_boxes(Display* d, GC gc, Drawable from, Drawable to, const std::vector<Box>& boxes, int dx, int dy) {
+    if (boxes.size() < 4) {  // a clip costs two requests of its own
+        for (const Box& r : boxes)
+            XCopyArea(d, from, to, gc, r.x1, r.y1, unsigned(r.x2 - r.x1), unsigned(r.y2 - r.y1), r.x1 + dx, r.y1 + dy);
+        return;
+    }
+    Box all = boxes[0];
+    for (const Box& r : boxes)
+        all = Box{std::min(all.x1, r.x1), std::min(all.y1, r.y1), std::max(all.x2, r.x2), std::max(all.y2, r.y2)};
+    std::vector<XRectangle> clip = x_rects(boxes);
+    XSetClipRectangles(d, gc, dx, dy, clip.data(), int(clip.size()), Unsorted);
+    XCopyArea(d, from, to, gc, all.x1, all.y1, unsigned(all.x2 - all.x1), unsigned(all.y2 - all.y1), all.x1 + dx,
+              all.y1 + dy);
+    XSetClipMask(d, gc, None);
+}

@@ -22,3 +22,8 @@ std::vector<Box> coalesced(std::vector<Box> rects);
 // rectangles.
 std::vector<Box> disjoint(const std::vector<Box>& rects);
 std::vector<XRectangle> x_rects(const std::vector<Box>& rects);
+// The boxes of `from` (disjoint, as a clip wants them) copied to `to`, moved
+// by (dx, dy): several as one copy of the box around them under a clip of
+// them, which costs the server one request instead of one per box. The
+// GC's clip is none before and after.
+void copy_boxes(Display* d, GC gc, Drawable from, Drawable to, const std::vector<Box>& boxes, int dx, int dy);

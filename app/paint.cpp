@@ -357,9 +357,7 @@ void draw_pointer(XGraph& graph, const std::vector<Box>& damage, Drawable target
 }
 
 void copy_to_window(const std::vector<Box>& damage, Drawable target) {
-    if (target == g_window) return;
-    for (const XRectangle& r : x_rects(damage))
-        XCopyArea(g_display, target, g_window, g_gc, r.x, r.y, r.width, r.height, r.x, r.y);
+    if (target != g_window) copy_boxes(g_display, g_gc, target, g_window, damage, 0, 0);
 }
 
 // Motion alone: the old crosshair and tooltip give way to the underlay.

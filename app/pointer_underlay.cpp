@@ -30,12 +30,13 @@ PointerUnderlay* underlay_for(const XGraph* graph, Drawable target) {
 }
 
 void copy_underlay(const PointerUnderlay& u, const std::vector<Box>& damage, Drawable scene, bool to_scene) {
-    for (const Box& r : damage) {
+    static std::vector<Box> parts;
+    parts.clear();
+    for (const Box& r : damage) {  // in the coordinates of the drawable copied from
         Box p = meet(r, u.box);
         if (p.empty()) continue;
-        unsigned w = unsigned(p.x2 - p.x1), h = unsigned(p.y2 - p.y1);
-        int ux = p.x1 - u.box.x1, uy = p.y1 - u.box.y1;
-        if (to_scene) XCopyArea(g_display, u.pixmap, scene, g_gc, ux, uy, w, h, p.x1, p.y1);
-        else XCopyArea(g_display, scene, u.pixmap, g_gc, p.x1, p.y1, w, h, ux, uy);
+        parts.push_back(to_scene ? Box{p.x1 - u.box.x1, p.y1 - u.box.y1, p.x2 - u.box.x1, p.y2 - u.box.y1} : p);
     }
+    if (to_scene) copy_boxes(g_display, g_gc, u.pixmap, scene, parts, u.box.x1, u.box.y1);
+    else copy_boxes(g_display, g_gc, scene, u.pixmap, parts, -u.box.x1, -u.box.y1);
 }

@@ -47,6 +47,14 @@ std::vector<uint32_t> drawn_pixels() {
     return testsupport::read_back(g_display, xf::drawn_pixels(g_window), 0, 0, a.width, a.height);
 }
 
+// What the window shows.
+std::vector<uint32_t> window_pixels() {
+    XSync(g_display, False);
+    XWindowAttributes a;
+    XGetWindowAttributes(g_display, g_window, &a);
+    return testsupport::read_back(g_display, g_window, 0, 0, a.width, a.height);
+}
+
 // Shares that jump between the plot's top and bottom at every frame.
 void jumpy_frames(int count) {
     for (int i = 0; i < count; ++i) {
@@ -203,8 +211,9 @@ TEST_F(ThemedPaint, RedrawingAThemedWindowLeavesItAsItWas) {
 }
 
 // After every step the frame drawn from the damage equals a drawing of the
-// whole window, in both kinds of target, plain and with cards; no card is
-// read back from the server.
+// whole window, in both kinds of target, plain and with cards, and the
+// window shows the scene it was drawn into; no card is read back from the
+// server.
 TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
     struct Step {
         const char* name;
@@ -277,15 +286,15 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
                 step.act();
                 draw_all();
                 std::vector<uint32_t> frame = drawn_pixels();
+                if (mode == 2)
+                    EXPECT_EQ(differing(window_pixels(), frame), 0u)
+                        << "the window apart from the scene after \"" << step.name << "\", theme \"" << theme << "\"";
                 redraw_all();
                 EXPECT_EQ(differing(frame, drawn_pixels()), 0u)
                     << "pixels apart from a full redraw after \"" << step.name << "\", theme \"" << theme
                     << "\", render mode " << mode;
             }
             EXPECT_EQ(xf::card_read_backs(), read_backs) << "theme \"" << theme << "\", render mode " << mode;
-            if (mode == 2) {
-                EXPECT_EQ(differing(read_pixels(0, 0, 960, 680), drawn_pixels()), 0u) << theme;
-            }
         }
 }
 
