@@ -56,11 +56,6 @@ Frame frame_of(const CpuCounters& delta) {
     return f;
 }
 
-double monotonic_seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 void record_frame(const double* pct, const char* bar) {
@@ -85,8 +80,7 @@ void do_track() {
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
         std::memcpy(g_prev_cpu, sample.total, sizeof g_prev_cpu);
-        g_prev_sample_at = monotonic_seconds();
-        g_sample_schedule.start(SampleSchedule::Clock::now());
+        g_sample_schedule.start(SampleSchedule::Clock::now(), entry_interval());
         percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;
@@ -106,7 +100,6 @@ bool do_live_step() {
         refresh_view();
         return false;
     }
-    double at = monotonic_seconds();
     // A counter that went backwards (VM migration, CPU hotplug, iowait under
     // NO_HZ) counts as no time rather than wrapping to a huge share, and the
     // note line says so.
@@ -114,9 +107,7 @@ bool do_live_step() {
     bool backwards = cpu_delta(g_prev_cpu, now.total, delta);
     backwards = percpu_record(now.cpus) || backwards;
     std::memcpy(g_prev_cpu, now.total, sizeof g_prev_cpu);
-    double late = sample_lateness(at - g_prev_sample_at, entry_interval());
-    g_prev_sample_at = at;
-    g_frame_warning = frame_warning(backwards, late);
+    g_frame_warning = frame_warning(backwards, g_sample_schedule.lateness());
     Frame f = frame_of(delta);
     print_frame(f.pct, f.bar);
     record_frame(f.pct, f.bar);

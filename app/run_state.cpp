@@ -3,7 +3,6 @@
 #include "app/percpu.h"
 
 CpuCounters g_prev_cpu = {};
-double g_prev_sample_at = 0;
 double g_pct[kShareCount] = {};
 char g_bar[kBarLength + 1] = "";
 std::vector<double> g_user_hist;

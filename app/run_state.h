@@ -7,7 +7,6 @@
 constexpr int kHistoryLength = 60;  // most entries the three histories keep
 
 extern CpuCounters g_prev_cpu;      // baseline of live tracking
-extern double g_prev_sample_at;     // when it was read, monotonic seconds
 extern double g_pct[kShareCount];   // shares of the latest recorded frame
 extern char g_bar[kBarLength + 1];  // its text bar, NUL-terminated
 extern std::vector<double> g_user_hist;  // oldest first, same length as the others

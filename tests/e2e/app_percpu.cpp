@@ -21,11 +21,9 @@ using namespace apptest;
 
 namespace {
 
-const Rect kNote{20, 510, 920, 26};
 const char* const kPerCpuColumns = "CPU:90|Busy:90|User:90|System:80";
 const uint32_t kNamedColours[] = {0x1E78C8, 0xC83C1E, 0x3CA03C, 0x9650BE};
 const uint32_t kMuted = 0xAFAFAF;
-const uint32_t kWarning = 0xB06000;
 // What the file holds until its writer starts; tracking starts over at the
 // first Refresh anyway.
 const char* const kNoCounters = "";
@@ -239,24 +237,6 @@ bool all_ink_in(const std::vector<uint32_t>& px, uint32_t rgb) {
         for (int shift : {16, 8, 0})
             if (int((p >> shift) & 255) < int((rgb >> shift) & 255)) return false;
     return std::count(px.begin(), px.end(), rgb) > 0;
-}
-
-std::vector<uint32_t> note_pixels(App& app) {
-    return app.screen().pixels(app.window(), kNote.x, kNote.y, kNote.w, kNote.h);
-}
-
-// Waits until the note line shows ink in the warning colour (or, with
-// `shown` false, none at all).
-bool wait_note(App& app, bool shown, double timeout_s = 8) {
-    double end = now_seconds() + timeout_s;
-    while (now_seconds() < end) {
-        std::vector<uint32_t> px = note_pixels(app);
-        bool any = std::count(px.begin(), px.end(), kWarning) > 0;
-        bool blank = std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xFFFFFF; });
-        if (shown ? any : blank) return true;
-        pause_s(0.05);
-    }
-    return false;
 }
 
 // The first `columns` columns of the note's mask against the status probe's

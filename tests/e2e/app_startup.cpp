@@ -87,6 +87,22 @@ TEST(AppStartup, CloseRequestEndsWithStatusZeroOtherMessagesDoNot) {
     }
 }
 
+// The system's own keys reach Windows: Alt+F4 closes the window as its
+// close box does. (X without a window manager has no such key.)
+TEST(AppStartup, AltF4EndsTheWindowsBuildWithStatusZero) {
+    std::vector<Build> builds = procslice_builds();
+    if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
+    App app(builds[1]);
+    ASSERT_NE(app.window(), 0u);
+    ASSERT_TRUE(app.wait_frames(1, 10));
+    ASSERT_TRUE(app.click(kStatus));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(app.window())}));
+    ASSERT_TRUE(press_keys({"alt+F4"}));
+    Result r = app.finish(15);
+    EXPECT_FALSE(r.timed_out) << "Alt+F4 did not close the window";
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(AppStartup, LinuxWithoutADisplay) {
     const Build linux_build = procslice_builds()[0];
     const std::vector<Env> environments = {Env(1, "DISPLAY"), Env(1, "DISPLAY=:9999")};
