@@ -96,6 +96,12 @@ Size layout_min_size() {
     return {at_scale(fixed_right() + kMargin), at_scale(kDesignSize.height - stretched_height() + kMinBodyHeight)};
 }
 
+Size layout_default_size(Size room) {
+    Size design = layout_design_size(), least = layout_min_size();
+    return {std::max(least.width, std::min(design.width, room.width)),
+            std::max(least.height, std::min(design.height, room.height))};
+}
+
 Rect layout_place(const LayoutRow& row, Size window) {
     Size design = layout_design_size(), least = layout_min_size();
     int grow_x = std::max(window.width, least.width) - design.width;

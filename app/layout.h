@@ -67,6 +67,9 @@ struct Size {
 // scale in force (xf::ui_scale).
 Size layout_design_size();
 Size layout_min_size();
+// The default size for a window that has `room` on the screen: the design
+// size, capped to the room but never below the least size.
+Size layout_default_size(Size room);
 // Where the row's widget goes in a window of this size; a window below the
 // minimum size gets the minimum layout (its right and bottom parts cut off).
 Rect layout_place(const LayoutRow& row, Size window);

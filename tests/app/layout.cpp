@@ -212,6 +212,28 @@ TEST(LayoutFit, AtScaleTwoTheDesignDoubles) {
         EXPECT_EQ(text_of(layout_place(row, design)), text_of(Rect{2 * row.x, 2 * row.y, 2 * row.w, 2 * row.h}));
 }
 
+TEST(LayoutFit, TheDefaultSizeIsCappedToTheRoomButNotBelowTheLeastSize) {
+    struct Case {
+        double scale;
+        Size room;
+        const char* size;
+    };
+    const Case cases[] = {
+        {1.0, {1236, 980}, "0,0 960x680"},    // fits
+        {1.0, {960, 680}, "0,0 960x680"},     // just fits
+        {1.0, {920, 600}, "0,0 920x600"},     // capped both ways
+        {1.0, {400, 300}, "0,0 900x440"},     // never below the least size
+        {2.0, {1876, 1036}, "0,0 1876x1036"}, // 1920 x 1080 at Xft.dpi 192
+        {2.0, {1236, 980}, "0,0 1800x980"},   // the least width wins
+        {2.0, {4000, 3000}, "0,0 1920x1360"},
+    };
+    for (const Case& c : cases) {
+        ScaleScope scope(c.scale);
+        Size s = layout_default_size(c.room);
+        EXPECT_EQ(text_of({0, 0, s.width, s.height}), c.size) << c.scale << ", room " << c.room.width << "x" << c.room.height;
+    }
+}
+
 TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {
     EXPECT_FALSE(relayout({960, 680})) << "built for the window's own size";
     ASSERT_TRUE(relayout({1280, 1024}));

@@ -195,21 +195,6 @@ TEST(AppFit, XpropShowsClassNamePidMachineIconAndLeastSize) {
     }
 }
 
-namespace {
-
-// Sets the root window's X resources (empty: removes them) as xrdb would.
-bool set_resources(const std::string& text) {
-    test_display();
-    std::vector<std::string> args = {"-root"};
-    if (text.empty())
-        args.insert(args.end(), {"-remove", "RESOURCE_MANAGER"});
-    else
-        args.insert(args.end(), {"-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text});
-    return run(Build{"xprop", {"/usr/bin/xprop"}, false}, args).status == 0;
-}
-
-}  // namespace
-
 // Xft.dpi counts on Linux (the Windows build asks the system instead);
 // KELP_SCALE wins over it, and a bad KELP_SCALE is ignored with a warning.
 TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {

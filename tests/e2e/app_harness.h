@@ -151,6 +151,17 @@ inline bool wait_note(App& app, bool shown, double timeout_s = 8) {
     return false;
 }
 
+// Sets the root window's X resources (empty: removes them) as xrdb would.
+inline bool set_resources(const std::string& text) {
+    test_display();
+    std::vector<std::string> args = {"-root"};
+    if (text.empty())
+        args.insert(args.end(), {"-remove", "RESOURCE_MANAGER"});
+    else
+        args.insert(args.end(), {"-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text});
+    return run(Build{"xprop", {"/usr/bin/xprop"}, false}, args).status == 0;
+}
+
 // The status line's pixels.
 inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
     return s.pixels(window, kStatus.x, kStatus.y, kStatus.w, kStatus.h);
