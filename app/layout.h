@@ -78,6 +78,12 @@ Rect widget_rect(const LayoutRow& row);
 
 // The window size the widgets are placed for.
 extern Size g_layout_size;
+// How far the entry and the buttons sit right of their design places, and
+// the interval label is wider: what its text needs beyond its design width
+// in the font the server gave (0 unless that font is wider than the scale
+// meant, as where a server has no font small enough). The least size grows
+// with it.
+extern int g_control_shift;
 
 // Places every widget for a window of this size. False when the widgets are
 // placed for this size already: a window that only moved needs no redraw.

@@ -52,8 +52,10 @@ std::vector<std::string> xlfd_fields(const std::string& name) {
     return fields;
 }
 
-std::string with_pixel_size(std::vector<std::string> fields, int size) {
-    fields[7] = std::to_string(size);
+bool has_pixel_size(const std::vector<std::string>& fields) { return fields.size() > 8; }
+
+std::string with_pixel_size(std::vector<std::string> fields, const std::string& size) {
+    fields[7] = size;
     std::string name = fields[0];
     for (size_t i = 1; i < fields.size(); ++i) name += "-" + fields[i];
     return name;
@@ -84,16 +86,58 @@ double scale_from(const char* env_value, const char* resources, std::string& war
     return in_range(from_dpi) ? from_dpi : 1.0;
 }
 
-std::vector<std::string> scaled_font_names(const std::string& name, double scale) {
+int font_pixel_size(const std::string& name) {
     std::vector<std::string> fields = xlfd_fields(name);
-    long size = fields.size() > 8 ? std::strtol(fields[7].c_str(), nullptr, 10) : 0;
-    if (scale == 1.0 || size <= 0) return {name};
-    int wanted = int(std::lround(double(size) * scale));
-    std::vector<std::string> names = {with_pixel_size(fields, wanted)};
-    for (int d = 1; d <= std::max(2, wanted / 4); ++d) {
-        if (wanted - d >= 6) names.push_back(with_pixel_size(fields, wanted - d));
-        names.push_back(with_pixel_size(fields, wanted + d));
+    if (!has_pixel_size(fields) || fields[7].empty()) return -1;
+    char* end = nullptr;
+    long size = std::strtol(fields[7].c_str(), &end, 10);
+    return *end || size < 0 ? -1 : int(size);
+}
+
+std::string any_size_pattern(const std::string& name) {
+    std::vector<std::string> fields = xlfd_fields(name);
+    return has_pixel_size(fields) ? with_pixel_size(fields, "*") : std::string();
+}
+
+namespace {
+
+// Of the scalable names, one in the Latin-1 charset the unscaled name gets
+// where there is one.
+const std::string* scalable_of(const std::vector<std::string>& listed) {
+    const std::string* first = nullptr;
+    const std::string latin1 = "-iso8859-1";
+    for (const std::string& n : listed) {
+        if (font_pixel_size(n) != 0) continue;
+        if (n.size() > latin1.size() && n.compare(n.size() - latin1.size(), latin1.size(), latin1) == 0) return &n;
+        if (!first) first = &n;
     }
+    return first;
+}
+
+int nearest_size(const std::vector<std::string>& listed, int wanted) {
+    int nearest = 0;
+    for (const std::string& n : listed) {
+        int s = font_pixel_size(n);
+        if (s <= 0) continue;
+        int d = std::abs(s - wanted), best = std::abs(nearest - wanted);
+        if (!nearest || d < best || (d == best && s > nearest)) nearest = s;
+    }
+    return nearest;
+}
+
+}  // namespace
+
+std::vector<std::string> scaled_font_names(const std::string& name, double scale,
+                                           const std::vector<std::string>& listed) {
+    int size = font_pixel_size(name);
+    if (scale == 1.0 || size <= 0) return {name};
+    std::vector<std::string> fields = xlfd_fields(name);
+    int wanted = std::max(1, int(std::lround(double(size) * scale)));
+    std::vector<std::string> names = {with_pixel_size(fields, std::to_string(wanted))};
+    if (const std::string* scalable = scalable_of(listed))
+        names.push_back(with_pixel_size(xlfd_fields(*scalable), std::to_string(wanted)));
+    int nearest = nearest_size(listed, wanted);
+    if (nearest && nearest != wanted) names.push_back(with_pixel_size(fields, std::to_string(nearest)));
     return names;
 }
 

@@ -28,9 +28,17 @@ double scale_from(const char* env_value, const char* resources, std::string& war
 
 // The X font names to try, in order, for `name` at `scale`: the name itself
 // at scale 1, or for an XLFD name with a pixel size the same name at the
-// scaled size (a scalable font gives it exactly) followed by the nearest
-// other sizes (bitmap fonts exist only at some).
-std::vector<std::string> scaled_font_names(const std::string& name, double scale);
+// scaled size, then from `listed` (what the server lists for the name at
+// any size) a scalable font (size 0) at that size, then the size nearest to
+// it (bitmap fonts exist only at some; the larger of two as near). So text
+// never gets smaller as the scale grows: past the largest size it stays there.
+std::vector<std::string> scaled_font_names(const std::string& name, double scale,
+                                           const std::vector<std::string>& listed);
+// The pattern that lists `name` at every pixel size; empty for a name
+// without a pixel size.
+std::string any_size_pattern(const std::string& name);
+// The pixel size of an XLFD name, 0 for a scalable one; -1 without one.
+int font_pixel_size(const std::string& name);
 
 }  // namespace xf
 

@@ -4,13 +4,15 @@
 #        scripts/deps.sh list [run|test]   prints the packages, one a line
 # Fonts are a fixed set, so that Wine draws the same text on every machine:
 # DejaVu (the only fonts the tests' fontconfig sees, see testenv.sh) and
-# Wine's own fonts, whose Tahoma the Windows build asks for.
+# Wine's own fonts, whose Tahoma the Windows build asks for; the standard X
+# bitmap fonts (xfonts-base) for the test of text at every scale, on an Xvfb
+# of its own (the other tests' Xvfb has only its built-in fonts).
 set -euo pipefail
 run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
 test_pkgs="$run_pkgs
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
-  desktop-file-utils zip unzip"
+  desktop-file-utils zip unzip xfonts-base"
 if [ "${1:-}" = list ]; then
   pkgs=$test_pkgs; [ "${2:-test}" = run ] && pkgs=$run_pkgs
   printf '%s\n' $pkgs

@@ -234,6 +234,20 @@ TEST(LayoutFit, TheDefaultSizeIsCappedToTheRoomButNotBelowTheLeastSize) {
     }
 }
 
+// A font wider than the scale meant: the label widens for its text, the
+// entry and the buttons move right by as much, and the least width grows.
+TEST(LayoutFit, TheControlRowMakesRoomForTheLabelsText) {
+    Size least = layout_min_size();
+    g_control_shift = 17;
+    EXPECT_EQ(layout_min_size().width, least.width + 17);
+    EXPECT_EQ(layout_min_size().height, least.height);
+    EXPECT_EQ(text_of(layout_place(kLayout[6], {960, 680})), "20,545 132x34") << "the label";
+    EXPECT_EQ(text_of(layout_place(kLayout[7], {960, 680})), "152,545 60x34") << "the entry";
+    EXPECT_EQ(text_of(layout_place(kLayout[12], {960, 680})), "797,545 100x34") << "the last button";
+    EXPECT_EQ(text_of(layout_place(kLayout[5], {960, 680})), "20,510 920x26") << "the note, above";
+    g_control_shift = 0;
+}
+
 TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {
     EXPECT_FALSE(relayout({960, 680})) << "built for the window's own size";
     ASSERT_TRUE(relayout({1280, 1024}));

@@ -3,6 +3,7 @@
 // as large at KELP_SCALE=2; the properties that name it to the desktop.
 // Both builds, on an Xvfb large enough for the scaled window.
 #include "app_harness.h"
+#include "text_lines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -231,4 +232,10 @@ TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {
         }
     }
     set_resources("");
+}
+
+// With only the server's built-in fonts the text cannot follow the scale,
+// but no line of it disappears, and "Interval(s):" keeps clear of the entry.
+TEST(AppFit, WithOnlyTheBuiltInFontsEveryLineShowsAtEveryScale) {
+    expect_text_lines(procslice_builds()[0], {0.5, 0.75, 1, 2});
 }
