@@ -131,6 +131,8 @@ void do_stop() {
 }
 
 void do_show_example() {
+    // The example is of the aggregate's split, which only the split view shows.
+    if (g_percpu_view) do_switch_view();
     g_tracking = false;
     g_live = false;
     reset_run_state();

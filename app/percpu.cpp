@@ -60,6 +60,7 @@ void percpu_start(const std::vector<CpuLine>& cpus) {
         if (t.present) continue;  // a repeated line counts once
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);
         t.present = true;
+        t.busy = t.user = t.system = kAbsent;  // no share until the first frame
         g_cpu_order.push_back(line.id);
     }
 }

@@ -10,7 +10,7 @@ struct CpuTrack {
     CpuCounters prev{};             // baseline of the next delta
     bool present = false;           // listed in the latest sample
     bool was_present = false;       // listed in the one before (while recording a frame)
-    double busy = 0, user = 0, system = 0;  // shares of the latest frame; NaN just after a return
+    double busy = 0, user = 0, system = 0;  // shares of the latest frame; NaN before the first one and just after a return
     std::vector<double> busy_hist;  // one entry per recorded frame, oldest first; NaN while absent
 };
 

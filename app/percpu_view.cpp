@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,6 @@ void swap_view_state() {
     other = shown;
 }
 
-// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
-// printf's cost for three cells of every CPU in every frame.
-std::string share_text(double v) {
-    if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
-    long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
-    return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
-}
-
 std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
 
 // The busiest few of the present CPUs, busiest first; equal ones in the
@@ -107,6 +100,23 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
+// "12.5%", as printf's "%.1f%%" gives it, without printf's cost for three
+// cells of every CPU in every frame: only a share whose tenths lie near a
+// half (where the product's rounding may hide which side of it the share
+// is, as 100 / 2000 * 10 comes out 0.5 exactly) goes to printf.
+std::string share_text(double v) {
+    if (!std::isfinite(v)) return "--";  // no frame yet since the start or since the CPU came back
+    v = std::min(std::max(v, 0.0), 1000.0);
+    double tenths = v * 10.0;
+    if (std::fabs(tenths - std::floor(tenths) - 0.5) < 1e-6) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f%%", v);
+        return text;
+    }
+    long t = std::lround(tenths);
+    return std::to_string(t / 10) + "." + char('0' + t % 10) + "%";
+}
+
 void do_switch_view() {
     g_percpu_view = !g_percpu_view;
     g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
@@ -144,7 +154,7 @@ void fill_percpu_graph() {
     for (size_t k = 0; k < named; ++k)
         put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    if (others > 0) put_series(used, std::to_string(others) + (others == 1 ? " more CPU" : " more CPUs"), muted_colour(), {}, true);
     g_graph->series.resize(used);
     g_graph->follow_new_data(g_percpu_items_shown);
     g_percpu_items_shown = g_graph->item_count();

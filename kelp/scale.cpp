@@ -82,8 +82,9 @@ double scale_from(const char* env_value, const char* resources, std::string& war
         if (in_range(v)) return v;
         warning = std::string("KELP_SCALE \"") + env_value + "\" ignored: a number from 0.5 to 4 is expected";
     }
-    double from_dpi = xft_dpi(resources) / kBaseDpi;
-    return in_range(from_dpi) ? from_dpi : 1.0;
+    double from_dpi = xft_dpi(resources) / kBaseDpi;  // NaN without one, or with no number
+    if (from_dpi > 0 && std::isfinite(from_dpi)) return std::clamp(from_dpi, kMinScale, kMaxScale);
+    return 1.0;
 }
 
 int font_pixel_size(const std::string& name) {

@@ -23,7 +23,8 @@ int scaled(int pixels);
 // The scale for a KELP_SCALE value (null when unset) and an X resource
 // string (null when there is none). A KELP_SCALE that is not a number from
 // kMinScale to kMaxScale is ignored with `warning` set; a dots-per-inch value
-// outside that range (as scale) gives 1.
+// outside that range (as scale) gives the nearest scale in it, one that is no
+// positive number 1.
 double scale_from(const char* env_value, const char* resources, std::string& warning);
 
 // The X font names to try, in order, for `name` at `scale`: the name itself

@@ -4,6 +4,9 @@
 
 #include "app/percpu.h"
 
+#include <cmath>
+#include <cstdio>
+
 using PerCpuView = AppWindow;
 
 namespace {
@@ -89,6 +92,56 @@ TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
     EXPECT_EQ(read_pixels(0, 40, 960, 500), split);
     g_percpu_button->on_click();
     EXPECT_EQ(g_table->selected, 11) << "and the per-CPU view as it was left";
+}
+
+// Each share rounds as printf's "%.1f%%" does, also where its tenths come
+// out a half exactly (1 / 2000 is 0.05 %: printf gives 0.1).
+TEST(ShareText, RoundsAsPrintfDoes) {
+    struct Case {
+        double share;
+        const char* text;
+    };
+    const Case cases[] = {
+        {100.0 * 1 / 2000, "0.1%"}, {100.0 * 3 / 2000, "0.1%"},  {100.0 * 5 / 4000, "0.1%"},
+        {100.0 * 7 / 4000, "0.2%"}, {12.5, "12.5%"},             {12.25, "12.2%"},
+        {12.26, "12.3%"},           {99.96, "100.0%"},           {0.0, "0.0%"},
+        {100.0, "100.0%"},          {-1.0, "0.0%"},              {NAN, "--"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(share_text(c.share), c.text) << c.share;
+    for (int total : {100, 400, 1000, 2000, 3000, 4000, 6000, 8192}) {
+        int differ = 0;
+        for (int k = 0; k <= total; ++k) {
+            double v = 100.0 * k / total;
+            char want[16];
+            std::snprintf(want, sizeof want, "%.1f%%", v);
+            differ += share_text(v) != want;
+        }
+        EXPECT_EQ(differ, 0) << "of " << total << " ticks";
+    }
+}
+
+TEST_F(PerCpuView, RowsShowNoShareBeforeTheFirstFrame) {
+    g_percpu_button->on_click();
+    percpu_start({{0, {}}, {1, {}}});
+    refresh_view();
+    ASSERT_EQ(g_table->rows.size(), 2u);
+    for (const std::vector<std::string>& row : g_table->rows)
+        EXPECT_EQ(row, (std::vector<std::string>{row[0], "--", "--", "--"}));
+    EXPECT_EQ(legend(*g_graph), std::vector<std::string>{"2 more CPUs"});
+    one_frame_of(5);
+    refresh_view();
+    EXPECT_EQ(legend(*g_graph).back(), "1 more CPU");
+}
+
+TEST_F(PerCpuView, ExampleDataSwitchesBackToTheSplit) {
+    g_percpu_button->on_click();
+    ASSERT_TRUE(g_percpu_view);
+    g_mock_button->on_click();
+    EXPECT_FALSE(g_percpu_view);
+    EXPECT_EQ(g_percpu_button->text, "Per CPU");
+    ASSERT_EQ(g_table->rows.size(), 9u);
+    EXPECT_EQ(g_table->rows[0][0], "user");
+    EXPECT_EQ(g_table->columns[0].title, "Segment");
 }
 
 TEST_F(PerCpuView, LegendNamesTheBusiestFewAndMutesTheRest) {

@@ -26,8 +26,13 @@ TEST(Scale, ComesFromKelpScaleElseXftDpi) {
         {nullptr, "Xft.antialias:\t1\nXft.dpi:  144  \nXft.hinting:\t1\n", 1.5, false},
         {nullptr, "Xft.dpi:\t144", 1.5, false},              // no line end
         {nullptr, "Xft.dpi:\tlarge\n", 1.0, false},          // not a number
-        {nullptr, "Xft.dpi:\t24\n", 1.0, false},             // 0.25: outside 0.5 .. 4
-        {nullptr, "Xft.dpi:\t960\n", 1.0, false},            // 10
+        {nullptr, "Xft.dpi:\t24\n", 0.5, false},             // 0.25: the least scale
+        {nullptr, "Xft.dpi:\t40\n", 0.5, false},
+        {nullptr, "Xft.dpi:\t480\n", 4.0, false},            // 5: the greatest
+        {nullptr, "Xft.dpi:\t960\n", 4.0, false},
+        {nullptr, "Xft.dpi:\t0\n", 1.0, false},              // no density
+        {nullptr, "Xft.dpi:\t-96\n", 1.0, false},
+        {nullptr, "Xft.dpi:\tinf\n", 1.0, false},
         {nullptr, "*Xft.dpi:\t192\nXTerm*dpi: 192\n", 1.0, false},  // only the plain resource counts
         {"2", "Xft.dpi:\t96\n", 2.0, false},
         {"1.5", nullptr, 1.5, false},
