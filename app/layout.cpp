@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kelp/colour_math.h"
 #include "kelp/draw.h"
 #include "kelp/scale.h"
 
@@ -203,7 +204,7 @@ TListView* make_list(int screen, const LayoutRow& row) {
     TListView* t = make<TListView>(screen, row);
     if (g_theme) {
         t->fill_rgb = rgb(g_theme->surface);
-        t->select_rgb = rgb(g_theme->selection);
+        t->select_rgb = xf::selection_fill(rgb(g_theme->selection), t->fill_rgb, rgb(g_theme->accent));
         t->grid_rgb = rgb(g_theme->border);
         t->disabled_rgb = rgb(g_theme->fg);
     }
@@ -235,7 +236,10 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
-    if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    if (g_theme) {
+        e->base_rgb = rgb(g_theme->surface);
+        e->select_rgb = xf::selection_fill(rgb(g_theme->selection), e->base_rgb, rgb(g_theme->accent));
+    }
     e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();

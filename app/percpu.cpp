@@ -9,6 +9,7 @@
 
 std::map<int, CpuTrack> g_cpu_tracks;
 std::vector<int> g_cpu_order;
+std::map<int, int> g_cpu_colour_slots;
 
 namespace {
 
@@ -54,6 +55,7 @@ double busy_share(const double* pct) {
 void percpu_start(const std::vector<CpuLine>& cpus) {
     g_cpu_tracks.clear();
     g_cpu_order.clear();
+    g_cpu_colour_slots.clear();
     g_percpu_frames = 0;
     for (const CpuLine& line : cpus) {
         CpuTrack& t = g_cpu_tracks[line.id];

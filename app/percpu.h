@@ -16,12 +16,15 @@ struct CpuTrack {
 
 extern std::map<int, CpuTrack> g_cpu_tracks;
 extern std::vector<int> g_cpu_order;  // the CPUs of the latest sample, in the kernel's order
+// The colour (0 the first) each CPU named in the legend has: a CPU keeps its
+// colour while it stays among the named, so its whole line keeps it.
+extern std::map<int, int> g_cpu_colour_slots;
 
 // Busy share of a delta's shares: everything but idle and iowait (0 when the
 // CPU counted no time at all).
 double busy_share(const double* pct);
 
-// Forgets every CPU and takes `cpus` as the new baseline.
+// Forgets every CPU (and their colours) and takes `cpus` as the new baseline.
 void percpu_start(const std::vector<CpuLine>& cpus);
 // Appends one frame for every known CPU. A CPU that was absent gets a new
 // baseline and no share this frame. True when a counter of a CPU that was

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/layout.h"
 #include "app/percpu.h"
 #include "app/view.h"
+#include "kelp/colour_math.h"
 #include "kelp/scale.h"
 
 bool g_percpu_view = false;
@@ -22,9 +25,16 @@ constexpr int kNamedCpus = 4;
 const Srgb kNamedColours[kNamedCpus] = {{30, 120, 200}, {200, 60, 30}, {60, 160, 60}, {150, 80, 190}};
 const Srgb kMutedColour{175, 175, 175};
 
+// A theme's muted colour is its quiet text colour, as bright as the chart
+// colours or brighter in some; most of the way toward the plot's
+// background it stays quieter than every named line.
+constexpr double kMutedTowardBackground = 0.6;
+
 Srgb rgb(const KpColor& c) { return Srgb{c.r, c.g, c.b}; }
-Srgb named_colour(size_t rank) { return g_theme ? rgb(g_theme->palette[rank]) : kNamedColours[rank]; }
-Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
+Srgb named_colour(int slot) { return g_theme ? rgb(g_theme->palette[slot]) : kNamedColours[slot]; }
+Srgb muted_colour() {
+    return g_theme ? xf::mix(rgb(g_theme->muted), rgb(g_theme->bg), kMutedTowardBackground) : kMutedColour;
+}
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 
@@ -143,16 +153,39 @@ void fill_percpu_table() {
     g_table->first_visible = std::min(g_table->first_visible, last_top);
 }
 
-// Lines of unnamed CPUs first, so that the named ones are drawn over them.
+namespace {
+
+int first_free_colour(const std::map<int, int>& slots) {
+    std::vector<bool> taken(kNamedCpus, false);
+    for (const auto& entry : slots) taken[size_t(entry.second)] = true;
+    return int(std::find(taken.begin(), taken.end(), false) - taken.begin());
+}
+
+// CPUs that left the named keep no colour; those that joined take the first
+// colours free, the busiest first.
+void keep_colours(const std::vector<int>& ranked) {
+    std::map<int, int>& slots = g_cpu_colour_slots;
+    for (auto it = slots.begin(); it != slots.end();)
+        it = std::find(ranked.begin(), ranked.end(), it->first) == ranked.end() ? slots.erase(it) : std::next(it);
+    for (int id : ranked)
+        if (!slots.count(id)) slots[id] = first_free_colour(slots);
+}
+
+}  // namespace
+
+// Lines of unnamed CPUs first, so that the named ones are drawn over them;
+// the legend names the busiest first.
 void fill_percpu_graph() {
     std::vector<int> ranked = busiest_cpus();
+    keep_colours(ranked);
     size_t named = ranked.size();
     auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.end(), id) != ranked.end(); };
     size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
         if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);
     for (size_t k = 0; k < named; ++k)
-        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
+        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(g_cpu_colour_slots[ranked[k]]),
+                   g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
     if (others > 0) put_series(used, std::to_string(others) + (others == 1 ? " more CPU" : " more CPUs"), muted_colour(), {}, true);
     g_graph->series.resize(used);
