@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cpu_source.h"
+#include "app/frame_text.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
 #include "app/percpu.h"
@@ -66,9 +67,9 @@ double monotonic_seconds() {
 void record_frame(const double* pct, const char* bar) {
     std::memcpy(g_pct, pct, sizeof g_pct);
     std::strncpy(g_bar, bar, sizeof g_bar - 1);  // g_bar's last byte stays the NUL
-    push_history(g_user_hist, pct[0]);
-    push_history(g_sys_hist, pct[2]);
-    push_history(g_idle_hist, pct[8]);
+    push_history(g_user_hist, pct[kUserShare]);
+    push_history(g_sys_hist, pct[kSystemShare]);
+    push_history(g_idle_hist, pct[kIdleShare]);
     ++g_snap_index;
     update_view();
 }
@@ -126,16 +127,14 @@ bool do_live_step() {
 void do_stop() {
     if (!g_tracking) return;
     g_tracking = false;
-    char text[1024];
-    std::snprintf(text, sizeof text, "procslice: stopped after %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
-                  long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
-    std::printf("%s\n", text);
+    std::string text = "procslice: stopped after " + latest_shares_text(g_snap_index, g_pct);
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     refresh_view();
     set_bar_label();
     set_note_label();
     set_label_text(g_status_label, "stopped");
-    set_label_text(g_summary_label, text);
+    set_label_text(g_summary_label, text.c_str());
     draw_all();
 }
 
@@ -178,6 +177,12 @@ void do_selftest() {
         std::fflush(stdout);
         set_label_text(g_status_label, with_source("selftest: PASS").c_str());
     }
+    draw_all();
+}
+
+void do_switch_view() {
+    switch_percpu_view();
+    refresh_view();
     draw_all();
 }
 

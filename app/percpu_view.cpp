@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/layout.h"
+#include "app/frame_text.h"
 #include "app/percpu.h"
-#include "app/view.h"
 #include "kelp/scale.h"
 
 bool g_percpu_view = false;
@@ -57,14 +57,6 @@ void swap_view_state() {
     other = shown;
 }
 
-// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
-// printf's cost for three cells of every CPU in every frame.
-std::string share_text(double v) {
-    if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
-    long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
-    return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
-}
-
 std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
 
 // The busiest few of the present CPUs, busiest first; equal ones in the
@@ -107,12 +99,10 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
-void do_switch_view() {
+void switch_percpu_view() {
     g_percpu_view = !g_percpu_view;
     g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
     swap_view_state();
-    refresh_view();
-    draw_all();
 }
 
 // Rows are rewritten in place, as the series are.

@@ -3,20 +3,36 @@
 #include <cstdint>
 #include <vector>
 
-// The ten counters of the aggregate "cpu" line, in /proc/stat order:
-// user, nice, system, idle, iowait, irq, softirq, steal, guest, guest-nice.
-constexpr int kCpuCounterCount = 10;
+// The ten counters of the aggregate "cpu" line, in /proc/stat order.
+enum CpuCounter {
+    kUserCounter,
+    kNiceCounter,
+    kSystemCounter,
+    kIdleCounter,
+    kIowaitCounter,
+    kIrqCounter,
+    kSoftirqCounter,
+    kStealCounter,
+    kGuestCounter,
+    kGuestNiceCounter,
+    kCpuCounterCount
+};
 using CpuCounters = std::uint64_t[kCpuCounterCount];
 
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
-constexpr int kShareCount = 9;
-constexpr int kUserShare = 0;
-constexpr int kSystemShare = 2;
-constexpr int kIowaitShare = 3;
-constexpr int kStealShare = 6;
-constexpr int kGuestShare = 7;
-constexpr int kIdleShare = 8;
+enum Share {
+    kUserShare,
+    kNiceShare,
+    kSystemShare,
+    kIowaitShare,
+    kIrqShare,
+    kSoftirqShare,
+    kStealShare,
+    kGuestShare,
+    kIdleShare,
+    kShareCount
+};
 constexpr int kBarCells = 50;
 constexpr int kBarLength = kBarCells + 2;   // "[" cells "]"
 extern const char* const SEGNM[kShareCount];
@@ -62,5 +78,3 @@ void compute_shares(const std::uint64_t* delta, double* pct);
 // kBarLength + 1 bytes; callers usually give 64).
 // The bar is always exactly kBarLength characters, whatever the delta.
 void compute_frame(const std::uint64_t* delta, double* pct, char* bar);
-// The bar and nine share lines (and the steal note) on stdout, flushed.
-void print_frame(const double* pct, const char* bar);
