@@ -19,7 +19,7 @@
 #include "app/schedule.h"
 #include "app/view.h"
 
-const CpuCounters MOCK_DELTAS[3] = {
+const CpuCounters EXAMPLE_DELTAS[3] = {
     {100, 0, 50, 850, 0, 0, 0, 0, 0, 0},
     {600, 50, 200, 50, 50, 10, 40, 0, 0, 0},
     {400, 0, 100, 300, 20, 0, 30, 150, 0, 0},
@@ -145,7 +145,7 @@ void do_show_example() {
     std::printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
     std::fflush(stdout);
     double steal_peak = 0.0;
-    for (const CpuCounters& delta : MOCK_DELTAS) {
+    for (const CpuCounters& delta : EXAMPLE_DELTAS) {
         Frame f = frame_of(delta);
         if (f.pct[kStealShare] > steal_peak) steal_peak = f.pct[kStealShare];
         print_frame(f.pct, f.bar);
@@ -189,7 +189,7 @@ void do_switch_view() {
 void bind_buttons() {
     g_refresh_button->on_click = do_track;
     g_stop_button->on_click = do_stop;
-    g_mock_button->on_click = do_show_example;
+    g_example_button->on_click = do_show_example;
     g_selftest_button->on_click = do_selftest;
     g_percpu_button->on_click = do_switch_view;
 }

@@ -4,7 +4,7 @@
 #include "app/sampling.h"
 
 // Three synthetic counter deltas, each summing to 1000, for the example data.
-extern const CpuCounters MOCK_DELTAS[3];
+extern const CpuCounters EXAMPLE_DELTAS[3];
 
 // Stores a frame as the latest one and appends it to the 60-entry histories.
 void record_frame(const double* pct, const char* bar);

@@ -21,7 +21,7 @@ GtkLabel* g_interval_label = nullptr;
 GtkEntry* g_interval_entry = nullptr;
 GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
-GtkButton* g_mock_button = nullptr;
+GtkButton* g_example_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
 GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
@@ -56,7 +56,7 @@ const LayoutRow kLayout[14] = {
     {&g_interval_entry, 135, 545, 60, 34, "1.0", kControl},
     {&g_refresh_button, 215, 545, 100, 34, "Refresh", kControl},
     {&g_stop_button, 325, 545, 80, 34, "Stop", kControl},
-    {&g_mock_button, 415, 545, 180, 34, "Show example data", kControl},
+    {&g_example_button, 415, 545, 180, 34, "Show example data", kControl},
     {&g_selftest_button, 605, 545, 165, 34, "Run selftest", kControl},
     {&g_percpu_button, 780, 545, 100, 34, "Per CPU", kControl},
     {&g_summary_label, 20, 600, 920, 28, "", kLowLine},

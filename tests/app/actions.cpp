@@ -149,7 +149,7 @@ TEST_F(Actions, SelftestPrintsAFrameAndLeavesTheCountAlone) {
 }
 
 TEST_F(Actions, ButtonsAreBoundToTheirActions) {
-    stdout_of([] { g_mock_button->on_click(); });
+    stdout_of([] { g_example_button->on_click(); });
     EXPECT_EQ(g_snap_index, 3);
     stdout_of([] { g_refresh_button->on_click(); });
     EXPECT_EQ(g_snap_index, 0);
