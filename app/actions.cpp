@@ -153,7 +153,7 @@ void do_show_example() {
     }
     std::printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
     std::fflush(stdout);
-    set_label_text(g_status_label, "mock data (3 frames, steal peak 15.0%)");
+    set_label_text(g_status_label, "example data (3 frames, steal peak 15.0%)");
     update_view();
 }
 

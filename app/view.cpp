@@ -111,7 +111,8 @@ void fill_time_labels() {
 
 void fill_summary() {
     std::string text = "(no frames yet)";
-    if (g_snap_index != 0) text = std::string(g_live ? "live" : "mock") + ": " + latest_shares_text(g_snap_index, g_pct);
+    if (g_snap_index != 0)
+        text = std::string(g_live ? "live" : "example") + ": " + latest_shares_text(g_snap_index, g_pct);
     set_label_text(g_summary_label, text.c_str());
 }
 

@@ -44,8 +44,8 @@ TEST_F(Actions, ExampleSequencePrintsRecordsAndStopsTracking) {
     EXPECT_EQ(g_sys_hist, (std::vector<double>{5, 20, 10}));
     EXPECT_EQ(g_idle_hist, (std::vector<double>{85, 5, 30}));
     EXPECT_EQ(g_pct[6], 15.0);
-    EXPECT_EQ(g_status_label->text, "mock data (3 frames, steal peak 15.0%)");
-    EXPECT_EQ(g_summary_label->text, "mock: 3 frames; user 40.0%, system 10.0%, idle 30.0% (latest)");
+    EXPECT_EQ(g_status_label->text, "example data (3 frames, steal peak 15.0%)");
+    EXPECT_EQ(g_summary_label->text, "example: 3 frames; user 40.0%, system 10.0%, idle 30.0% (latest)");
     EXPECT_EQ(g_bar_label->text, "[####################=====wssSSSSSSS...............]");
     EXPECT_EQ(g_note_label->text, "note: steal time 15.0% -- this VM is sharing its host CPU");
 }

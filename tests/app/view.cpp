@@ -49,7 +49,7 @@ TEST_F(View, RowsSeriesAndSummaryFollowTheFrames) {
     EXPECT_EQ(g_summary_label->text, "live: 2 frames; user 20.0%, system 10.0%, idle 70.0% (latest)");
     g_live = false;
     refresh_view();
-    EXPECT_EQ(g_summary_label->text.rfind("mock: 2 frames;", 0), 0u) << g_summary_label->text;
+    EXPECT_EQ(g_summary_label->text.rfind("example: 2 frames;", 0), 0u) << g_summary_label->text;
 }
 
 // New frames keep the user's zoom (on the newest frames here), pan and

@@ -42,7 +42,7 @@ TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
         std::vector<uint32_t> example = status_pixels(app.screen(), app.window());
         EXPECT_EQ(status, status_reference(b, "/proc/stat not available")) << b.name;
         EXPECT_EQ(failed, status_reference(b, "selftest: FAIL (see stdout)")) << b.name;
-        EXPECT_EQ(example, status_reference(b, "mock data (3 frames, steal peak 15.0%)")) << b.name;
+        EXPECT_EQ(example, status_reference(b, "example data (3 frames, steal peak 15.0%)")) << b.name;
     }
 }
 
