@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/layout.h"
 #include "app/frame_text.h"
+#include "app/layout.h"
 #include "app/percpu.h"
 #include "kelp/scale.h"
 
@@ -21,9 +21,8 @@ constexpr int kNamedCpus = 4;
 const Srgb kNamedColours[kNamedCpus] = {{30, 120, 200}, {200, 60, 30}, {60, 160, 60}, {150, 80, 190}};
 const Srgb kMutedColour{175, 175, 175};
 
-Srgb rgb(const KpColor& c) { return Srgb{c.r, c.g, c.b}; }
-Srgb named_colour(size_t rank) { return g_theme ? rgb(g_theme->palette[rank]) : kNamedColours[rank]; }
-Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
+Srgb named_colour(size_t rank) { return g_theme ? kp_srgb(g_theme->palette[rank]) : kNamedColours[rank]; }
+Srgb muted_colour() { return g_theme ? kp_srgb(g_theme->muted) : kMutedColour; }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 

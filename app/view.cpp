@@ -1,10 +1,7 @@
 #include "app/view.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/frame_text.h"
@@ -26,11 +23,7 @@ void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 namespace {
 
 // A frame that cannot be trusted says so in the theme's warning colour.
-Srgb warning_rgb() {
-    const KpColor fallback{176, 96, 0};
-    const KpColor& c = g_theme ? g_theme->yellow : fallback;
-    return Srgb{c.r, c.g, c.b};
-}
+Srgb warning_rgb() { return g_theme ? kp_srgb(g_theme->yellow) : Srgb{176, 96, 0}; }
 
 }  // namespace
 

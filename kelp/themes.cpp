@@ -108,5 +108,5 @@ void kp_apply_design(const KpTheme* theme) {
     d = xf::Design{};  // the card proportions are the record's own defaults
     d.enabled = true;
     d.shadow_alpha = theme->dark ? 0.45 : 0.18;
-    d.backdrop = {theme->bg.r, theme->bg.g, theme->bg.b};
+    d.backdrop = kp_srgb(theme->bg);
 }
