@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/sampling.h"
+#include "app/cpu_counters.h"
 
 // One read of the system's per-processor counters: one line per processor
 // (ids 0..n-1) and their sum as the total. False where the system has none

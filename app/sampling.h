@@ -1,23 +1,8 @@
 // CPU counter samples from /proc/stat and the share frames made from them.
 #pragma once
 #include <cstdint>
-#include <vector>
 
-// The ten counters of the aggregate "cpu" line, in /proc/stat order.
-enum CpuCounter {
-    kUserCounter,
-    kNiceCounter,
-    kSystemCounter,
-    kIdleCounter,
-    kIowaitCounter,
-    kIrqCounter,
-    kSoftirqCounter,
-    kStealCounter,
-    kGuestCounter,
-    kGuestNiceCounter,
-    kCpuCounterCount
-};
-using CpuCounters = std::uint64_t[kCpuCounterCount];
+#include "app/cpu_counters.h"
 
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
@@ -42,18 +27,6 @@ extern const char SEGCH[kShareCount];       // "#n=wisSg." without terminator
 struct ShareFrame {
     double pct[kShareCount];
     char bar[kBarLength + 1];  // compute_frame never writes more than this
-};
-
-// One "cpuN" line: N and its counters (those the line does not supply are 0).
-struct CpuLine {
-    int id;
-    CpuCounters counters;
-};
-// One reading of the counters: the aggregate line and every CPU line, in the
-// order the kernel lists them (or the system's own per-processor counters).
-struct CpuSample {
-    CpuCounters total;
-    std::vector<CpuLine> cpus;
 };
 
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
