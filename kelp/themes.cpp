@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "xformat/pixel.h"
 
 namespace {
 
 constexpr KpColor c(unsigned rgb) {
-    return {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
-            static_cast<unsigned char>(rgb)};
+    return {static_cast<unsigned char>(xformat::red_of(rgb)), static_cast<unsigned char>(xformat::green_of(rgb)),
+            static_cast<unsigned char>(xformat::blue_of(rgb))};
 }
 
 }  // namespace
