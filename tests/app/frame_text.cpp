@@ -1,5 +1,6 @@
 // Shares as the program writes them: printf's digits to one decimal, "--"
-// for none, and the latest shares of the summary and the stop line.
+// for none, and the latest shares of the summary and the stop line. The
+// frame on stdout and its steal note: tests/app/sampling.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,20 +31,6 @@ TEST(FrameText, LatestSharesNameUserSystemAndIdle) {
     pct[kStealShare] = 15.0;
     pct[kIdleShare] = 30.04;
     EXPECT_EQ(latest_shares_text(3, pct), "3 frames; user 40.0%, system 10.0%, idle 30.0% (latest)");
-}
-
-TEST(FrameText, StealNoteOnlyAboveATenth) {
-    const std::pair<double, const char*> cases[] = {
-        {0.0, ""},
-        {0.1, ""},
-        {0.1000001, "note: steal time 0.1% -- this VM is sharing its host CPU"},
-        {15.0, "note: steal time 15.0% -- this VM is sharing its host CPU"},
-    };
-    for (const auto& c : cases) {
-        double pct[kShareCount] = {};
-        pct[kStealShare] = c.first;
-        EXPECT_EQ(steal_note(pct), c.second) << c.first;
-    }
 }
 
 }  // namespace
