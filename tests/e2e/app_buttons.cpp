@@ -1,5 +1,5 @@
-// The four buttons and the interval entry, clicked and typed into with
-// xdotool, read back from standard output.
+// Four of the five buttons (Per CPU: app_percpu.cpp) and the interval entry,
+// clicked and typed into with xdotool, read back from standard output.
 #include "app_harness.h"
 #include "example_output.h"
 
