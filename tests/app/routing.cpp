@@ -214,7 +214,7 @@ TEST_F(Routing, LeavingTheWindowEndsTheGraphsHover) {
 
 TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
     for (int i = 0; i < 10; ++i) {
-        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
     EXPECT_TRUE(click(g_interval_entry));
@@ -231,7 +231,7 @@ TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
 
 TEST_F(Routing, ArrowsGoToTheListOrTheGraphWhicheverWasPressedLast) {
     for (int i = 0; i < 60; ++i) {
-        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
     EXPECT_TRUE(press(700, 300));

@@ -7,7 +7,7 @@ using View = AppWindow;
 namespace {
 
 void record(double user, double system, double idle, double steal = 0.0) {
-    double pct[9] = {user, 0, system, 0, 0, 0, steal, 0, idle};
+    double pct[kShareCount] = {user, 0, system, 0, 0, 0, steal, 0, idle};
     record_frame(pct, "[..]");
 }
 
