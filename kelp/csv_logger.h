@@ -55,7 +55,7 @@ void kp_close_logger();
 // What a program logs, given by the program: its name in every row's "app"
 // column, the value columns in row order, and the reader of one sample's
 // values in that order. The reader runs on the logging thread with g_log_mu
-// held, so it shares no state with the program's other threads.
+// held, so it must share no unguarded state with the program's other threads.
 struct KpLogRow {
     std::string app;
     std::vector<std::string> columns;
