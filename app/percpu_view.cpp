@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/frame_text.h"
 #include "app/layout.h"
 #include "app/percpu.h"
-#include "app/view.h"
 #include "kelp/colour_math.h"
 #include "kelp/scale.h"
 
@@ -30,10 +29,9 @@ const Srgb kMutedColour{175, 175, 175};
 // background it stays quieter than every named line.
 constexpr double kMutedTowardBackground = 0.6;
 
-Srgb rgb(const KpColor& c) { return Srgb{c.r, c.g, c.b}; }
-Srgb named_colour(int slot) { return g_theme ? rgb(g_theme->palette[slot]) : kNamedColours[slot]; }
+Srgb named_colour(int slot) { return g_theme ? kp_srgb(g_theme->palette[slot]) : kNamedColours[slot]; }
 Srgb muted_colour() {
-    return g_theme ? xf::mix(rgb(g_theme->muted), rgb(g_theme->bg), kMutedTowardBackground) : kMutedColour;
+    return g_theme ? xf::mix(kp_srgb(g_theme->muted), kp_srgb(g_theme->bg), kMutedTowardBackground) : kMutedColour;
 }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
@@ -110,29 +108,10 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
-// "12.5%", as printf's "%.1f%%" gives it, without printf's cost for three
-// cells of every CPU in every frame: only a share whose tenths lie near a
-// half (where the product's rounding may hide which side of it the share
-// is, as 100 / 2000 * 10 comes out 0.5 exactly) goes to printf.
-std::string share_text(double v) {
-    if (!std::isfinite(v)) return "--";  // no frame yet since the start or since the CPU came back
-    v = std::min(std::max(v, 0.0), 1000.0);
-    double tenths = v * 10.0;
-    if (std::fabs(tenths - std::floor(tenths) - 0.5) < 1e-6) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f%%", v);
-        return text;
-    }
-    long t = std::lround(tenths);
-    return std::to_string(t / 10) + "." + char('0' + t % 10) + "%";
-}
-
-void do_switch_view() {
+void switch_percpu_view() {
     g_percpu_view = !g_percpu_view;
     g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
     swap_view_state();
-    refresh_view();
-    draw_all();
 }
 
 // Rows are rewritten in place, as the series are.

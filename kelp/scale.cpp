@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "xformat/font_name.h"
 
 namespace xf {
 
@@ -39,28 +40,6 @@ double xft_dpi(const char* resources) {
     return NAN;
 }
 
-// The fields of an XLFD name split on every '-' (a leading '-' gives an
-// empty first field); field 7 is the pixel size.
-std::vector<std::string> xlfd_fields(const std::string& name) {
-    std::vector<std::string> fields(1);
-    for (char c : name) {
-        if (c == '-')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
-
-bool has_pixel_size(const std::vector<std::string>& fields) { return fields.size() > 8; }
-
-std::string with_pixel_size(std::vector<std::string> fields, const std::string& size) {
-    fields[7] = size;
-    std::string name = fields[0];
-    for (size_t i = 1; i < fields.size(); ++i) name += "-" + fields[i];
-    return name;
-}
-
 }  // namespace
 
 double& ui_scale() {
@@ -87,38 +66,29 @@ double scale_from(const char* env_value, const char* resources, std::string& war
     return 1.0;
 }
 
-int font_pixel_size(const std::string& name) {
-    std::vector<std::string> fields = xlfd_fields(name);
-    if (!has_pixel_size(fields) || fields[7].empty()) return -1;
-    char* end = nullptr;
-    long size = std::strtol(fields[7].c_str(), &end, 10);
-    return *end || size < 0 ? -1 : int(size);
-}
-
-std::string any_size_pattern(const std::string& name) {
-    std::vector<std::string> fields = xlfd_fields(name);
-    return has_pixel_size(fields) ? with_pixel_size(fields, "*") : std::string();
-}
-
 namespace {
 
-// Of the scalable names, one in the Latin-1 charset the unscaled name gets
-// where there is one.
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Of the listed names, a scalable one (its size 0), in the Latin-1 charset
+// where there is one; null for none.
 const std::string* scalable_of(const std::vector<std::string>& listed) {
     const std::string* first = nullptr;
-    const std::string latin1 = "-iso8859-1";
     for (const std::string& n : listed) {
-        if (font_pixel_size(n) != 0) continue;
-        if (n.size() > latin1.size() && n.compare(n.size() - latin1.size(), latin1.size(), latin1) == 0) return &n;
+        if (xformat::xlfd_pixel_size(n) != 0) continue;
+        if (ends_with(n, "-iso8859-1")) return &n;
         if (!first) first = &n;
     }
     return first;
 }
 
+// Of the listed sizes, the one nearest `wanted` (the larger of two as near); 0 for none.
 int nearest_size(const std::vector<std::string>& listed, int wanted) {
     int nearest = 0;
     for (const std::string& n : listed) {
-        int s = font_pixel_size(n);
+        int s = xformat::xlfd_pixel_size(n);
         if (s <= 0) continue;
         int d = std::abs(s - wanted), best = std::abs(nearest - wanted);
         if (!nearest || d < best || (d == best && s > nearest)) nearest = s;
@@ -130,15 +100,14 @@ int nearest_size(const std::vector<std::string>& listed, int wanted) {
 
 std::vector<std::string> scaled_font_names(const std::string& name, double scale,
                                            const std::vector<std::string>& listed) {
-    int size = font_pixel_size(name);
-    if (scale == 1.0 || size <= 0) return {name};
-    std::vector<std::string> fields = xlfd_fields(name);
+    int size = xformat::xlfd_pixel_size(name);
+    if (scale == 1.0 || size == 0) return {name};
     int wanted = std::max(1, int(std::lround(double(size) * scale)));
-    std::vector<std::string> names = {with_pixel_size(fields, std::to_string(wanted))};
+    std::vector<std::string> names = {xformat::xlfd_with_pixel_size(name, wanted)};
     if (const std::string* scalable = scalable_of(listed))
-        names.push_back(with_pixel_size(xlfd_fields(*scalable), std::to_string(wanted)));
+        names.push_back(xformat::xlfd_with_pixel_size(*scalable, wanted));
     int nearest = nearest_size(listed, wanted);
-    if (nearest && nearest != wanted) names.push_back(with_pixel_size(fields, std::to_string(nearest)));
+    if (nearest && nearest != wanted) names.push_back(xformat::xlfd_with_pixel_size(name, nearest));
     return names;
 }
 

@@ -35,11 +35,6 @@ double scale_from(const char* env_value, const char* resources, std::string& war
 // never gets smaller as the scale grows: past the largest size it stays there.
 std::vector<std::string> scaled_font_names(const std::string& name, double scale,
                                            const std::vector<std::string>& listed);
-// The pattern that lists `name` at every pixel size; empty for a name
-// without a pixel size.
-std::string any_size_pattern(const std::string& name);
-// The pixel size of an XLFD name, 0 for a scalable one; -1 without one.
-int font_pixel_size(const std::string& name);
 
 }  // namespace xf
 

@@ -7,6 +7,8 @@
 #include "kelp/font_list.h"
 #include "kelp/scale.h"
 #include "kelp/xerror.h"
+#include "xformat/font_name.h"
+#include "xformat/pixel.h"
 
 SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
     : display(display_), window(window_), screen(screen_), gc(gc_) {
@@ -45,7 +47,7 @@ void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb b
     if (!font_name.empty()) {
         double scale = xf::ui_scale();
         std::vector<std::string> listed;
-        if (scale != 1.0) listed = kp_listed_fonts(display, xf::any_size_pattern(font_name));
+        if (scale != 1.0) listed = kp_listed_fonts(display, xformat::xlfd_any_pixel_size(font_name));
         tried = xf::scaled_font_names(font_name, scale, listed);
     }
     tried.push_back("fixed");
@@ -101,7 +103,7 @@ TextWidthCache& text_width_cache() {
 // A null display (no connection) has no colours: pixel 0.
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b) {
     if (!display) return 0;
-    unsigned long packed = (unsigned long)(((r & 255) << 16) | ((g & 255) << 8) | (b & 255));
+    unsigned long packed = xformat::pixel_of(unsigned(r), unsigned(g), unsigned(b));
     ColorKey key{{display, screen}, packed};
     bool on = caching();
     if (on) {

@@ -68,7 +68,7 @@ TEST_F(PerCpuView, FifthButtonSwitchesTheTableAndItsCaption) {
 // itself at every redraw, darkens a little each time.
 TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
     for (double u : {10.0, 20.0, 30.0}) {
-        double pct[9] = {u, 0, 5, 0, 0, 0, 0, 0, 95 - u};
+        double pct[kShareCount] = {u, 0, 5, 0, 0, 0, 0, 0, 95 - u};
         record_frame(pct, "[#]");
     }
     one_frame_of(12);
@@ -95,32 +95,6 @@ TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
     EXPECT_EQ(read_pixels(0, 40, 960, 500), split);
     g_percpu_button->on_click();
     EXPECT_EQ(g_table->selected, 11) << "and the per-CPU view as it was left";
-}
-
-// Each share rounds as printf's "%.1f%%" does, also where its tenths come
-// out a half exactly (1 / 2000 is 0.05 %: printf gives 0.1).
-TEST(ShareText, RoundsAsPrintfDoes) {
-    struct Case {
-        double share;
-        const char* text;
-    };
-    const Case cases[] = {
-        {100.0 * 1 / 2000, "0.1%"}, {100.0 * 3 / 2000, "0.1%"},  {100.0 * 5 / 4000, "0.1%"},
-        {100.0 * 7 / 4000, "0.2%"}, {12.5, "12.5%"},             {12.25, "12.2%"},
-        {12.26, "12.3%"},           {99.96, "100.0%"},           {0.0, "0.0%"},
-        {100.0, "100.0%"},          {-1.0, "0.0%"},              {NAN, "--"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(share_text(c.share), c.text) << c.share;
-    for (int total : {100, 400, 1000, 2000, 3000, 4000, 6000, 8192}) {
-        int differ = 0;
-        for (int k = 0; k <= total; ++k) {
-            double v = 100.0 * k / total;
-            char want[16];
-            std::snprintf(want, sizeof want, "%.1f%%", v);
-            differ += share_text(v) != want;
-        }
-        EXPECT_EQ(differ, 0) << "of " << total << " ticks";
-    }
 }
 
 TEST_F(PerCpuView, RowsShowNoShareBeforeTheFirstFrame) {
@@ -205,7 +179,7 @@ TEST_F(PerCpuView, UnnamedLinesAreTheQuietestInEveryTheme) {
 TEST_F(PerCpuView, ExampleDataSwitchesBackToTheSplit) {
     g_percpu_button->on_click();
     ASSERT_TRUE(g_percpu_view);
-    g_mock_button->on_click();
+    g_example_button->on_click();
     EXPECT_FALSE(g_percpu_view);
     EXPECT_EQ(g_percpu_button->text, "Per CPU");
     ASSERT_EQ(g_table->rows.size(), 9u);
@@ -244,7 +218,7 @@ TEST_F(PerCpuView, LegendNamesTheBusiestFewAndMutesTheRest) {
 }
 
 TEST_F(PerCpuView, NoteOfAFrameThatCannotBeTrustedInTheWarningColour) {
-    double pct[9] = {50, 0, 20, 0, 0, 0, 5.0, 0, 25};
+    double pct[kShareCount] = {50, 0, 20, 0, 0, 0, 5.0, 0, 25};
     record_frame(pct, "[#]");
     EXPECT_EQ(g_note_label->text, "note: steal time 5.0% -- this VM is sharing its host CPU");
     EXPECT_FALSE(g_note_label->text_rgb.has_value());

@@ -1,7 +1,9 @@
 // The scale: where it comes from and how lengths and font names follow it.
 #include <gtest/gtest.h>  // before the X headers, whose None clashes with it
 
+#include "font_names.h"
 #include "kelp/scale.h"
+#include "xformat/font_name.h"
 
 namespace {
 
@@ -72,6 +74,19 @@ TEST(Scale, LengthsRoundHalfAwayFromZeroAndStayVisible) {
     }
 }
 
+// The names the Windows layer reads a size from are those scaled, at the
+// size the layer reads.
+TEST(Scale, EveryNameWithASizeIsScaledAndNoOther) {
+    for (const testsupport::FontNameSize& c : testsupport::kFontNameSizes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xf::scaled_font_names(c.name, 1.0, {}), std::vector<std::string>{c.name});
+        std::vector<std::string> names = xf::scaled_font_names(c.name, 2.0, {});
+        ASSERT_FALSE(names.empty());
+        if (c.pixel_size == 0) EXPECT_EQ(names, std::vector<std::string>{c.name});
+        else EXPECT_EQ(xformat::xlfd_pixel_size(names.front()), 2 * c.pixel_size) << names.front();
+    }
+}
+
 // -misc-fixed-medium-r-normal as a server lists it: the standard bitmap
 // sizes, and with a bitmap scaler also at size 0.
 std::vector<std::string> fixed_listed(const std::vector<int>& sizes, bool scaler = false) {
@@ -123,17 +138,8 @@ TEST(Scale, AGreaterScaleNeverGivesASmallerFont) {
     for (double scale = 0.5; scale <= 4.0; scale += 0.05) {
         std::vector<std::string> names =
             xf::scaled_font_names("-misc-fixed-medium-r-normal--13-*", scale, fixed_listed(kFixedSizes));
-        int size = xf::font_pixel_size(names.back());
+        int size = xformat::xlfd_pixel_size(names.back());
         EXPECT_GE(size, before) << scale;
         before = size;
     }
-}
-
-TEST(Scale, PixelSizesAndTheAnySizePattern) {
-    EXPECT_EQ(xf::font_pixel_size("-misc-fixed-medium-r-normal--13-120-75-75-c-70-iso8859-1"), 13);
-    EXPECT_EQ(xf::font_pixel_size("-a-b-c-d-e--0-0-0-0-p-0-iso8859-1"), 0);
-    EXPECT_EQ(xf::font_pixel_size("fixed"), -1);
-    EXPECT_EQ(xf::font_pixel_size("-a-b-c-d-e--*-*"), -1);
-    EXPECT_EQ(xf::any_size_pattern("-misc-fixed-medium-r-normal--13-*"), "-misc-fixed-medium-r-normal--*-*");
-    EXPECT_EQ(xf::any_size_pattern("fixed"), "");
 }
