@@ -82,6 +82,8 @@ void describe_main_window(const char* title) {
     std::string host = host_name();
     if (!host.empty()) set_text("WM_CLIENT_MACHINE", "STRING", host);
     set_longs("_NET_WM_ICON", "CARDINAL", icon_property());
+    // A window manager (and the Windows layer) then drops the frame too.
+    if (g_opts.fullscreen) set_longs("_NET_WM_STATE", "ATOM", {long(atom("_NET_WM_STATE_FULLSCREEN"))});
     set_size_hints();
 }
 

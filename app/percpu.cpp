@@ -30,6 +30,7 @@ bool take_shares(CpuTrack& t, const CpuLine& line) {
     t.busy = busy_share(pct);
     t.user = pct[kUserShare];
     t.system = pct[kSystemShare];
+    t.other = std::max(0.0, t.busy - t.user - t.system);
     return backwards;
 }
 
@@ -62,7 +63,7 @@ void percpu_start(const std::vector<CpuLine>& cpus) {
         if (t.present) continue;  // a repeated line counts once
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);
         t.present = true;
-        t.busy = t.user = t.system = kAbsent;  // no share until the first frame
+        t.busy = t.user = t.system = t.other = kAbsent;  // no share until the first frame
         g_cpu_order.push_back(line.id);
     }
 }
@@ -79,7 +80,7 @@ bool percpu_record(const std::vector<CpuLine>& cpus) {
         if (t.present) continue;
         if (t.busy_hist.empty()) t.busy_hist.assign(size_t(g_percpu_frames), kAbsent);
         bool returning = !t.was_present;
-        if (returning) t.busy = t.user = t.system = kAbsent;
+        if (returning) t.busy = t.user = t.system = t.other = kAbsent;
         else backwards = take_shares(t, line) || backwards;
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);
         t.present = true;

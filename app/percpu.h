@@ -10,7 +10,9 @@ struct CpuTrack {
     CpuCounters prev{};             // baseline of the next delta
     bool present = false;           // listed in the latest sample
     bool was_present = false;       // listed in the one before (while recording a frame)
-    double busy = 0, user = 0, system = 0;  // shares of the latest frame; NaN before the first one and just after a return
+    // Shares of the latest frame, NaN before the first one and just after a
+    // return; other is the rest of busy (nice, irq, softirq and steal).
+    double busy = 0, user = 0, system = 0, other = 0;
     std::vector<double> busy_hist;  // one entry per recorded frame, oldest first; NaN while absent
 };
 

@@ -34,7 +34,10 @@ Srgb muted_colour() {
     return g_theme ? xf::mix(kp_srgb(g_theme->muted), kp_srgb(g_theme->bg), kMutedTowardBackground) : kMutedColour;
 }
 
-const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
+// Busy is User, System and Other (nice, irq, softirq and steal), so that the
+// columns add up.
+const TListView::TListColumn kPerCpuColumns[] = {
+    {"CPU", 70}, {"Busy", 70}, {"User", 70}, {"System", 70}, {"Other", 70}};
 
 // What each view keeps of the table and graph while the other one is shown.
 struct ViewState {
@@ -120,11 +123,12 @@ void fill_percpu_table() {
     for (size_t r = 0; r < g_cpu_order.size(); ++r) {
         const CpuTrack& t = g_cpu_tracks[g_cpu_order[r]];
         std::vector<std::string>& row = g_table->rows[r];
-        row.resize(4);
+        row.resize(5);
         row[0] = cpu_name(g_cpu_order[r]);
         row[1] = share_text(t.busy);
         row[2] = share_text(t.user);
         row[3] = share_text(t.system);
+        row[4] = share_text(t.other);
     }
     int last = std::max(int(g_table->rows.size()) - 1, 0);
     g_table->selected = std::min(g_table->selected, last);

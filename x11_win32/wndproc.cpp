@@ -89,7 +89,7 @@ void on_min_max(HWND hwnd, LPARAM lparam) {
     Lock lock(g_mu);
     DrawableImpl* d = target_of(hwnd).record;
     if (!d || d->min_width <= 0 || d->min_height <= 0) return;
-    SIZE least = outer_size(d->min_width, d->min_height);
+    SIZE least = outer_size(hwnd, d->min_width, d->min_height);
     reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{least.cx, least.cy};
 }
 

@@ -46,15 +46,17 @@ TEST_F(PerCpuView, FifthButtonSwitchesTheTableAndItsCaption) {
     EXPECT_EQ(g_percpu_button->text, "Per CPU");
     g_percpu_button->on_click();
     EXPECT_EQ(g_percpu_button->text, "Split");
-    ASSERT_EQ(g_table->columns.size(), 4u);
+    ASSERT_EQ(g_table->columns.size(), 5u);
     EXPECT_EQ(g_table->columns[0].title, "CPU");
     EXPECT_EQ(g_table->columns[1].title, "Busy");
     EXPECT_EQ(g_table->columns[2].title, "User");
     EXPECT_EQ(g_table->columns[3].title, "System");
-    // cpu1 busy 37 %: user 18.5 (74 / 4 jiffies of 400), system 9.25.
+    EXPECT_EQ(g_table->columns[4].title, "Other");
+    // cpu1 busy 37 %: user 18.5 (74 / 4 jiffies of 400), system 9.25 and
+    // nice, the rest of busy, 9.25.
     ASSERT_EQ(g_table->rows.size(), 4u);
-    EXPECT_EQ(g_table->rows[0], (std::vector<std::string>{"cpu0", "0.0%", "0.0%", "0.0%"}));
-    EXPECT_EQ(g_table->rows[1], (std::vector<std::string>{"cpu1", "37.0%", "18.5%", "9.2%"}));
+    EXPECT_EQ(g_table->rows[0], (std::vector<std::string>{"cpu0", "0.0%", "0.0%", "0.0%", "0.0%"}));
+    EXPECT_EQ(g_table->rows[1], (std::vector<std::string>{"cpu1", "37.0%", "18.5%", "9.2%", "9.2%"}));
     EXPECT_EQ(g_table->rows[3][0], "cpu3");
     g_percpu_button->on_click();
     EXPECT_EQ(g_percpu_button->text, "Per CPU");
@@ -103,7 +105,7 @@ TEST_F(PerCpuView, RowsShowNoShareBeforeTheFirstFrame) {
     refresh_view();
     ASSERT_EQ(g_table->rows.size(), 2u);
     for (const std::vector<std::string>& row : g_table->rows)
-        EXPECT_EQ(row, (std::vector<std::string>{row[0], "--", "--", "--"}));
+        EXPECT_EQ(row, (std::vector<std::string>{row[0], "--", "--", "--", "--"}));
     EXPECT_EQ(legend(*g_graph), std::vector<std::string>{"2 more CPUs"});
     one_frame_of(5);
     refresh_view();

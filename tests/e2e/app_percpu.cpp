@@ -21,7 +21,7 @@ using namespace apptest;
 
 namespace {
 
-const char* const kPerCpuColumns = "CPU:90|Busy:90|User:90|System:80";
+const char* const kPerCpuColumns = "CPU:70|Busy:70|User:70|System:70|Other:70";
 const uint32_t kNamedColours[] = {0x1E78C8, 0xC83C1E, 0x3CA03C, 0x9650BE};
 const uint32_t kMuted = 0xAFAFAF;
 // What the file holds until its writer starts; tracking starts over at the
@@ -141,7 +141,7 @@ std::vector<CpuShares> spread(int n) {
 std::string pct(int v) { return std::to_string(v) + ".0%"; }
 
 std::string row_of(int id, const CpuShares& c) {
-    return "cpu" + std::to_string(id) + "|" + pct(c.busy()) + "|" + pct(c.user) + "|" + pct(c.system);
+    return "cpu" + std::to_string(id) + "|" + pct(c.busy()) + "|" + pct(c.user) + "|" + pct(c.system) + "|0.0%";
 }
 
 // The busiest first; equal ones in the kernel's order.

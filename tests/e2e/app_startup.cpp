@@ -38,15 +38,14 @@ TEST(AppStartup, WindowSizeFromTheCommandLine) {
             App app(b, c.args);
             ASSERT_NE(app.window(), 0u) << what;
             WindowGeometry g = app.screen().geometry(app.window());
-            EXPECT_EQ(g.width, c.width) << what;
-            if (b.windows && c.height > 1000) {
-                // Windows keeps a window with a caption within the screen's
-                // maximum tracking size, so the client area comes out a little
-                // shorter than asked for.
-                EXPECT_LE(g.height, c.height) << what;
-                EXPECT_GE(g.height, c.height - 40) << what;
-            } else {
-                EXPECT_EQ(g.height, c.height) << what;
+            // Fullscreen, the Windows window has no frame and covers the
+            // screen; the Linux one lies inside its one-pixel border.
+            bool whole_screen = b.windows && c.width > 1000;
+            EXPECT_EQ(g.width, whole_screen ? 1280 : c.width) << what;
+            EXPECT_EQ(g.height, whole_screen ? 1024 : c.height) << what;
+            if (whole_screen) {
+                EXPECT_EQ(g.x, 0) << what;
+                EXPECT_EQ(g.y, 0) << what;
             }
             app.close_request();
             app.finish(15);
