@@ -187,6 +187,13 @@ private:
     }
 
     void draw_legend(const std::vector<xf::LegendRow>& rows) {
+        XRectangle box = geo_.legend_box();
+        if (box.width > 0) {
+            set_fg(pixel(g_.plot_bg));
+            if (xf::shows(box)) XFillRectangle(g_.display, g_.window, g_.gc, box.x, box.y, box.width, box.height);
+            set_fg(pixel(g_.grid_color));
+            outline(box.x, box.y, box.width - 1, box.height - 1);
+        }
         for (const xf::LegendRow& r : rows) {
             set_fg(pixel(r.color));
             set_line_width(px(2));

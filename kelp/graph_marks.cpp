@@ -317,6 +317,7 @@ void XGraph::marks(Marks& m) const {
     m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
     if (!visible) {
         m.legend.clear();
+        m.legend_box = XRectangle{};
         return;
     }
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
@@ -332,6 +333,7 @@ void XGraph::marks(Marks& m) const {
     else
         for (size_t i = 0; i < series.size(); ++i) add_pieces(geo, series[i], short(i), m.pieces);
     const std::vector<xf::LegendRow>& legend = geo.legend();
+    m.legend_box = geo.legend_box();
     m.legend.resize(legend.size());
     for (size_t i = 0; i < legend.size(); ++i) {
         const xf::LegendRow& r = legend[i];
@@ -384,6 +386,11 @@ bool same_text(const XGraph::Marks::Text& x, const XGraph::Marks::Text& y) {
 void XGraph::changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
     out.clear();
     line_boxes(a, b, out);
+    const XRectangle &ka = a.legend_box, &kb = b.legend_box;
+    if (ka.x != kb.x || ka.y != kb.y || ka.width != kb.width || ka.height != kb.height) {
+        out.push_back(ka);
+        out.push_back(kb);
+    }
     for (size_t i = 0; i < std::max(a.legend.size(), b.legend.size()); ++i) {
         if (i < a.legend.size() && i < b.legend.size() && same_text(a.legend[i], b.legend[i])) continue;
         if (i < a.legend.size()) out.push_back(a.legend[i].box);
