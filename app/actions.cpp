@@ -65,6 +65,7 @@ void record_frame(const double* pct, const char* bar) {
     push_history(g_user_hist, pct[kUserShare]);
     push_history(g_sys_hist, pct[kSystemShare]);
     push_history(g_idle_hist, pct[kIdleShare]);
+    push_history(g_interval_hist, entry_interval());
     ++g_snap_index;
     update_view();
 }

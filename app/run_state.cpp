@@ -8,6 +8,7 @@ char g_bar[kBarLength + 1] = "";
 std::vector<double> g_user_hist;
 std::vector<double> g_sys_hist;
 std::vector<double> g_idle_hist;
+std::vector<double> g_interval_hist;
 int g_snap_index = 0;
 bool g_tracking = false;
 bool g_live = false;
@@ -19,6 +20,7 @@ void reset_run_state() {
     g_user_hist.clear();
     g_sys_hist.clear();
     g_idle_hist.clear();
+    g_interval_hist.clear();
     g_snap_index = 0;
     g_frame_warning.clear();
     percpu_start({});

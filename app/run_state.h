@@ -12,6 +12,7 @@ extern char g_bar[kBarLength + 1];  // its text bar, NUL-terminated
 extern std::vector<double> g_user_hist;  // oldest first, same length as the others
 extern std::vector<double> g_sys_hist;
 extern std::vector<double> g_idle_hist;
+extern std::vector<double> g_interval_hist;  // the interval in force when each frame came, seconds
 extern int g_snap_index;            // frames recorded since the last reset
 extern bool g_tracking;             // live tracking is on
 extern bool g_live;                 // frames came from live counters, not examples
