@@ -86,7 +86,7 @@ void follow_window_size(const XConfigureEvent& ev) {
     Size size{ev.width, ev.height};
     while (XCheckTypedEvent(g_display, ConfigureNotify, &later))
         size = {later.xconfigure.width, later.xconfigure.height};
-    note_window_size(size.width, size.height);
+    xf::note_window_size(size.width, size.height);
     relayout(size);
     draw_all();  // the whole window when its size or the widgets' places changed
 }

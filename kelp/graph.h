@@ -131,5 +131,8 @@ public:
     static void changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
 
     void draw();  // graph_draw.cpp
+    // What draw() depends on, into `keys` (kelp/damage.h); the marks are
+    // left to the caller.
+    void draw_keys(DrawKeys& keys) const;
     void draw_pointer();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 #include "kelp/theme_color.h"
 
@@ -110,6 +111,14 @@ void GtkLabel::draw() {
     }
     for (const PlacedLine& line : placed.lines)
         if (style.font) xf::draw_text(display, window, gc, style, line.x, line.top + style.font->ascent, line.text);
+}
+
+void GtkLabel::draw_keys(DrawKeys& keys) const {
+    KeyHash c;
+    c(align_x)(align_y)(wrap)(selectable)(mnemonic)(sel_start)(sel_end)(disabled_rgb)(select_rgb)(
+        text_rgb.has_value())(text_rgb.value_or(Srgb{}));
+    keys.start(chrome_keys().value(), c.value());
+    keys.text = KeyHash()(text).value();
 }
 
 XRectangle GtkLabel::text_extent() const {

@@ -25,6 +25,8 @@ public:
 
     std::vector<std::string> wrap_lines(const SStyle& style) const;
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h); the text apart.
+    void draw_keys(DrawKeys& keys) const;
     // Where a draw puts ink (text and highlight), as a box of no width when
     // there is nothing to draw: outside it the label leaves what lies under it.
     XRectangle text_extent() const;

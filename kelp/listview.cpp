@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kelp/card.h"
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 
 namespace {
@@ -108,6 +109,34 @@ void TListView::draw() {
     // Last, so that the shadows of the items' cards do not cover it.
     XSetForeground(display, gc, box.border);
     xf::draw_outline_rect(display, window, gc, x1, y1, (x2 - x1) - 1, (y2 - y1) - 1, box.line_width);
+}
+
+// The selection fills a row under the headers' shadows: it is part of the
+// chrome.
+void TListView::draw_keys(DrawKeys& keys) const {
+    KeyHash chrome = chrome_keys();
+    chrome(view_mode)(selected)(first_visible)(header_height)(row_height)(fill_rgb)(select_rgb)(grid_rgb)(
+        disabled_rgb)(int(rows.size()));
+    for (const TListColumn& col : columns) chrome(col.title)(col.width);
+    keys.start(chrome.value(), 0);
+    for (int i = 0; i < visible_rows() && size_t(first_visible + i) < rows.size(); ++i) {
+        const std::vector<std::string>& row = rows[size_t(first_visible + i)];
+        keys.rows.push_back(KeyHash()(row).value());
+        for (size_t c = 0; c < columns.size(); ++c) keys.cells.push_back(c < row.size() ? KeyHash()(row[c]).value() : 0);
+    }
+    if (view_mode != kReport) {
+        KeyHash content;
+        for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
+        keys.content = content.value();
+        keys.rows.clear();
+        keys.cells.clear();
+    }
+}
+
+Rect TListView::cell_box(int i, size_t c) const {
+    Rect row = Rect::sized(x1 + 1, row_top(i), (x2 - x1) - 2, row_height + 1);
+    int left = std::max(column_left(c), row.x1), right = std::min(column_left(c) + columns[c].width, row.x2);
+    return Rect{left, row.y1, std::max(right, left), row.y2};
 }
 
 void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,

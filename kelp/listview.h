@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelp/rect.h"
 #include "kelp/theme_color.h"
 #include "kelp/widget.h"
 
@@ -36,6 +37,9 @@ public:
 
     void add_column(std::string title, int width);
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h). The rows have
+    // keys of their own, and their cells, only in the report mode.
+    void draw_keys(DrawKeys& keys) const;
     void draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
                      unsigned long grid_pixel);
     void keep_selection_visible();
@@ -55,6 +59,9 @@ public:
     int icons_per_line() const;
     int row_pitch() const;  // of the current list or report mode
     int visible_rows() const;
+    // Where the cell of column c in visible row i lies in the report mode: a
+    // cell's text is cut to its column.
+    Rect cell_box(int i, size_t c) const;
 
 private:
     int row_at(int x, int y) const;

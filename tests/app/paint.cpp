@@ -66,7 +66,7 @@ void jumpy_frames(int count) {
 void resize_to(Size size) {
     XResizeWindow(g_display, g_window, unsigned(size.width), unsigned(size.height));
     XSync(g_display, False);
-    note_window_size(size.width, size.height);
+    xf::note_window_size(size.width, size.height);
     relayout(size);
 }
 
