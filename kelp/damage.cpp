@@ -80,8 +80,8 @@ Drawn& drawn() {
 // The crosshair's lines through the pointer and the tooltip.
 void add_pointer_marks(const DrawKeys& k, std::vector<Rect>& damage) {
     if (!k.pointer_over) return;
-    for (const XRectangle& r : k.marks.crosshair) damage.push_back(Rect::of(r));
-    damage.push_back(Rect::of(k.marks.tooltip));
+    for (const Rect& r : k.marks.crosshair) damage.push_back(r);
+    damage.push_back(k.marks.tooltip);
 }
 
 // A crosshair line or the tooltip before and after a short move, as one box
@@ -105,8 +105,8 @@ void add_pointer_moves(const DrawKeys& now, const DrawKeys& before, std::vector<
         return;
     }
     for (size_t i = 0; i < 2; ++i)
-        add_moved(Rect::of(before.marks.crosshair[i]), Rect::of(now.marks.crosshair[i]), damage);
-    add_moved(Rect::of(before.marks.tooltip), Rect::of(now.marks.tooltip), damage);
+        add_moved(before.marks.crosshair[i], now.marks.crosshair[i], damage);
+    add_moved(before.marks.tooltip, now.marks.tooltip, damage);
 }
 
 bool pointer_moved(const DrawKeys& now, const DrawKeys& before) {
@@ -146,7 +146,7 @@ void know_extents(PaintSlot& now, DrawKeys* before) {
         now.graph->marks(k.marks);
     }
     if (now.label && same && before->text == k.text) k.text_box = before->text_box;
-    else if (now.label) k.text_box = Rect::of(now.label->text_extent());
+    else if (now.label) k.text_box = now.label->text_extent();
 }
 
 // A graph whose series alone changed: its marks before and after and, when
@@ -154,12 +154,12 @@ void know_extents(PaintSlot& now, DrawKeys* before) {
 void add_plot_changes(const PaintSlot& now, const DrawKeys& before, std::vector<Rect>& damage) {
     const DrawKeys& k = now.keys;
     Rect widget = box_of(*now.widget, kEdge);
-    static std::vector<XRectangle> changed;
+    static std::vector<Rect> changed;
     XGraph::changed_boxes(before.marks, k.marks, changed);
-    for (const XRectangle& r : changed) damage.push_back(meet(Rect::of(r), widget));
+    for (const Rect& r : changed) damage.push_back(meet(r, widget));
     for (const XGraph::Marks* m : {&before.marks, &k.marks}) {
-        for (const XRectangle& r : m->boxes) damage.push_back(meet(Rect::of(r), widget));
-        damage.push_back(Rect::of(m->tooltip));
+        for (const Rect& r : m->boxes) damage.push_back(meet(r, widget));
+        damage.push_back(m->tooltip);
     }
     if (k.items != before.items) damage.push_back(meet(k.items_box, widget));
 }

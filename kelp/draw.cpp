@@ -110,6 +110,8 @@ bool shows_in(const std::vector<XRectangle>& rects, int x1, int y1, int x2, int 
 
 bool shows(const XRectangle& r) { return shows(r.x, r.y, r.x + r.width, r.y + r.height); }
 
+bool shows(const Rect& r) { return shows(r.x1, r.y1, r.x2, r.y2); }
+
 RoundedFillMemo& rounded_fill_rect() {
     static RoundedFillMemo memo;
     return memo;
@@ -259,14 +261,13 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
     fill_shown(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
-XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
-    if (!style.font) return XRectangle{};
+Rect text_ink_box(const SStyle& style, int x, int baseline, int width) {
+    if (!style.font) return Rect{};
     const XFontStruct& f = *style.font;
     int pad = std::max(2, f.max_bounds.width / 2);
     int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
     int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
-    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
-                      (unsigned short)(ascent + descent)};
+    return Rect{x - pad, baseline - ascent, x + width + pad, baseline + descent};
 }
 
 namespace {
@@ -288,12 +289,12 @@ bool glyph_rows(const XFontStruct& f, const std::string& text, int& ascent, int&
 
 // The text's ink box, its rows those of its own glyphs where they are known:
 // a frame that shows only the rows next to a text need not send it.
-XRectangle glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& text) {
-    XRectangle box = text_ink_box(style, x, baseline, text_width_cached(style.font, text));
+Rect glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& text) {
+    Rect box = text_ink_box(style, x, baseline, text_width_cached(style.font, text));
     int ascent = 0, descent = 0;
     if (!glyph_rows(*style.font, text, ascent, descent)) return box;
-    box.y = short(baseline - ascent - 1);
-    box.height = (unsigned short)std::max(0, ascent + descent + 2);
+    box.y1 = baseline - ascent - 1;
+    box.y2 = box.y1 + std::max(0, ascent + descent + 2);
     return box;
 }
 

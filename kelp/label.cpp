@@ -88,7 +88,7 @@ bool GtkLabel::highlighted(const Placed& placed) const {
 }
 
 // The highlight covers text bytes, not the '&'-resolved line.
-XRectangle GtkLabel::selection_box(const SStyle& style, const PlacedLine& line) const {
+Rect GtkLabel::selection_box(const SStyle& style, const PlacedLine& line) const {
     size_t n = text.size();
     size_t start = std::min(size_t(sel_start), n);
     size_t end = std::min(size_t(sel_end), n);
@@ -96,8 +96,7 @@ XRectangle GtkLabel::selection_box(const SStyle& style, const PlacedLine& line) 
     std::string selected = start < end ? text.substr(start, end - start) : std::string();
     int bx = line.x + xf::text_width_cached(style.font, before);
     int sw = xf::text_width_cached(style.font, selected);
-    return XRectangle{short(bx), short(line.top + 1), (unsigned short)std::max(sw, 0),
-                      (unsigned short)std::max(line.height - 2, 0)};
+    return Rect::sized(bx, line.top + 1, std::max(sw, 0), std::max(line.height - 2, 0));
 }
 
 void GtkLabel::draw() {
@@ -105,9 +104,9 @@ void GtkLabel::draw() {
     SStyle style = text_style();
     Placed placed = placed_lines(style);
     if (highlighted(placed)) {
-        XRectangle r = selection_box(style, placed.lines[0]);
+        Rect r = selection_box(style, placed.lines[0]);
         XSetForeground(display, gc, xf::alloc_color_cached(display, screen, select_rgb));
-        if (xf::shows(r)) XFillRectangle(display, window, gc, r.x, r.y, r.width, r.height);
+        if (xf::shows(r)) XFillRectangle(display, window, gc, r.x1, r.y1, unsigned(r.width()), unsigned(r.height()));
     }
     for (const PlacedLine& line : placed.lines)
         if (style.font) xf::draw_text(display, window, gc, style, line.x, line.top + style.font->ascent, line.text);
@@ -121,20 +120,20 @@ void GtkLabel::draw_keys(DrawKeys& keys) const {
     keys.text = KeyHash()(text).value();
 }
 
-XRectangle GtkLabel::text_extent() const {
-    if (!visible) return XRectangle{};
+Rect GtkLabel::text_extent() const {
+    if (!visible) return Rect{};
     SStyle style = text_style();
     Placed placed = placed_lines(style);
     int left = x2, top = y2, right = x1, bottom = y1;
-    auto take = [&](const XRectangle& r) {
-        left = std::min<int>(left, r.x), top = std::min<int>(top, r.y);
-        right = std::max<int>(right, r.x + r.width), bottom = std::max<int>(bottom, r.y + r.height);
+    auto take = [&](const Rect& r) {
+        left = std::min(left, r.x1), top = std::min(top, r.y1);
+        right = std::max(right, r.x2), bottom = std::max(bottom, r.y2);
     };
     for (const PlacedLine& line : placed.lines)
         if (style.font && !line.text.empty())
             take(xf::text_ink_box(style, line.x, line.top + style.font->ascent,
                                   xf::text_width_cached(style.font, line.text)));
     if (highlighted(placed)) take(selection_box(style, placed.lines[0]));
-    if (right <= left || bottom <= top) return XRectangle{};
-    return XRectangle{short(left), short(top), (unsigned short)(right - left), (unsigned short)(bottom - top)};
+    if (right <= left || bottom <= top) return Rect{};
+    return Rect{left, top, right, bottom};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kelp/rect.h"
 #include "kelp/widget.h"
 
 class GtkLabel : public KpWidget {
@@ -29,7 +30,7 @@ public:
     void draw_keys(DrawKeys& keys) const;
     // Where a draw puts ink (text and highlight), as a box of no width when
     // there is nothing to draw: outside it the label leaves what lies under it.
-    XRectangle text_extent() const;
+    Rect text_extent() const;
 
 private:
     struct PlacedLine {
@@ -43,7 +44,7 @@ private:
     SStyle text_style() const;
     Placed placed_lines(const SStyle& style) const;
     bool highlighted(const Placed& placed) const;
-    XRectangle selection_box(const SStyle& style, const PlacedLine& line) const;
+    Rect selection_box(const SStyle& style, const PlacedLine& line) const;
     std::string shown_text() const;
     int line_height(const SStyle& style) const;
 };

@@ -64,8 +64,8 @@ int TListView::row_top(int i) const { return y1 + header_height + i * row_height
 std::pair<int, int> TListView::text_rows(int i) const {
     SStyle text = draw_style(disabled_rgb);
     if (!text.font) return {0, 0};
-    XRectangle ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
-    return {ink.y, ink.y + ink.height};
+    Rect ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
+    return {ink.y1, ink.y2};
 }
 
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }

@@ -11,7 +11,6 @@ struct Rect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 
     static Rect sized(int x, int y, int width, int height) { return Rect{x, y, x + width, y + height}; }
-    static Rect of(const XRectangle& r) { return sized(r.x, r.y, r.width, r.height); }
     int width() const { return x2 - x1; }
     int height() const { return y2 - y1; }
     long area() const { return empty() ? 0 : long(width()) * long(height()); }
@@ -19,6 +18,7 @@ struct Rect {
     // Grown by m on every side.
     Rect grown(int m) const { return Rect{x1 - m, y1 - m, x2 + m, y2 + m}; }
     Rect moved(int dx, int dy) const { return Rect{x1 + dx, y1 + dy, x2 + dx, y2 + dy}; }
+    bool operator==(const Rect& o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
     XRectangle x_rect() const {
         return XRectangle{short(x1), short(y1), (unsigned short)(width()), (unsigned short)(height())};
     }
