@@ -57,7 +57,7 @@ void plain_fill(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int
 
 void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
     RoundedFillMemo& memo = rounded_fill_rect();
-    bool after_card = memo.valid && memo.x1 == x1 && memo.y1 == y1 && memo.x2 == x2 && memo.y2 == y2;
+    bool after_card = memo.valid && memo.box == Rect{x1, y1, x2, y2};
     memo.valid = 0;
     if (after_card && (style.line_width == 0 || style.line_width == 1)) return;
     XSetForeground(d, gc, style.border);
@@ -162,11 +162,11 @@ void fill_rounded_rect(Display* d, Drawable dr, GC gc, const SStyle& style, int 
     if (shaded(style)) {
         int r = radius_for(x2 - x1, y2 - y1, font_height(style));
         if (card_for(d, dr, gc, style, x1, y1, x2, y2, r, 0.5)) {
-            memo = RoundedFillMemo{1, x1, y1, x2, y2};
+            memo = RoundedFillMemo{1, Rect{x1, y1, x2, y2}};
             return;
         }
     }
-    memo = RoundedFillMemo{0, x1, y1, x2, y2};
+    memo = RoundedFillMemo{0, Rect{x1, y1, x2, y2}};
     plain_fill(d, dr, gc, style, x1, y1, x2, y2);
 }
 

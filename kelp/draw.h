@@ -17,10 +17,7 @@ namespace xf {
 // outline of the same box can be skipped (the card has its own border band).
 struct RoundedFillMemo {
     int valid = 0;
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
+    Rect box;
 };
 RoundedFillMemo& rounded_fill_rect();
 

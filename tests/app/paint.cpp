@@ -1,6 +1,7 @@
-// Drawing the window: the render modes' use of the scene pixmap, frames that
-// draw only what changed and still equal a drawing of the whole window, and
-// cards that are never read back.
+// The program's window painted by the toolkit's painter (its own proofs are
+// in tests/kelp/paint.cpp): after the program's own actions, frames draw
+// only what changed and still equal a drawing of the whole window, and
+// cards are never read back.
 #include "layout_fixture.h"
 
 #include <cstdio>
@@ -123,92 +124,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(Paint, ImmediateModeNeverMakesAPixmap) {
-    xf::render_mode_state() = 0;
-    repaint_exposed(expose(0, 0, 960, 680));
-    draw_all();
-    EXPECT_EQ(xf::retained_scene().pixmap, Pixmap(0));
-    EXPECT_FALSE(xf::retained_scene().valid);
-}
-
-TEST_F(Paint, TheFirstDrawingMakesTheScene) {
-    xf::render_mode_state() = 2;
-    draw_all();
-    const xf::RetainedScene& scene = xf::retained_scene();
-    EXPECT_NE(scene.pixmap, Pixmap(0));
-    EXPECT_TRUE(scene.valid);
-    EXPECT_EQ(scene.window, g_window);
-    EXPECT_EQ(scene.width, 960);
-    EXPECT_EQ(scene.height, 680);
-    EXPECT_EQ(xf::drawn_pixels(g_window), Drawable(scene.pixmap));
-}
-
-// The graph's draw chooses its left margin afresh, so a planted value shows
-// whether the widgets were drawn.
-TEST_F(Paint, RetainedExposeRepaintsFromThePixmapWithoutDrawing) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    uint32_t list_outline = pixel_at(20, 300);
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(10, 10, 5, 5));
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(20, 300), list_outline);
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(Paint, DirtyExposeCopiesOnlyTheExposedRectangle) {
-    xf::render_mode_state() = 1;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(900, 640, 100, 100));  // clipped to the scene
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(950, 670), 0xffffffu);
-    EXPECT_EQ(pixel_at(899, 670), 0x000000u);
-    EXPECT_EQ(pixel_at(950, 639), 0x000000u);
-    repaint_exposed(expose(0, 0, 0, 0));  // no area: the whole scene
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(Paint, ImmediateExposeDrawsTheWidgets) {
-    xf::render_mode_state() = 0;
-    draw_all();
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 960, 680));
-    EXPECT_NE(g_graph->left, 999);
-}
-
-TEST_F(Paint, ResizeMakesANewPixmapAndExposeBeforeItDraws) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XResizeWindow(g_display, g_window, 900, 600);
-    XSync(g_display, False);
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 900, 600));  // scene of the old size: drawn
-    EXPECT_NE(g_graph->left, 999);
-    EXPECT_EQ(xf::retained_scene().width, 900);
-    EXPECT_EQ(xf::retained_scene().height, 600);
-    EXPECT_TRUE(xf::retained_scene().valid);
-    XResizeWindow(g_display, g_window, 960, 680);
-    XSync(g_display, False);
-}
-
-// Anti-aliased text drawn over itself darkens, and cards blended over
-// themselves darken their shadows: every drawing starts from the background.
-TEST_F(ThemedPaint, RedrawingAThemedWindowLeavesItAsItWas) {
-    use_theme("github-light");
-    XClearWindow(g_display, g_window);
-    record(30, 10, 60);
-    draw_all();
-    std::vector<uint32_t> first = read_pixels(0, 0, 960, 680);
-    for (int i = 0; i < 4; ++i) redraw_all();
-    EXPECT_EQ(differing(first, read_pixels(0, 0, 960, 680)), 0u)
-        << "pixels that changed between the first and the fifth redraw";
-}
 
 // After every step the frame drawn from the damage equals a drawing of the
 // whole window, in both kinds of target, plain and with cards, and the
