@@ -121,6 +121,10 @@ void run_event_loop(Atom wm_delete) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A frame goes out as one write whatever standard output is: a terminal
+    // would take it line by line and a Windows console byte by byte. Every
+    // print flushes itself.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
     KpArgs args(argc, argv);
     XInitThreads();
