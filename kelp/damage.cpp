@@ -21,7 +21,6 @@ void DrawKeys::start(std::uint64_t chrome_key, std::uint64_t content_key) {
     rows.clear();
     cells.clear();
     text = 0;
-    text_box = Rect{};
     plot = 0;
     items = 0;
     items_box = Rect{};
@@ -145,8 +144,8 @@ void know_extents(PaintSlot& now, DrawKeys* before) {
     } else if (now.graph) {
         now.graph->marks(k.marks);
     }
-    if (now.label && same && before->text == k.text) k.text_box = before->text_box;
-    else if (now.label) k.text_box = now.label->text_extent();
+    if (now.label && same && before->text == k.text) std::swap(k.ink, before->ink);
+    else if (now.label) now.label->text_ink(k.ink);
 }
 
 // A graph whose series alone changed: its marks before and after and, when
@@ -174,10 +173,11 @@ void add_changes(const PaintSlot& now, const DrawKeys& before, std::vector<Rect>
     const DrawKeys& k = now.keys;
     if (k.content == before.content && pointer_moved(k, before)) add_pointer_moves(k, before, damage);
     if (k.content == before.content && k.plot != before.plot) add_plot_changes(now, before, damage);
-    if (k.content == before.content && k.text != before.text) {
-        Rect widget = box_of(*now.widget, kEdge);
-        damage.push_back(meet(before.text_box, widget));
-        damage.push_back(meet(k.text_box, widget));
+    if (now.label && k.content == before.content && k.text != before.text) {
+        static std::vector<Rect> changed;
+        changed.clear();
+        now.label->ink_changes(before.ink, k.ink, changed);
+        for (const Rect& r : changed) damage.push_back(meet(r, box_of(*now.widget, kEdge)));
     }
     bool by_rows = now.list && k.rows.size() == before.rows.size();
     if (k.content != before.content || (!by_rows && k.rows != before.rows)) {

@@ -71,7 +71,7 @@ struct DrawKeys {
     // A label's text apart from the rest of its content: while only the text
     // changes, only where the old and the new text put ink changes.
     std::uint64_t text = 0;
-    Rect text_box{};
+    GtkLabel::TextInk ink;
     // A graph's series and the places of its items, apart from the rest of
     // its content: while only they change, only the graph's marks before and
     // after (its lines, legend texts and tooltip) and, when the items moved,

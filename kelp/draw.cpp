@@ -261,10 +261,17 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
     fill_shown(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
+namespace {
+
+// How far a glyph's ink may reach past its cell.
+int ink_pad(const XFontStruct& f) { return std::max(2, f.max_bounds.width / 2); }
+
+}  // namespace
+
 Rect text_ink_box(const SStyle& style, int x, int baseline, int width) {
     if (!style.font) return Rect{};
     const XFontStruct& f = *style.font;
-    int pad = std::max(2, f.max_bounds.width / 2);
+    int pad = ink_pad(f);
     int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
     int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
     return Rect{x - pad, baseline - ascent, x + width + pad, baseline + descent};
@@ -298,14 +305,40 @@ Rect glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& 
     return box;
 }
 
+// Of a text in a font whose glyphs all have one width, the bytes from
+// `first` to `last` (exclusive) are those whose glyphs can reach what shows
+// of `ink`: a frame that shows a few changed cells of a line sends those
+// alone. Other fonts and texts beyond ASCII keep all their bytes.
+void shown_glyphs(const XFontStruct& f, int x, const std::string& text, const Rect& ink, size_t& first, size_t& last) {
+    first = 0;
+    last = text.size();
+    int cell = f.max_bounds.width;
+    if (cell <= 0 || f.min_bounds.width != cell) return;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)(c) >= 0x80; })) return;
+    int lo = ink.x2, hi = ink.x1;
+    for (const XRectangle& r : shown_list()) {
+        Rect part = meet(Rect::sized(r.x, r.y, r.width, r.height), ink);
+        if (!part.empty()) lo = std::min(lo, part.x1), hi = std::max(hi, part.x2);
+    }
+    int pad = ink_pad(f);
+    while (first < last && x + int(first + 1) * cell + pad <= lo) ++first;
+    while (last > first && x + int(last - 1) * cell - pad >= hi) --last;
+}
+
 }  // namespace
 
 void draw_text(Display* d, Drawable dr, GC gc, const SStyle& style, int x, int baseline, const std::string& text) {
     if (!style.font || text.empty()) return;
-    if (!shown_list().empty() && !shows(glyph_ink_box(style, x, baseline, text))) return;
+    size_t first = 0, last = text.size();
+    if (!shown_list().empty()) {
+        Rect ink = glyph_ink_box(style, x, baseline, text);
+        if (!shows(ink)) return;
+        shown_glyphs(*style.font, x, text, ink, first, last);
+    }
     XSetFont(d, gc, style.font->fid);
     XSetForeground(d, gc, style.fg);
-    XDrawString(d, dr, gc, x, baseline, text.data(), int(text.size()));
+    XDrawString(d, dr, gc, x + int(first) * style.font->max_bounds.width, baseline, text.data() + first,
+                int(last - first));
 }
 
 std::string fit_text(const SStyle& style, const std::string& text, int max_w) {

@@ -121,7 +121,16 @@ void GtkLabel::draw_keys(DrawKeys& keys) const {
 }
 
 Rect GtkLabel::text_extent() const {
-    if (!visible) return Rect{};
+    TextInk ink;
+    text_ink(ink);
+    return ink.box;
+}
+
+void GtkLabel::text_ink(TextInk& ink) const {
+    ink.box = Rect{};
+    ink.line.clear();
+    ink.one_line = false;
+    if (!visible) return;
     SStyle style = text_style();
     Placed placed = placed_lines(style);
     int left = x2, top = y2, right = x1, bottom = y1;
@@ -134,6 +143,34 @@ Rect GtkLabel::text_extent() const {
             take(xf::text_ink_box(style, line.x, line.top + style.font->ascent,
                                   xf::text_width_cached(style.font, line.text)));
     if (highlighted(placed)) take(selection_box(style, placed.lines[0]));
-    if (right <= left || bottom <= top) return Rect{};
-    return Rect{left, top, right, bottom};
+    if (right > left && bottom > top) ink.box = Rect{left, top, right, bottom};
+    if (!placed.one_line || placed.lines.empty() || highlighted(placed)) return;
+    ink.one_line = true;
+    ink.line.swap(placed.lines[0].text);
+    ink.x = placed.lines[0].x;
+}
+
+void GtkLabel::ink_changes(const TextInk& before, const TextInk& now, std::vector<Rect>& out) const {
+    SStyle style = text_style();
+    if (!before.one_line || !now.one_line || before.x != now.x || !style.font) {
+        out.push_back(before.box);
+        out.push_back(now.box);
+        return;
+    }
+    const std::string &a = before.line, &b = now.line;
+    size_t same = 0, n = std::min(a.size(), b.size());
+    while (same < n && a[same] == b[same]) ++same;
+    size_t tail = 0;
+    while (tail < n - same && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    if (same == a.size() && same == b.size()) return;
+    XFontStruct* f = style.font;
+    auto x_at = [&](const std::string& s, size_t i) { return now.x + xf::text_width_cached(f, s.substr(0, i)); };
+    // The bytes that stayed after the change keep their places when what
+    // changed before them kept its width.
+    int end_a = x_at(a, a.size() - tail), end_b = x_at(b, b.size() - tail);
+    int right = end_a == end_b ? end_a : std::max(x_at(a, a.size()), x_at(b, b.size()));
+    // The ink box's rows and its room for glyphs that reach past their cells.
+    Rect ink = xf::text_ink_box(style, x_at(a, same), 0, right - x_at(a, same));
+    Rect rows = before.box.empty() ? now.box : before.box;
+    out.push_back(Rect{ink.x1, rows.y1, ink.x2, rows.y2});
 }

@@ -31,6 +31,20 @@ public:
     // Where a draw puts ink (text and highlight), as a box of no width when
     // there is nothing to draw: outside it the label leaves what lies under it.
     Rect text_extent() const;
+    // The ink and, for one line without a highlight, the line itself and
+    // where it starts: what the damage compares with the last drawing's.
+    struct TextInk {
+        Rect box;
+        std::string line;
+        int x = 0;
+        bool one_line = false;
+    };
+    void text_ink(TextInk& ink) const;
+    // Into `out`, boxes that hold every pixel in which a draw of `now`'s
+    // text differs from one of `before`'s, all else the same: of one line
+    // at the same place, only the bytes from the first that differs to the
+    // last (the rest of the line when it moved), else both inks.
+    void ink_changes(const TextInk& before, const TextInk& now, std::vector<Rect>& out) const;
 
 private:
     struct PlacedLine {

@@ -234,7 +234,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         record(10, 5, 85);  // the same shares: the list rows stay as they were
         EXPECT_TRUE(still_there(kTableRow)) << theme;
         EXPECT_FALSE(still_there(user_line)) << theme;
-        EXPECT_FALSE(still_there(kSummary)) << theme;
+        EXPECT_TRUE(still_there(kSummary)) << "the summary's first word, drawn for the frame count after it, " << theme;
         record(40, 5, 55);
         EXPECT_FALSE(still_there(kTableRow)) << theme;
         EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;

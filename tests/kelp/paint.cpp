@@ -335,6 +335,17 @@ TEST_F(Paint, EveryFrameEqualsAFullRedraw) {
          }},
         {"the text under the selection", [](Widgets& w) { w.status->text = "another &text, selected"; }},
         {"the status as it was", [](Widgets& w) { w.status->selectable = false; w.status->text = "watching"; }},
+        {"a value in the middle", [](Widgets& w) { w.summary->text = "live: 12 frames; user 34.2%, idle 52.0%"; }},
+        {"another value there", [](Widgets& w) { w.summary->text = "live: 13 frames; user 31.9%, idle 55.1%"; }},
+        {"a digit more", [](Widgets& w) { w.summary->text = "live: 130 frames; user 1.9%, idle 98.1%"; }},
+        {"a wider letter in the middle", [](Widgets& w) { w.summary->text = "live: 130 frWmes; user 1.9%, idle 98.1%"; }},
+        {"the end cut off", [](Widgets& w) { w.summary->text = "live: 130"; }},
+        {"a mnemonic", [](Widgets& w) { w.summary->text = "live: 1&30"; }},
+        {"no text", [](Widgets& w) { w.summary->text = ""; }},
+        {"text again", [](Widgets& w) { w.summary->text = "(no frames yet)"; }},
+        {"a centred bar", [](Widgets& w) { w.title->align_x = 0.5; w.title->text = "[####====......]"; }},
+        {"the bar moving", [](Widgets& w) { w.title->text = "[######==......]"; }},
+        {"the bar shorter", [](Widgets& w) { w.title->text = "[######==...]"; }},
         {"entry text", [](Widgets& w) { w.entry->set_text("0.5"); }},
         {"entry focus", [](Widgets& w) { w.entry->focused = true; }},
         {"button pressed", [](Widgets& w) { w.stop->pressed = true; }},
@@ -389,9 +400,10 @@ TEST_F(Paint, EveryFrameEqualsAFullRedraw) {
                 step.act(w_);
                 paint(w_);
                 std::vector<uint32_t> frame = pixels_of(xf::drawn_pixels(window()));
-                if (mode == xf::kRenderRetained)
+                if (mode == xf::kRenderRetained) {
                     EXPECT_EQ(differing(pixels_of(window()), frame), 0u)
                         << "the window apart from the scene after \"" << step.name << "\", theme \"" << theme << "\"";
+                }
                 paint_whole(w_);
                 EXPECT_EQ(differing(frame, pixels_of(xf::drawn_pixels(window()))), 0u)
                     << "pixels apart from a full redraw after \"" << step.name << "\", theme \"" << theme
@@ -430,6 +442,11 @@ TEST_F(Paint, AFrameDrawsOnlyWhatChanged) {
         w_.summary->text = "another summary";
         paint(w_);
         EXPECT_TRUE(still_there(summary_end)) << "a new summary text redraws where texts are, " << theme;
+        const Mark summary_start{"the summary's first word", 24, 362};
+        plant(summary_start);
+        w_.summary->text = "another summarx";
+        paint(w_);
+        EXPECT_TRUE(still_there(summary_start)) << "drawn for a change at the end of the text, " << theme;
         EXPECT_TRUE(still_there(title)) << theme;
         EXPECT_TRUE(still_there(button)) << theme;
     }
