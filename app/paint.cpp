@@ -24,7 +24,7 @@ xf::PaintWindow window() { return xf::PaintWindow{g_display, g_window, g_gc, win
 unsigned long window_background_pixel() {
     int screen = KPXDefaultScreen(g_display);
     if (!g_theme) return KPXWhitePixel(g_display, screen);
-    return xf::alloc_color_cached(g_display, screen, Srgb{g_theme->bg.r, g_theme->bg.g, g_theme->bg.b});
+    return xf::alloc_color_cached(g_display, screen, kp_srgb(g_theme->bg));
 }
 
 void draw_all() { xf::paint_changes(window(), widgets()); }

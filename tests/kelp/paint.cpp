@@ -23,8 +23,6 @@ namespace {
 constexpr int kW = 560, kH = 400;
 constexpr size_t kHistory = 40;
 
-Srgb rgb_of(KpColor c) { return Srgb{c.r, c.g, c.b}; }
-
 // Every kind of widget: texts above, a table and a graph side by side, an
 // entry and buttons under them, a summary at the bottom.
 struct Widgets {
@@ -54,7 +52,7 @@ GC gc() { return KPXDefaultGC(display(), KPXDefaultScreen(display())); }
 unsigned long background() {
     const KpTheme* t = kp_theme_active_ref();
     int screen = KPXDefaultScreen(display());
-    return t ? xf::alloc_color_cached(display(), screen, rgb_of(t->bg)) : KPXWhitePixel(display(), screen);
+    return t ? xf::alloc_color_cached(display(), screen, kp_srgb(t->bg)) : KPXWhitePixel(display(), screen);
 }
 
 xf::PaintWindow paint_window() { return xf::PaintWindow{display(), window(), gc(), background()}; }
@@ -72,7 +70,7 @@ Widgets build() {
     int screen = KPXDefaultScreen(d);
     win.styles = std::make_unique<SStyle_Manager>(d, window(), screen, gc());
     Srgb bg{225, 225, 225}, alt{120, 120, 120}, border{60, 60, 60}, fg{20, 20, 20};
-    if (t) bg = rgb_of(t->surface), alt = rgb_of(t->border), border = fg = rgb_of(t->fg);
+    if (t) bg = kp_srgb(t->surface), alt = kp_srgb(t->border), border = fg = kp_srgb(t->fg);
     win.styles->add_style_ex("default", bg, alt, border, fg, 6, 1, "fixed");
     win.styles->current = 0;
     win.title = make<GtkLabel>(win, 20, 10, 520, 22);
@@ -90,7 +88,7 @@ Widgets build() {
     g.auto_y = false;
     g.y_min = 0;
     g.y_max = 100;
-    if (t) g.plot_bg = rgb_of(t->bg), g.grid_color = rgb_of(t->border), g.axis_color = rgb_of(t->muted);
+    if (t) g.plot_bg = kp_srgb(t->bg), g.grid_color = kp_srgb(t->border), g.axis_color = kp_srgb(t->muted);
     g.add_line_series("one %", {30, 120, 200}, {});
     g.add_line_series("two %", {200, 60, 30}, {});
     win.entry = make<GtkEntry>(win, 20, 300, 80, 30);
