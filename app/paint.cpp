@@ -10,14 +10,14 @@
 
 namespace {
 
-const std::vector<xf::PaintedWidget>& widgets() {
+const std::vector<xf::PaintedWidget>& layout_widgets() {
     static std::vector<xf::PaintedWidget> list(std::size(kLayout));
     for (size_t i = 0; i < list.size(); ++i)
         list[i] = std::visit([](auto** slot) -> xf::PaintedWidget { return *slot; }, kLayout[i].slot);
     return list;
 }
 
-xf::PaintWindow window() { return xf::PaintWindow{g_display, g_window, g_gc, window_background_pixel()}; }
+xf::PaintWindow paint_window() { return xf::PaintWindow{g_display, g_window, g_gc, window_background_pixel()}; }
 
 }  // namespace
 
@@ -27,8 +27,8 @@ unsigned long window_background_pixel() {
     return xf::alloc_color_cached(g_display, screen, kp_srgb(g_theme->bg));
 }
 
-void draw_all() { xf::paint_changes(window(), widgets()); }
+void draw_all() { xf::paint_changes(paint_window(), layout_widgets()); }
 
-void redraw_all() { xf::paint_whole(window(), widgets()); }
+void redraw_all() { xf::paint_whole(paint_window(), layout_widgets()); }
 
-void repaint_exposed(const XExposeEvent& ev) { xf::paint_exposed(window(), widgets(), ev); }
+void repaint_exposed(const XExposeEvent& ev) { xf::paint_exposed(paint_window(), layout_widgets(), ev); }
