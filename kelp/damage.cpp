@@ -114,15 +114,13 @@ bool pointer_moved(const DrawKeys& now, const DrawKeys& before) {
 }
 
 // The cells of a list's visible row i that changed: only their texts did,
-// so only the rows where a text may put ink.
+// so only where the old and the new text differ.
 void add_row_changes(const TListView& list, const DrawKeys& now, const DrawKeys& before, size_t i,
                      std::vector<Rect>& damage) {
     size_t n = list.columns.size();
-    std::pair<int, int> ink = list.text_rows(int(i));
     for (size_t c = 0; c < n; ++c) {
-        if (now.cells[i * n + c] == before.cells[i * n + c]) continue;
-        Rect cell = list.cell_box(int(i), c);
-        damage.push_back(ink.first < ink.second ? meet(cell, Rect{cell.x1, ink.first, cell.x2, ink.second}) : cell);
+        const std::string &was = before.cells[i * n + c], &is = now.cells[i * n + c];
+        if (was != is) damage.push_back(list.cell_change(int(i), c, was, is));
     }
 }
 

@@ -67,7 +67,7 @@ struct DrawKeys {
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
-    std::vector<std::uint64_t> cells{};  // their cells, a key for each column, row after row
+    std::vector<std::string> cells{};  // their cells' texts, one for each column, row after row
     // A label's text apart from the rest of its content: while only the text
     // changes, only where the old and the new text put ink changes.
     std::uint64_t text = 0;

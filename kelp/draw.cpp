@@ -277,6 +277,23 @@ Rect text_ink_box(const SStyle& style, int x, int baseline, int width) {
     return Rect{x - pad, baseline - ascent, x + width + pad, baseline + descent};
 }
 
+Rect changed_ink(const SStyle& style, int x, int baseline, const std::string& before, const std::string& now) {
+    const std::string &a = before, &b = now;
+    auto inside_char = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    size_t same = 0, n = std::min(a.size(), b.size());
+    while (same < n && a[same] == b[same]) ++same;
+    if (same == a.size() && same == b.size()) return Rect{};
+    while (same > 0 && same < a.size() && inside_char(a[same])) --same;  // whole UTF-8 characters
+    size_t tail = 0;
+    while (tail < n - same && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    while (tail > 0 && inside_char(a[a.size() - tail])) --tail;
+    auto x_at = [&](const std::string& s, size_t i) { return x + text_width_cached(style.font, s.substr(0, i)); };
+    // What follows the change keeps its place when the change kept its width.
+    int end_a = x_at(a, a.size() - tail), end_b = x_at(b, b.size() - tail);
+    int left = x_at(a, same), right = end_a == end_b ? end_a : std::max(x_at(a, a.size()), x_at(b, b.size()));
+    return text_ink_box(style, left, baseline, right - left);
+}
+
 namespace {
 
 // The rows the text's glyphs reach above and below its baseline, where the

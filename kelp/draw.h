@@ -90,6 +90,11 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
 // font may put ink: a glyph may reach beyond its advance and the font's
 // ascent and descent. No width without a font.
 Rect text_ink_box(const SStyle& style, int x, int baseline, int width);
+// A box that holds every pixel in which a line of text drawn at (x,
+// baseline) differs between `before` and `now`: from the first character
+// that differs to the last, or to the end of the longer line when what
+// follows moved; empty when they are the same.
+Rect changed_ink(const SStyle& style, int x, int baseline, const std::string& before, const std::string& now);
 
 // The text in the style's font and foreground at (x, baseline), unless the
 // shown rectangles leave out all the ink it may put.

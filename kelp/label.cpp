@@ -148,29 +148,16 @@ void GtkLabel::text_ink(TextInk& ink) const {
     ink.one_line = true;
     ink.line.swap(placed.lines[0].text);
     ink.x = placed.lines[0].x;
+    ink.baseline = placed.lines[0].top + (style.font ? style.font->ascent : 0);
 }
 
 void GtkLabel::ink_changes(const TextInk& before, const TextInk& now, std::vector<Rect>& out) const {
     SStyle style = text_style();
-    if (!before.one_line || !now.one_line || before.x != now.x || !style.font) {
+    if (!before.one_line || !now.one_line || before.x != now.x || before.baseline != now.baseline || !style.font) {
         out.push_back(before.box);
         out.push_back(now.box);
         return;
     }
-    const std::string &a = before.line, &b = now.line;
-    size_t same = 0, n = std::min(a.size(), b.size());
-    while (same < n && a[same] == b[same]) ++same;
-    size_t tail = 0;
-    while (tail < n - same && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
-    if (same == a.size() && same == b.size()) return;
-    XFontStruct* f = style.font;
-    auto x_at = [&](const std::string& s, size_t i) { return now.x + xf::text_width_cached(f, s.substr(0, i)); };
-    // The bytes that stayed after the change keep their places when what
-    // changed before them kept its width.
-    int end_a = x_at(a, a.size() - tail), end_b = x_at(b, b.size() - tail);
-    int right = end_a == end_b ? end_a : std::max(x_at(a, a.size()), x_at(b, b.size()));
-    // The ink box's rows and its room for glyphs that reach past their cells.
-    Rect ink = xf::text_ink_box(style, x_at(a, same), 0, right - x_at(a, same));
-    Rect rows = before.box.empty() ? now.box : before.box;
-    out.push_back(Rect{ink.x1, rows.y1, ink.x2, rows.y2});
+    Rect changed = xf::changed_ink(style, now.x, now.baseline, before.line, now.line);
+    if (!changed.empty()) out.push_back(changed);
 }

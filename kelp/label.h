@@ -36,7 +36,7 @@ public:
     struct TextInk {
         Rect box;
         std::string line;
-        int x = 0;
+        int x = 0, baseline = 0;
         bool one_line = false;
     };
     void text_ink(TextInk& ink) const;

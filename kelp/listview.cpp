@@ -61,13 +61,6 @@ int TListView::column_left(size_t c) const {
 
 int TListView::row_top(int i) const { return y1 + header_height + i * row_height + 2; }
 
-std::pair<int, int> TListView::text_rows(int i) const {
-    SStyle text = draw_style(disabled_rgb);
-    if (!text.font) return {0, 0};
-    Rect ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
-    return {ink.y1, ink.y2};
-}
-
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
 
 int TListView::row_pitch() const {
@@ -119,11 +112,16 @@ void TListView::draw_keys(DrawKeys& keys) const {
         disabled_rgb)(int(rows.size()));
     for (const TListColumn& col : columns) chrome(col.title)(col.width);
     keys.start(chrome.value(), 0);
+    size_t cell = 0;  // the cells' strings keep their room from one frame to the next
     for (int i = 0; i < visible_rows() && size_t(first_visible + i) < rows.size(); ++i) {
         const std::vector<std::string>& row = rows[size_t(first_visible + i)];
         keys.rows.push_back(KeyHash()(row).value());
-        for (size_t c = 0; c < columns.size(); ++c) keys.cells.push_back(c < row.size() ? KeyHash()(row[c]).value() : 0);
+        for (size_t c = 0; c < columns.size(); ++c, ++cell) {
+            if (cell == keys.cells.size()) keys.cells.emplace_back();
+            keys.cells[cell].assign(c < row.size() ? row[c] : std::string());
+        }
     }
+    keys.cells.resize(cell);
     if (view_mode != kReport) {
         KeyHash content;
         for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
@@ -131,6 +129,16 @@ void TListView::draw_keys(DrawKeys& keys) const {
         keys.rows.clear();
         keys.cells.clear();
     }
+}
+
+Rect TListView::cell_change(int i, size_t c, const std::string& before, const std::string& now) const {
+    SStyle text = draw_style(disabled_rgb);
+    int avail = columns[c].width - 8;
+    if (avail <= 7 || !text.font) return Rect{};
+    int baseline = row_top(i) + (row_height + font_offset(text)) / 2;
+    Rect ink = xf::changed_ink(text, column_left(c) + 5, baseline, shorten_cell(text, before, avail),
+                               shorten_cell(text, now, avail));
+    return meet(ink, cell_box(i, c));
 }
 
 Rect TListView::cell_box(int i, size_t c) const {

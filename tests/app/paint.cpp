@@ -83,10 +83,10 @@ struct Mark {
     const char* where;
     int x, y;
 };
-const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
+const Mark kTitle{"title", 30, 20}, kTableRow{"table row's share", 210, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
     kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612},
-    kTableName{"table row's segment name", 100, 150};
+    kTableName{"table row's segment name", 100, 150}, kTableRowEnd{"table row past its share", 300, 150};
 
 // A mark at x on the graph's line of `share` percent (a fixed range of 0 to 100).
 Mark on_line(const char* where, int x, double share) {
@@ -220,7 +220,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         xf::render_mode_state() = 2;
         record(10, 5, 85);
         draw_all();
-        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd, kTableName};
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd, kTableName, kTableRowEnd};
         for (const Mark& m : marks) plant(m);
         draw_all();
         move_pointer(100, 250);  // over the table, which does not follow the pointer
@@ -239,6 +239,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         EXPECT_FALSE(still_there(kTableRow)) << theme;
         EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;
         EXPECT_TRUE(still_there(kTableName)) << "a new share redraws its own cell, " << theme;
+        EXPECT_TRUE(still_there(kTableRowEnd)) << "a new share redraws where its text changed, " << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
     }

@@ -352,6 +352,11 @@ TEST_F(Paint, EveryFrameEqualsAFullRedraw) {
         {"list selection", [](Widgets& w) { w.table->selected = 2; }},
         {"one cell", [](Widgets& w) { w.table->rows[2][1] = "1.5%"; }},
         {"a row more", [](Widgets& w) { w.table->rows.push_back({"fourth", "0.0%"}); }},
+        {"a cell too long for its column", [](Widgets& w) { w.table->rows[0][0] = "a name far too long to fit"; }},
+        {"its end changing, cut off", [](Widgets& w) { w.table->rows[0][0] = "a name far too long to fix"; }},
+        {"its start changing", [](Widgets& w) { w.table->rows[0][0] = "A name far too long to fix"; }},
+        {"a short cell again", [](Widgets& w) { w.table->rows[0][0] = "first"; }},
+        {"a cell emptied", [](Widgets& w) { w.table->rows[1][1] = ""; }},
         {"graph zoom", [](Widgets& w) { w.graph->view_start = 1; w.graph->view_count = 1; }},
         {"zoom reset", [](Widgets& w) { w.graph->view_start = 0; w.graph->view_count = 0; }},
         {"pointer over the graph", [](Widgets& w) { w.graph->on_motion(400, 150); }},
@@ -415,7 +420,7 @@ TEST_F(Paint, EveryFrameEqualsAFullRedraw) {
 TEST_F(Paint, AFrameDrawsOnlyWhatChanged) {
     for (const char* theme : {"", "github-dark"}) {
         use_theme(theme);
-        auto text_row = [this](int i) { return (w_.table->text_rows(i).first + w_.table->text_rows(i).second) / 2; };
+        auto text_row = [this](int i) { return w_.table->row_top(i) + w_.table->row_height / 2; };
         const Mark title{"title", 30, 20}, row_name{"a row's name", 40, text_row(0)},
             row_share{"a row's share", 150, text_row(0)}, next_share{"the next row's share", 150, text_row(1)},
             graph{"graph", 400, 150}, button{"button", 140, 312}, summary_end{"summary past its text", 500, 360};
