@@ -59,8 +59,8 @@ private:
 };
 
 // What a widget's drawing depends on. Each widget fills them in its
-// draw_keys(), beside its draw(); the graph's marks and the label's text
-// box are measured here, only when what places them changed.
+// draw_keys(), beside its draw(); the graph's marks and the label's ink are
+// measured by the damage, only when what places them changed.
 struct DrawKeys {
     // What the cards drawn under the widget depend on: a change redraws the
     // whole window, as the blend of every card over the ones before is kept.
@@ -71,7 +71,7 @@ struct DrawKeys {
     // A label's text apart from the rest of its content: while only the text
     // changes, only where the old and the new text put ink changes.
     std::uint64_t text = 0;
-    GtkLabel::TextInk ink;
+    GtkLabel::TextInk ink;  // where the text puts ink
     // A graph's series and the places of its items, apart from the rest of
     // its content: while only they change, only the graph's marks before and
     // after (its lines, legend texts and tooltip) and, when the items moved,
