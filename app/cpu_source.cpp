@@ -1,7 +1,9 @@
 #include "app/cpu_source.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
+
+#include "kelp/fileio.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ int read_system_total(std::uint64_t* out) {
     return 0;
 }
 
+// Without waiting: a FIFO at the path opens at once, to be found unreadable.
 bool proc_stat_opens() {
-    std::FILE* f = std::fopen("/proc/stat", "r");
-    if (f) std::fclose(f);
-    return f != nullptr;
+    KpFile file;
+    std::string reason;
+    return file.open_read("/proc/stat", reason);
 }

@@ -122,6 +122,7 @@ void run_event_loop(Atom wm_delete) {
 
 int main(int argc, char** argv) {
     kp_release_own_console();
+    kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
     int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,

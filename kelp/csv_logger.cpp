@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+
+#include "kelp/quote.h"
 
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
@@ -30,21 +33,6 @@ bool ends_in_line_feed(const KpFile& file) {
     return size <= 0 || (file.read_at(size - 1, &last, 1) == 1 && last == '\n');
 }
 
-// The line as it can be quoted on a terminal: control bytes as \xHH.
-std::string quoted(const std::string& line) {
-    std::string q;
-    for (unsigned char c : line) {
-        if (c >= 0x20 && c != 0x7f) {
-            q += char(c);
-            continue;
-        }
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        q += hex;
-    }
-    return q;
-}
-
 std::string utc_timestamp() {
     std::time_t now = std::time(nullptr);
     char buf[32];
@@ -68,10 +56,19 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     path = log_path;
     app = app_name;
     columns = value_columns;
+    if (!open_file(err)) return false;
+    closed = false;
+    failing_ = false;
+    if (!owed_.empty()) write_whole("");
+    return true;
+}
+
+bool KpCsvLogger::open_file(std::string& err) {
     std::vector<std::string> made;
     std::string reason;
     bool existed = kp_path_exists(path);
-    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
+    if (!kp_path_usable(path, reason) || !kp_link_safe(path, reason) ||
+        (!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
         kp_remove_dirs(made);
         err = "cannot open logging file " + path + ": " + reason;
         return false;
@@ -81,16 +78,31 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     bool has_header = file.is_regular() && read_first_line(file, first);
     if (has_header && first != header()) {
         file.close(reason);
-        err = "logging file " + path + " exists with different header '" + quoted(first) +
+        err = "logging file " + path + " exists with different header '" + kp_quoted(first) +
               "', expected '" + header() + "'; refusing to append/truncate";
         return false;
     }
-    closed = false;
-    failing_ = false;
-    if (!has_header) owed_ = header() + "\n";
-    else if (!ends_in_line_feed(file)) owed_ = "\n";
-    if (!owed_.empty()) write_whole("");
+    owed_ = !has_header ? header() + "\n" : ends_in_line_feed(file) ? "" : "\n";
     return true;
+}
+
+// A file removed or replaced while open (also by a directory, or with its
+// directory) is noticed before the next row: rows go on in a file started
+// anew at the path, or are skipped until one can be. One message says so.
+bool KpCsvLogger::at_path() {
+    if (file.is_open() && file.is_at(path)) return true;
+    bool noticed_now = file.is_open();
+    std::string reason, err;
+    file.close(reason);
+    bool reopened = open_file(err);
+    if (reopened) failing_ = false;
+    if (noticed_now) {
+        std::fprintf(stderr, "error: logging file %s was removed or replaced%s\n", kp_quoted(path).c_str(),
+                     reopened ? "; it is started anew"
+                              : (", and " + kp_quoted(err) + " (rows are skipped until it can be started anew)").c_str());
+        std::fflush(stderr);
+    }
+    return reopened;
 }
 
 void KpCsvLogger::report(const std::string& reason) {
@@ -98,7 +110,7 @@ void KpCsvLogger::report(const std::string& reason) {
     failing_ = true;
     std::fprintf(stderr,
                  "error: cannot write logging file %s: %s (rows are skipped until it takes them)\n",
-                 path.c_str(), reason.c_str());
+                 kp_quoted(path).c_str(), reason.c_str());
     std::fflush(stderr);
 }
 
@@ -125,7 +137,7 @@ void KpCsvLogger::write_whole(std::string bytes) {
 }
 
 void KpCsvLogger::log(const std::vector<std::string>& values, const char* event) {
-    if (!file.is_open()) return;
+    if (closed || !at_path()) return;
     std::string row = utc_timestamp() + "," + app + "," + event;
     for (size_t i = 0; i < columns.size(); ++i) {
         row += ",";
@@ -135,10 +147,10 @@ void KpCsvLogger::log(const std::vector<std::string>& values, const char* event)
 }
 
 void KpCsvLogger::shut_down() {
-    if (!file.is_open() || closed) return;
+    if (closed) return;
     log({}, "shutdown");
     std::string reason;
-    if (!file.close(reason)) report(reason);
+    if (file.is_open() && !file.close(reason)) report(reason);
     closed = true;
 }
 
@@ -149,12 +161,16 @@ void kp_close_logger() {
 
 std::vector<std::string> kp_log_values_from(const char* stat_path) {
     unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
-    if (std::FILE* f = std::fopen(stat_path, "r")) {
+    KpFile f;
+    std::string reason;
+    if (f.open_read(stat_path, reason)) {
+        // The first line only, of a regular file only: a FIFO or a device
+        // would keep the row waiting. Fields that do not parse keep their 0.
         char line[512];
-        // Fields that do not parse keep their 0.
-        if (std::fgets(line, sizeof line, f))
-            std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
-        std::fclose(f);
+        size_t got = f.is_regular() ? f.read_at(0, line, sizeof line - 1) : 0;
+        line[got] = '\0';
+        line[std::strcspn(line, "\n")] = '\0';
+        std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
     } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
         user = c[0];
         system = c[2];

@@ -123,7 +123,7 @@ TEST_P(Screenshot, UnwritablePathEndsWithStatus1AndTheErrorEvenWhenQuiet) {
         Result r = start(args)->finish(30);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "error: cannot write screenshot " + png + ": cannot make directory " + dir_ +
-                             "/plain_file: " + std::strerror(EEXIST) + "\n");
+                             "/plain_file: Not a directory\n");
     }
 }
 
@@ -135,6 +135,19 @@ TEST_P(Screenshot, WithLoggingEveryOneSecondTheLogHoldsTheSamplesBeforeTheCaptur
     std::vector<std::string> lines = file_lines(log);
     EXPECT_TRUE(is_complete_log(lines, 2));
     EXPECT_EQ(lines.size(), 4u) << "samples at 0 s and 1 s, none at 2 s, then the shutdown row";
+}
+
+// A value from the environment is repeated with its control bytes as \xHH,
+// so that the terminal obeys none of them.
+TEST_P(Screenshot, ControlBytesOfAnIgnoredScaleAreShownEscaped) {
+    if (GetParam().is_helper) GTEST_SKIP() << "the program's own start-up reads KELP_SCALE";
+    std::string png = dir_ + "/shot.png";
+    Env env = private_display_env();
+    env.push_back("KELP_SCALE=\x1b]0;owned\x07\x1b[2J");
+    Result r = run(GetParam().build, {"--screenshot", png}, env, 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: KELP_SCALE \"\\x1b]0;owned\\x07\\x1b[2J\" ignored: a number from 0.5 to 4 is expected\n"
+                     "screenshot written to " + png + "\n");
 }
 
 COMMON_SUBJECTS_INSTANTIATE(Screenshot);
