@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kelp/fileio_sys.h"
+
 namespace {
 
 std::atomic<bool> g_stdout_failed{false};
@@ -16,9 +18,7 @@ std::atomic<bool> g_stdout_failed{false};
 void kp_print(const char* text, size_t n) {
     if (g_stdout_failed.load()) return;
     errno = 0;
-    bool ok = std::fwrite(text, 1, n, stdout) == n;
-    ok = std::fflush(stdout) == 0 && ok;
-    if (ok || g_stdout_failed.exchange(true)) return;
+    if (kp_sys::write_stdout(text, n) || g_stdout_failed.exchange(true)) return;
     std::fprintf(stderr, "error: cannot write standard output: %s (no more frames are printed)\n",
                  std::strerror(errno ? errno : EIO));
     std::fflush(stderr);

@@ -19,6 +19,11 @@ int open_file(const std::string& path, OpenMode mode) {
 
 long long write_some(int fd, const char* data, size_t n) { return ::write(fd, data, n); }
 
+bool write_stdout(const char* text, size_t n) {
+    bool written = ::fwrite(text, 1, n, stdout) == n;
+    return ::fflush(stdout) == 0 && written;
+}
+
 long long read_at(int fd, long long offset, char* out, size_t n) {
     return ::pread(fd, out, n, off_t(offset));
 }

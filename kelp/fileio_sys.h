@@ -12,6 +12,9 @@ enum class OpenMode { kRead, kReadAppend, kCreateWrite, kCreateNew };
 
 int open_file(const std::string& path, OpenMode mode);  // a descriptor, or -1
 long long write_some(int fd, const char* data, size_t n);  // bytes written, or -1
+// The whole text to standard output, line ends as the platform writes
+// them; false with errno set when any of it could not be written.
+bool write_stdout(const char* text, size_t n);
 long long read_at(int fd, long long offset, char* out, size_t n);
 bool truncate_to(int fd, long long size);
 // Sets aside the blocks for n bytes at offset without changing the size;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -20,17 +21,14 @@ std::wstring wide(const std::string& path) {
     return w;
 }
 
-// The C runtime turns a full disk into EINVAL: the system's own error says
-// what it is.
-void take_disk_full() {
-    DWORD e = GetLastError();
-    if (e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL) errno = ENOSPC;
-}
-
 int errno_of(DWORD e) {
     switch (e) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+    case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION: return EACCES;
     case ERROR_FILE_NOT_FOUND:
@@ -40,6 +38,13 @@ int errno_of(DWORD e) {
     case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     default: return EIO;
     }
+}
+
+// The errno of a C runtime call that failed for want of room, which the
+// runtime reports as EINVAL; `otherwise` for the other failures.
+int system_errno(int otherwise) {
+    DWORD e = GetLastError();
+    return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL ? ENOSPC : otherwise;
 }
 
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (and the console's CONIN$ and
@@ -75,16 +80,45 @@ int open_file(const std::string& path, OpenMode mode) {
                                                  : _O_WRONLY | _O_CREAT | _O_EXCL;
     SetLastError(0);
     int fd = _wopen(w.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) take_disk_full();
+    if (fd < 0) errno = system_errno(errno);
     return fd;
 }
 
+// Standard output is in text mode: a line feed goes out as CR LF. The
+// text goes to the system directly, since the C runtime reports a closed
+// pipe as EINVAL.
+bool write_stdout(const char* text, size_t n) {
+    static std::string lines;  // kept, so that a frame allocates nothing
+    lines.clear();
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\n') lines += '\r';
+        lines += text[i];
+    }
+    std::fflush(stdout);
+    for (size_t done = 0; done < lines.size();) {
+        long long r = write_some(_fileno(stdout), lines.data() + done, lines.size() - done);
+        if (r <= 0) return false;
+        done += size_t(r);
+    }
+    return true;
+}
+
+// WriteFile itself: the C runtime's _write fails a short write with the
+// system's error of some earlier call (EINVAL on a full disk). Every file
+// written is written at its end (the log is appended to, the screenshot
+// written in order).
 long long write_some(int fd, const char* data, size_t n) {
-    const size_t kMostAtOnce = 1u << 30;  // _write takes an unsigned int count
-    SetLastError(0);
-    int r = _write(fd, data, unsigned(n < kMostAtOnce ? n : kMostAtOnce));
-    if (r < 0) take_disk_full();
-    return r;
+    const size_t kMostAtOnce = 1u << 30;
+    HANDLE h = HANDLE(_get_osfhandle(fd));
+    LARGE_INTEGER zero{};
+    DWORD wrote = 0;
+    if (h == INVALID_HANDLE_VALUE ||
+        (GetFileType(h) == FILE_TYPE_DISK && !SetFilePointerEx(h, zero, nullptr, FILE_END)) ||
+        !WriteFile(h, data, DWORD(n < kMostAtOnce ? n : kMostAtOnce), &wrote, nullptr)) {
+        errno = errno_of(GetLastError());
+        return -1;
+    }
+    return (long long)wrote;
 }
 
 long long read_at(int fd, long long offset, char* out, size_t n) {
@@ -108,7 +142,7 @@ bool file_status(int fd, long long& size, bool& regular) {
 bool close_file(int fd) {
     SetLastError(0);
     if (_close(fd) == 0) return true;
-    take_disk_full();
+    errno = system_errno(errno);
     return false;
 }
 

@@ -137,6 +137,39 @@ TEST_P(Screenshot, WithLoggingEveryOneSecondTheLogHoldsTheSamplesBeforeTheCaptur
     EXPECT_EQ(lines.size(), 4u) << "samples at 0 s and 1 s, none at 2 s, then the shutdown row";
 }
 
+// The picture is written beside the path and put in its place: a link at
+// the path is replaced by the picture, and the file it named stays as it was.
+TEST_P(Screenshot, ALinkAtThePathIsReplacedNotWrittenThrough) {
+    const std::string other = dir_ + "/other.txt", png = dir_ + "/shot.png";
+    write_file(other, "someone else's file\n");
+    fs::create_symlink(fs::absolute(other), png);
+    Result r = start({"--screenshot", png})->finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(other), "someone else's file\n");
+    EXPECT_FALSE(fs::is_symlink(png));
+    EXPECT_EQ(read_file(png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "no picture at the path";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "a part file stays";
+}
+
+// Windows opens a device for these names and drops a final dot or space:
+// nothing would be saved, so the screenshot fails by name.
+TEST_P(Screenshot, WindowsDeviceNamesAndFinalDotsOrSpacesFailWithStatus1) {
+    if (!windows()) GTEST_SKIP() << "names of Windows only";
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir_ + "/nul.png", "the name \"nul.png\" is a Windows device (CON, PRN, AUX, NUL, COM1-9, LPT1-9)"},
+        {dir_ + "/shot.png.", "the name \"shot.png.\" ends in a dot or a space, which Windows drops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Result r = start({"--screenshot", c.path})->finish(30);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "error: cannot write screenshot " + c.path + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0) << "a file was made";
+}
+
 // A value from the environment is repeated with its control bytes as \xHH,
 // so that the terminal obeys none of them.
 TEST_P(Screenshot, ControlBytesOfAnIgnoredScaleAreShownEscaped) {
