@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "kelp/quote.h"
 
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
-int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
 
 namespace {
 
@@ -158,27 +156,3 @@ void kp_close_logger() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     g_logger.shut_down();
 }
-
-std::vector<std::string> kp_log_values_from(const char* stat_path) {
-    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
-    KpFile f;
-    std::string reason;
-    if (f.open_read(stat_path, reason)) {
-        // The first line only, of a regular file only: a FIFO or a device
-        // would keep the row waiting. Fields that do not parse keep their 0.
-        char line[512];
-        size_t got = f.is_regular() ? f.read_at(0, line, sizeof line - 1) : 0;
-        line[got] = '\0';
-        line[std::strcspn(line, "\n")] = '\0';
-        std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
-    } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
-        user = c[0];
-        system = c[2];
-        idle = c[3];
-        iowait = c[4];
-    }
-    return {std::to_string(user), std::to_string(system), std::to_string(idle),
-            std::to_string(iowait)};
-}
-
-std::vector<std::string> kp_log_values() { return kp_log_values_from("/proc/stat"); }
