@@ -44,6 +44,10 @@ bool KpFile::create_new(const std::string& path, std::string& reason) {
 
 bool KpFile::is_at(const std::string& path) const { return fd_ < 0 || kp_sys::names_file(fd_, path); }
 
+void KpFile::take_permissions(const std::string& path) {
+    if (fd_ >= 0) kp_sys::take_permissions(fd_, path);
+}
+
 bool KpFile::is_regular() const {
     long long size = 0;
     bool regular = false;
@@ -141,6 +145,7 @@ bool kp_write_file_whole(const std::string& path, const void* data, size_t n, st
     if (kp_sys::is_special(path)) return file.create(path, reason) && write_and_close(file, data, n, reason);
     std::string temp;
     if (!create_beside(path, file, temp, reason)) return false;
+    file.take_permissions(path);
     bool ok = write_and_close(file, data, n, reason);
     if (ok && !kp_sys::rename_over(temp, path)) {
         reason = system_reason();

@@ -31,6 +31,8 @@ public:
     // Whether `path` still leads to this file (not removed, not replaced);
     // true where the system cannot tell.
     bool is_at(const std::string& path) const;
+    // Takes the permissions of the regular file at `path`, if there is one.
+    void take_permissions(const std::string& path);
     // The current size in bytes; -1 when it cannot be told.
     long long size() const;
     // Up to `n` bytes from `offset` into `out` in one read of the system;
@@ -63,8 +65,9 @@ bool kp_path_usable(const std::string& path, std::string& reason);
 bool kp_link_safe(const std::string& path, std::string& reason);
 // Writes the file whole beside `path` and puts it in its place only then:
 // a file that was there stays as it was when the new one cannot be
-// written, and a link at `path` is replaced, never written through. A
-// device at `path` is written to directly.
+// written, and a link at `path` is replaced, never written through. The
+// new file keeps the old one's permissions. A device at `path` is written
+// to directly.
 bool kp_write_file_whole(const std::string& path, const void* data, size_t n, std::string& reason);
 // Whether anything (file, directory, device) is at `path`.
 bool kp_path_exists(const std::string& path);

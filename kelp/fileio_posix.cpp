@@ -74,6 +74,11 @@ bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; 
 
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
+void take_permissions(int fd, const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+}
+
 bool rename_over(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 std::string name_refusal(const std::string&) { return ""; }

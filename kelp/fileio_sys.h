@@ -32,6 +32,9 @@ bool is_special(const std::string& path);
 bool make_directory(const std::string& path);
 bool remove_file(const std::string& path);
 bool remove_directory(const std::string& path);
+// Gives the file open as `fd` the permissions of the regular file at
+// `path`, if one is there, so that a file put in its place keeps them.
+void take_permissions(int fd, const std::string& path);
 // Puts `from` in the place of `to`, replacing what is there (a link itself,
 // not the file it names).
 bool rename_over(const std::string& from, const std::string& to);

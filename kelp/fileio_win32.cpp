@@ -190,6 +190,9 @@ bool remove_directory(const std::string& path) {
     return !w.empty() && _wrmdir(w.c_str()) == 0;
 }
 
+// A new file takes its rights from its directory, as the old one did.
+void take_permissions(int, const std::string&) {}
+
 bool rename_over(const std::string& from, const std::string& to) {
     std::wstring f = wide(from), t = wide(to);
     if (f.empty() || t.empty()) return false;

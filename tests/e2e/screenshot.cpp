@@ -137,9 +137,20 @@ TEST_P(Screenshot, WithLoggingEveryOneSecondTheLogHoldsTheSamplesBeforeTheCaptur
     EXPECT_EQ(lines.size(), 4u) << "samples at 0 s and 1 s, none at 2 s, then the shutdown row";
 }
 
-// The picture is written beside the path and put in its place: a link at
-// the path is replaced by the picture, and the file it named stays as it was.
-TEST_P(Screenshot, ALinkAtThePathIsReplacedNotWrittenThrough) {
+// The picture is written beside the path and put in its place: an old
+// picture's permissions stay; a link at the path is replaced by the
+// picture, and the file it named stays as it was.
+TEST_P(Screenshot, AnOldPictureKeepsItsPermissionsAndALinkIsNotWrittenThrough) {
+    if (!windows()) {
+        const std::string old_png = dir_ + "/old.png";
+        write_file(old_png, "an old picture");
+        fs::permissions(old_png, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        Result r = start({"--screenshot", old_png})->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::status(old_png).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(read_file(old_png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "no new picture";
+        fs::remove(old_png);
+    }
     const std::string other = dir_ + "/other.txt", png = dir_ + "/shot.png";
     write_file(other, "someone else's file\n");
     fs::create_symlink(fs::absolute(other), png);
