@@ -1,7 +1,8 @@
-// SIGINT and SIGTERM with the common services running: the program ends at
-// once with status 0 and the log ends with exactly one "shutdown" row, also
-// when the signal arrives in the middle of a row; without --logging and
-// --screenshot nothing is set up and Ctrl-C ends the program the default way.
+// SIGINT, SIGTERM and SIGHUP with the common services running: the program
+// ends at once with status 0 and the log ends with exactly one "shutdown"
+// row, also when the signal arrives in the middle of a row; without
+// --logging and --screenshot nothing is set up and Ctrl-C ends the program
+// the default way. A standard output that closes ends nothing.
 //
 // On the Windows build Wine turns a SIGINT sent to the program into a console
 // Ctrl-C event, which reaches the SIGINT handler. A SIGTERM sent from outside
