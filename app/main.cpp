@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     // print flushes itself.
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
+    kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
     const KpLogRow& log_row = cpu_log_row();
