@@ -140,7 +140,7 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
     ASSERT_EQ(shell("cd '" + dir.path + "' && unzip -q " + exe.substr(0, exe.rfind('/')) + "/procslice-*-win64.zip",
                     out), 0) << out;
     ASSERT_EQ(shell("cd '" + dir.path + "' && find . -type f | sort", out), 0);
-    EXPECT_EQ(out, "./licenses/NOTICE.txt\n./licenses/gcc-runtime.txt\n./licenses/mingw-w64-runtime.txt\n"
+    EXPECT_EQ(out, "./licenses/LICENSE.txt\n./licenses/NOTICE.txt\n./licenses/gcc-runtime.txt\n./licenses/mingw-w64-runtime.txt\n"
                    "./procslice.exe\n./procslice.txt\n");
     struct Text {
         const char* file;
@@ -148,7 +148,8 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
     } texts[] = {
         {"procslice.txt", {"Windows processor times", "deferred procedure calls", "--logging FILE.csv",
                            "--screenshot FILE.png", "current folder", "Ctrl+Break", "KELP_NO_CACHE"}},
-        {"licenses/NOTICE.txt", {"libstdc++", "winpthreads", "Runtime Library Exception"}},
+        {"licenses/LICENSE.txt", {"MIT License", "Copyright (c) 2026 the procslice authors"}},
+        {"licenses/NOTICE.txt", {"MIT licence", "libstdc++", "winpthreads", "Runtime Library Exception"}},
         {"licenses/gcc-runtime.txt", {"GCC RUNTIME LIBRARY EXCEPTION"}},
         {"licenses/mingw-w64-runtime.txt", {"mingw-w64-libraries/winpthreads/*", "License: ZPL-2.1"}},
     };
