@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "kelp/icon.h"
 #include "program.h"
 
 using namespace testsupport;
@@ -67,7 +68,8 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     // The entry names the icon theme's files and the window's WM_CLASS class.
     ASSERT_EQ(shell("grep -x -e 'Icon=procslice' -e 'StartupWMClass=Procslice' '" + desktop + "'", &out), 0);
     EXPECT_EQ(out, "Icon=procslice\nStartupWMClass=Procslice\n");
-    for (const char* size : {"16x16", "32x32", "48x48"}) {
+    for (int pixels : kKpIconSizes) {
+        std::string size = std::to_string(pixels) + "x" + std::to_string(pixels);
         std::string icon = dir_ + "/share/icons/hicolor/" + size + "/apps/procslice.png";
         EXPECT_EQ(shell("pngcheck -q '" + icon + "'", &out), 0) << icon << ": " << out;
         ASSERT_EQ(shell("identify -format '%wx%h' '" + icon + "'", &out), 0) << out;

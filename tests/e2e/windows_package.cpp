@@ -48,18 +48,36 @@ const Build* windows_build(const std::vector<Build>& builds) {
     return nullptr;
 }
 
-const char* const kIconFiles[] = {"procslice.ico", "hicolor/16x16/apps/procslice.png",
-                                  "hicolor/32x32/apps/procslice.png", "hicolor/48x48/apps/procslice.png"};
+std::vector<std::string> icon_files() {
+    std::vector<std::string> files = {"procslice.ico", "hicolor/scalable/apps/procslice.svg"};
+    for (int size : kKpIconSizes)
+        files.push_back("hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/procslice.png");
+    return files;
+}
 
 TEST(ProgramIcon, CommittedFilesAreWhatTheCodeDraws) {
     TempDir made;
     Build generator = build_program(procslice_builds()[0], "helper_icon_files");
     ASSERT_EQ(run(generator, {made.path}).status, 0);
-    for (const char* file : kIconFiles) {
+    for (const std::string& file : icon_files()) {
         std::string committed = testsupport::read_file(std::string(PROCSLICE_SOURCE_DIR) + "/dist/" + file);
         EXPECT_FALSE(committed.empty()) << file;
         EXPECT_TRUE(committed == testsupport::read_file(made.path + "/" + file))
             << file << " differs from what kp_icon_argb draws; regenerate with helper_icon_files dist";
+    }
+    // Read back by another program: the .ico's images, the 256 one a PNG.
+    std::string out;
+    const std::string dist = std::string(PROCSLICE_SOURCE_DIR) + "/dist/";
+    ASSERT_EQ(shell("identify -format '%m %wx%h,' '" + dist + "procslice.ico'", out), 0) << out;
+    EXPECT_EQ(out, "ICO 16x16,ICO 24x24,ICO 32x32,ICO 48x48,PNG 256x256,");
+    // The SVG drawn by another renderer is the PNG of that size but for its
+    // antialiasing: no pixel more than 20 % off.
+    for (int size : {48, 256}) {
+        std::string n = std::to_string(size), drawn = made.path + "/svg-" + n + ".png";
+        ASSERT_EQ(shell("rsvg-convert -w " + n + " -h " + n + " -o '" + drawn + "' '" + dist +
+                            "hicolor/scalable/apps/procslice.svg'", out), 0) << out;
+        EXPECT_EQ(shell("compare -metric AE -fuzz 20% '" + drawn + "' '" + dist + "hicolor/" + n + "x" + n +
+                            "/apps/procslice.png' null:", out), 0) << size << ": " << out;
     }
 }
 

@@ -28,6 +28,7 @@ sed                           the Windows zip
 find                          e2e.windows_package
 sort                          e2e.windows_package
 sh                            the Windows zip, the end-to-end tests
+stat                          e2e.app_startup
 Xvfb                          scripts/testenv.sh, the end-to-end tests
 xdpyinfo                      scripts/run.sh
 wineboot                      scripts/testenv.sh, Wine tests
@@ -38,7 +39,9 @@ xwininfo                      e2e.x11_window
 xprop                         e2e.x11_window, e2e.app_fit
 convert                       e2e.screenshot, e2e.screenshot_png
 import                        e2e.screenshot
-identify                      e2e.install
+identify                      e2e.install, e2e.windows_package
+compare                       e2e.windows_package
+rsvg-convert                  e2e.windows_package
 pngcheck                      e2e.screenshot, e2e.screenshot_png
 unzip                         e2e.install, e2e.windows_package
 desktop-file-validate         e2e.install
