@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "common_e2e.h"
 #include "kelp/icon.h"
 #include "program.h"
 
@@ -49,10 +50,12 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     std::string out;
     ASSERT_EQ(shell("cmake --install '" PROCSLICE_BINARY_DIR "' --prefix '" + dir_ + "'", &out), 0) << out;
     const std::string man = dir_ + "/share/man/man1/procslice.1";
-    const std::string desktop = dir_ + "/share/applications/procslice.desktop";
+    const std::string desktop = dir_ + "/share/applications/org.procslice.procslice.desktop";
+    const std::string metainfo = dir_ + "/share/metainfo/org.procslice.procslice.metainfo.xml";
     ASSERT_TRUE(exists(dir_ + "/bin/procslice"));
     ASSERT_TRUE(exists(man));
     ASSERT_TRUE(exists(desktop));
+    ASSERT_TRUE(exists(metainfo));
 
     // groff reports what it cannot typeset on stderr; the page must have none.
     EXPECT_EQ(shell("MANWIDTH=80 man --warnings -l '" + man + "' >/dev/null", &out), 0);
@@ -68,6 +71,14 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     // The entry names the icon theme's files and the window's WM_CLASS class.
     ASSERT_EQ(shell("grep -x -e 'Icon=procslice' -e 'StartupWMClass=Procslice' '" + desktop + "'", &out), 0);
     EXPECT_EQ(out, "Icon=procslice\nStartupWMClass=Procslice\n");
+    // Software centres' description: valid, naming this version and the entry.
+    EXPECT_EQ(shell("appstreamcli validate --no-net --pedantic '" + metainfo + "'", &out), 0) << out;
+    EXPECT_NE(out.find("Validation was successful"), std::string::npos) << out;
+    std::string meta = read_file(metainfo);
+    for (const char* needle : {"<release version=\"" PROCSLICE_VERSION "\"",
+                               "<launchable type=\"desktop-id\">org.procslice.procslice.desktop<",
+                               "<binary>procslice</binary>", "<project_license>MIT<", "iowait", "steal"})
+        EXPECT_NE(meta.find(needle), std::string::npos) << needle;
     for (int pixels : kKpIconSizes) {
         std::string size = std::to_string(pixels) + "x" + std::to_string(pixels);
         std::string icon = dir_ + "/share/icons/hicolor/" + size + "/apps/procslice.png";

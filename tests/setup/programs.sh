@@ -45,6 +45,7 @@ rsvg-convert                  e2e.windows_package
 pngcheck                      e2e.screenshot, e2e.screenshot_png
 unzip                         e2e.install, e2e.windows_package
 desktop-file-validate         e2e.install
+appstreamcli                  e2e.install
 unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counters
 mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters
 env                           e2e.app_procstat, e2e.windows_counters
