@@ -5,42 +5,20 @@
 #include "app_harness.h"
 #include "common_e2e.h"
 #include "kelp/icon.h"
+#include "shell.h"
 
 #include <cstdio>
 #include <map>
-#include <sys/wait.h>
 
 // After the harness: Xlib's Screen would make the harness's name ambiguous.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 using namespace apptest;
+using testsupport::shell;
+using testsupport::TempDir;
 
 namespace {
-
-// The exit status of a shell command; its stdout and stderr in `out`.
-int shell(const std::string& cmd, std::string& out) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    out.clear();
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/procslice-win-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::string out;
-        shell("rm -rf '" + path + "'", out);
-    }
-};
 
 const Build* windows_build(const std::vector<Build>& builds) {
     for (const Build& b : builds)

@@ -50,7 +50,15 @@ unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counter
 mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters
 env                           e2e.app_procstat, e2e.windows_counters
 cp                            the Wine tests' own wineserver
-grep                          e2e.install
+grep                          e2e.install, e2e.debian_package
+dpkg-buildpackage             scripts/deb.sh
+dh                            scripts/deb.sh
+tar                           scripts/deb.sh
+realpath                      scripts/deb.sh
+lintian                       e2e.debian_package
+dpkg-deb                      e2e.debian_package
+readelf                       e2e.debian_package
+date                          e2e.debian_package
 "
 
 listed=$("$top/scripts/deps.sh" list test) || { echo "scripts/deps.sh list failed"; exit 1; }
