@@ -101,30 +101,57 @@ TEST(WindowsExe, WindowShowsTheProgramIconUnderWine) {
     EXPECT_EQ(app.finish(10).status, 0);
 }
 
-TEST(WindowsExe, CarriesIconVersionInformationAndADpiAwareManifest) {
+// procslicew.exe sits beside procslice.exe in every Windows build folder.
+std::string gui_exe(const Build& win) {
+    const std::string exe = win.prefix.back();
+    return exe.substr(0, exe.rfind('/')) + "/procslicew.exe";
+}
+
+TEST(WindowsExe, BothExesCarryIconVersionInformationAndADpiAwareManifest) {
     std::vector<Build> builds = procslice_builds();
     const Build* win = windows_build(builds);
     if (!win) GTEST_SKIP() << "no Windows build";
-    const std::string exe = win->prefix.back();
-    std::string out;
-    ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -p '" + exe + "'", out), 0);
-    std::string resources = out.substr(out.find("The .rsrc Resource Directory"));
-    // Resource types: 3 icon, 14 icon group, 16 version, 24 manifest.
-    for (const char* type : {"ID: 0x000003", "ID: 0x00000e", "ID: 0x000010", "ID: 0x000018"})
-        EXPECT_NE(resources.find(type), std::string::npos) << type << "\n" << resources;
-
     std::string version = run(*win, {"--version"}).out;  // "procslice 1.2.3\n"
     version = version.substr(version.find(' ') + 1, version.find('\n') - version.find(' ') - 1);
-    ASSERT_EQ(shell("x86_64-w64-mingw32-strings -el '" + exe + "'", out), 0);
-    const std::vector<std::string> pairs = {"ProductName\nprocslice\n", "ProductVersion\n" + version + "\n",
-                                            "FileVersion\n" + version + "\n", "OriginalFilename\nprocslice.exe\n"};
-    for (const std::string& pair : pairs)
-        EXPECT_NE(out.find(pair), std::string::npos) << pair;
-    EXPECT_NE(out.find("FileDescription\nprocslice: "), std::string::npos);
+    struct Exe {
+        std::string path, name, subsystem;
+    } exes[] = {{win->prefix.back(), "procslice.exe", "00000003\t(Windows CUI)"},
+                  {gui_exe(*win), "procslicew.exe", "00000002\t(Windows GUI)"}};
+    for (const Exe& exe : exes) {
+        SCOPED_TRACE(exe.name);
+        std::string out;
+        ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -p '" + exe.path + "'", out), 0);
+        EXPECT_NE(out.find("Subsystem\t\t" + exe.subsystem), std::string::npos);
+        std::string resources = out.substr(out.find("The .rsrc Resource Directory"));
+        // Resource types: 3 icon, 14 icon group, 16 version, 24 manifest.
+        for (const char* type : {"ID: 0x000003", "ID: 0x00000e", "ID: 0x000010", "ID: 0x000018"})
+            EXPECT_NE(resources.find(type), std::string::npos) << type << "\n" << resources;
 
-    ASSERT_EQ(shell("x86_64-w64-mingw32-strings '" + exe + "'", out), 0);
-    EXPECT_NE(out.find("WindowsSettings\">true</dpiAware>"), std::string::npos);
-    EXPECT_NE(out.find("version=\"" + version + ".0\""), std::string::npos);
+        ASSERT_EQ(shell("x86_64-w64-mingw32-strings -el '" + exe.path + "'", out), 0);
+        const std::vector<std::string> pairs = {"ProductName\nprocslice\n", "ProductVersion\n" + version + "\n",
+                                                "FileVersion\n" + version + "\n",
+                                                "OriginalFilename\n" + exe.name + "\n"};
+        for (const std::string& pair : pairs)
+            EXPECT_NE(out.find(pair), std::string::npos) << pair;
+        EXPECT_NE(out.find("FileDescription\nprocslice: "), std::string::npos);
+
+        ASSERT_EQ(shell("x86_64-w64-mingw32-strings '" + exe.path + "'", out), 0);
+        EXPECT_NE(out.find("WindowsSettings\">true</dpiAware>"), std::string::npos);
+        EXPECT_NE(out.find("version=\"" + version + ".0\""), std::string::npos);
+    }
+}
+
+// The GUI exe is the whole program: its window tracks, and with standard
+// output redirected (here to the test's pipe) the frames arrive there.
+TEST(WindowsExe, GuiExeTracksAndWritesFramesToARedirectedOutput) {
+    std::vector<Build> builds = procslice_builds();
+    const Build* win = windows_build(builds);
+    if (!win) GTEST_SKIP() << "no Windows build";
+    App app(Build{"windows", {win->prefix.front(), gui_exe(*win)}, true});
+    ASSERT_TRUE(app.window());
+    EXPECT_TRUE(app.wait_frames(2, 10));
+    app.close_request();
+    EXPECT_EQ(app.finish(10).status, 0);
 }
 
 TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
@@ -137,7 +164,7 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
                     out), 0) << out;
     ASSERT_EQ(shell("cd '" + dir.path + "' && find . -type f | sort", out), 0);
     EXPECT_EQ(out, "./licenses/LICENSE.txt\n./licenses/NOTICE.txt\n./licenses/gcc-runtime.txt\n./licenses/mingw-w64-runtime.txt\n"
-                   "./procslice.exe\n./procslice.txt\n");
+                   "./procslice.exe\n./procslice.txt\n./procslicew.exe\n");
     struct Text {
         const char* file;
         std::vector<std::string> needles;
@@ -156,12 +183,14 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
         EXPECT_GT(lf, 0u) << t.file;
         EXPECT_EQ(size_t(std::count(text.begin(), text.end(), '\r')), lf) << t.file << ": every line ends in CR LF";
     }
-    // The exe in the zip runs on its own and carries no debugging sections.
-    ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -h '" + dir.path + "/procslice.exe'", out), 0);
-    EXPECT_EQ(out.find(".debug_info"), std::string::npos);
-    Result r = run(Build{"windows", {win->prefix.front(), dir.path + "/procslice.exe"}, true}, {"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("procslice ", 0), 0u) << r.out;
+    // The exes in the zip run on their own and carry no debugging sections.
+    for (const char* exe : {"procslice.exe", "procslicew.exe"}) {
+        ASSERT_EQ(shell("x86_64-w64-mingw32-objdump -h '" + dir.path + "/" + exe + "'", out), 0);
+        EXPECT_EQ(out.find(".debug_info"), std::string::npos) << exe;
+        Result r = run(Build{"windows", {win->prefix.front(), dir.path + "/" + exe}, true}, {"--version"});
+        EXPECT_EQ(r.status, 0) << exe;
+        EXPECT_EQ(r.out.rfind("procslice ", 0), 0u) << exe << ": " << r.out;
+    }
 }
 
 }  // namespace
