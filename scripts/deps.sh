@@ -9,7 +9,7 @@
 set -euo pipefail
 run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
 deb_pkgs="$run_pkgs debhelper"
-test_pkgs="$deb_pkgs lintian msitools
+test_pkgs="$deb_pkgs lintian msitools wixl
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
   desktop-file-utils zip unzip librsvg2-bin appstream"

@@ -50,7 +50,10 @@ unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counter
 mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters
 env                           e2e.app_procstat, e2e.windows_counters
 cp                            the Wine tests' own wineserver
-grep                          e2e.install, e2e.debian_package
+grep                          e2e.install, e2e.debian_package, e2e.windows_installer
+wixl                          the Windows build, e2e.windows_installer
+msiinfo                       e2e.windows_installer
+ls                            e2e.windows_installer
 dpkg-buildpackage             scripts/deb.sh
 dh                            scripts/deb.sh
 tar                           scripts/deb.sh
