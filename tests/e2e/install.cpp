@@ -51,8 +51,10 @@ TEST_F(Packaging, LinuxInstallPutsProgramManPageDesktopEntryAndIconsInPlace) {
     EXPECT_EQ(out, "");
     ASSERT_EQ(shell("MANWIDTH=80 man -l '" + man + "' | col -b", out), 0);
     for (const char* needle : {"--screenshot FILE.png", "--logging FILE.csv", "KELP_THEME", "KELP_RENDER_MODE",
-                               "KELP_ROUNDED", "KELP_NO_CACHE", "EXIT STATUS", "cpu_iowait_jiffies",
-                               "procslice " PROCSLICE_VERSION})
+                               "KELP_ROUNDED", "KELP_NO_CACHE", "cpu_iowait_jiffies", "procslice " PROCSLICE_VERSION,
+                               "\nKEYS AND MOUSE\n", "Shift+Tab", "per-CPU view", "\nEXAMPLES\n",
+                               "\nENVIRONMENT\n", "JOURNAL_STREAM", "DISPLAY is not set", "\nFILES\n",
+                               "\nEXIT STATUS\n", "\nSEE ALSO\n", "xosview(1)"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
 
     EXPECT_EQ(shell("desktop-file-validate '" + desktop + "'", out), 0) << out;

@@ -170,7 +170,9 @@ TEST(WindowsZip, HoldsTheExeTheWindowsManualAndTheRuntimeNotices) {
         std::vector<std::string> needles;
     } texts[] = {
         {"procslice.txt", {"Windows processor times", "deferred procedure calls", "--logging FILE.csv",
-                           "--screenshot FILE.png", "current folder", "Ctrl+Break", "KELP_NO_CACHE"}},
+                           "--screenshot FILE.png", "current folder", "Ctrl+Break", "KELP_NO_CACHE",
+                           "\nKeys and mouse\r", "Shift+Tab", "per-CPU view", "\nExamples\r", "\nEnvironment\r",
+                           "\nExit status\r", "\nFiles\r", "\nSee also\r", "procslicew.exe", "Apps and features"}},
         {"licenses/LICENSE.txt", {"MIT License", "Copyright (c) 2026 the procslice authors"}},
         {"licenses/NOTICE.txt", {"MIT licence", "libstdc++", "winpthreads", "Runtime Library Exception"}},
         {"licenses/gcc-runtime.txt", {"GCC RUNTIME LIBRARY EXCEPTION"}},
