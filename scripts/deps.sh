@@ -8,7 +8,7 @@
 # Wine's own fonts, whose Tahoma the Windows build asks for.
 set -euo pipefail
 run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
-deb_pkgs="$run_pkgs debhelper"
+deb_pkgs="$run_pkgs build-essential debhelper"
 test_pkgs="$deb_pkgs lintian msitools wixl
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
