@@ -17,8 +17,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Bitmaps up to 48 pixels; from 256 on a PNG, which Windows reads since Vista
-// and which keeps the largest image small.
+// Bitmaps up to 48 pixels; from 256 on a PNG, as in Windows' own icons
+// (Windows reads them since Vista).
 const int kIcoSizes[] = {16, 24, 32, 48, 256};
 constexpr int kIcoPngFrom = 256;
 
