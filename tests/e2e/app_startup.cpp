@@ -1,6 +1,7 @@
 // Start-up, window size and title, and the ways out: the real program of
 // both builds on this test program's own Xvfb.
 #include "app_harness.h"
+#include "shell.h"
 
 using namespace apptest;
 
@@ -118,15 +119,12 @@ TEST(AppStartup, NoFramesWhenStandardOutputIsTheJournal) {
     for (const Case& c : cases) {
         std::string script = std::string("JOURNAL_STREAM=$(stat -L -c %d:%i ") + c.stream +
                              ") exec \"$0\" --interval 0.1 --screenshot \"$1\"";
-        char dir[] = "/tmp/procslice-journal-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        std::string shot = std::string(dir) + "/shot.png";
+        TempDir dir;
+        std::string shot = dir.path + "/shot.png";
         Build shell{"linux", {"/bin/sh", "-c", script, linux_build.prefix[0]}, false};
         Result r = run(shell, {shot}, {}, 30);
         EXPECT_EQ(r.status, 0) << c.stream << "\n" << r.err;
         EXPECT_EQ(r.err, "screenshot written to " + shot + "\n") << c.stream << ": standard error stays";
         EXPECT_EQ(r.out.find("  idle ") != std::string::npos, c.frames) << c.stream << "\n" << r.out;
-        std::remove(shot.c_str());
-        rmdir(dir);
     }
 }
