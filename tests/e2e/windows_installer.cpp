@@ -1,7 +1,7 @@
 // The MSI under Wine as a user meets it: msiexec installs it for the user
 // alone, the Start-menu shortcut starts the GUI exe, Apps and features lists
 // it, a newer build replaces an older one in place, and uninstalling leaves
-// nothing of ours. Each test has a wineserver over its own copy of the
+// nothing of ours. The test has a wineserver over its own copy of the
 // prefix, so what it installs stays there.
 #include <gtest/gtest.h>
 
@@ -50,6 +50,11 @@ protected:
         build_dir_ = exe.substr(0, exe.rfind('/'));
         msi_ = build_dir_ + "/procslice-" PROCSLICE_VERSION "-win64.msi";
         ASSERT_TRUE(exists(msi_)) << msi_;
+    }
+
+    // One server a process: its prefix copy is named after the process, and
+    // a server that is ending still writes there.
+    void start_wine() {
         wine_ = std::make_unique<OwnWineServer>(test_display());
         ASSERT_FALSE(wine_->env().empty()) << "the tests' Wine prefix ($WINEPREFIX) is not set";
         prefix_ = wine_->env()[0].substr(std::string("WINEPREFIX=").size());
@@ -123,6 +128,7 @@ TEST_F(WindowsInstaller, IsAPerUserPackageThatNeedsNoAdministrator) {
 }
 
 TEST_F(WindowsInstaller, InstallsUpgradesInPlaceStartsFromTheShortcutAndUninstallsWithoutATrace) {
+    ASSERT_NO_FATAL_FAILURE(start_wine());
     TempDir dir;
     std::string out;
     // Windows Installer's own folders stay, empty, as on Windows: files count.
