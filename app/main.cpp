@@ -131,6 +131,7 @@ void report_no_display() {
 
 int main(int argc, char** argv) {
     kp_release_own_console();
+    kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
     const KpLogRow& log_row = cpu_log_row();

@@ -1,5 +1,6 @@
 #include "kelp/console.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,7 +30,9 @@ KpArgs::KpArgs(int argc, char** argv) : args_(argv, argv + argc) {
 
 void kp_release_own_console() {}
 
-void kp_route_console_stop(void (*)(int)) {}
+void kp_route_console_stop(void (*on_stop)(int)) { std::signal(SIGHUP, on_stop); }
+
+void kp_ignore_broken_pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 void kp_keep_stdout_out_of_journal() {
     if (!stdout_is_journal()) return;

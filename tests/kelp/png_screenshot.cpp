@@ -142,5 +142,5 @@ TEST_F(Screenshot, UnwritablePathIsReportedAfterTheCapture) {
     std::string err, path = kDir + "/plain_file/x.png";
     EXPECT_FALSE(kp_screenshot_window(d_, win_, 0, 0, path, err));
     EXPECT_EQ(err, "cannot write screenshot " + path + ": cannot make directory " + kDir + "/plain_file: " +
-                       std::strerror(EEXIST));
+                       "Not a directory");
 }
