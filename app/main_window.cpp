@@ -31,7 +31,7 @@ void set_text(const char* property, const char* type, const std::string& text) {
 // Each size as its width, its height and its ARGB pixels, one after another.
 std::vector<long> icon_property() {
     std::vector<long> values;
-    for (int size : kKpIconSizes) {
+    for (int size : kKpWindowIconSizes) {
         values.push_back(size);
         values.push_back(size);
         for (std::uint32_t argb : kp_icon_argb(size)) values.push_back(long(argb));
