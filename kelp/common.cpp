@@ -14,6 +14,7 @@
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/png.h"
+#include "kelp/quote.h"
 #include "kelp/wakeup.h"
 
 namespace {
@@ -44,7 +45,7 @@ extern "C" void on_stop_signal(int) {
 void open_log_or_exit(const KpLogRow& row) {
     std::string err;
     if (!g_logger.open(g_opts.log_path, row.app, row.columns, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         std::exit(2);
     }
     std::atexit(kp_close_logger);
@@ -83,13 +84,13 @@ void wait_or_wake(double seconds) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-// An exit handler: the application ended before the screenshot was taken.
 [[noreturn]] void say_closed_first() {
     std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
-                 g_opts.screenshot_path.c_str());
+                 kp_quoted(g_opts.screenshot_path).c_str());
     end_process(1);
 }
 
+// An exit handler: the application ended before the screenshot was taken.
 void screenshot_not_taken() {
     g_app_ended = true;
     int expected = kShotPending;
@@ -115,11 +116,11 @@ bool app_ends_soon() {
     XUnlockDisplay(display);
     if (!ok) {
         if (app_ends_soon()) say_closed_first();
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         end_process(1);
     }
     if (g_opts.verbosity >= 0)
-        std::fprintf(stderr, "screenshot written to %s\n", g_opts.screenshot_path.c_str());
+        std::fprintf(stderr, "screenshot written to %s\n", kp_quoted(g_opts.screenshot_path).c_str());
     end_process(0);
 }
 

@@ -253,11 +253,10 @@ int GraphGeometry::legend_right(const std::vector<LegendRow>& rows) const {
     return right;
 }
 
-XRectangle GraphGeometry::legend_box() const {
-    if (legend_.empty()) return XRectangle{};
-    int left = x_left_ + px(4), right = legend_right(legend_) + px(4);
-    int top = legend_.front().baseline - px(13), bottom = legend_.back().baseline + px(4);
-    return XRectangle{short(left), short(top), (unsigned short)(right - left), (unsigned short)(bottom - top)};
+Rect GraphGeometry::legend_box() const {
+    if (legend_.empty()) return Rect{};
+    return Rect{x_left_ + px(4), legend_.front().baseline - px(13), legend_right(legend_) + px(4),
+                legend_.back().baseline + px(4)};
 }
 
 bool GraphGeometry::pointer_over_plot() const {

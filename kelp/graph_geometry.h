@@ -83,7 +83,7 @@ public:
     int legend_right(const std::vector<LegendRow>& rows) const;
     // The legend's background: its rows, in the plot's colour with an
     // outline, over the lines it covers; no width without legend rows.
-    XRectangle legend_box() const;
+    Rect legend_box() const;
     bool pointer_over_plot() const;
     // Measured again only when the pointer, or the time label under it, moved.
     const Tooltip& tooltip(const std::vector<LegendRow>& rows) const;
