@@ -141,9 +141,15 @@ protected:
         }
         settle();
     }
-    // Lets what was sent so far arrive, then starts a new batch of events.
+    // Lets what was sent so far arrive (until nothing more comes for half a
+    // second, however long a loaded machine takes), then starts a new batch
+    // of events.
     void settle() {
-        proc_->wait_stdout("\n(never)", 0.5);
+        for (double end = now_seconds() + 20; now_seconds() < end;) {
+            size_t before = proc_->out().size();
+            proc_->wait_stdout("\n(never)", 0.5);
+            if (proc_->out().size() == before) break;
+        }
         mark_ = proc_->out().size();
     }
     std::vector<Ev> batch() { return parse_events(proc_->out().substr(mark_)); }
