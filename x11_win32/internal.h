@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rasteriser.h"
+#include "raster/rasteriser.h"
 #include "x11_win32.h"
 
 // The display: the one visual comes first so that the display pointer is
@@ -40,7 +40,7 @@ struct _XGC {
     int function = GXcopy;
     int arc_mode = ArcPieSlice;
     int fill_rule = EvenOddRule;
-    x11w::raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
+    raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
     Font font = 0;
     Pixmap clip_mask = 0;
     int clip_x_origin = 0;

@@ -9,6 +9,7 @@
 // number of keys (default 36,000: an hour of typing at ten keys a second).
 // Prints figures and asserts nothing about them.
 #include "app_harness.h"
+#include "bench.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,7 @@ bool type_pairs(int pairs) {
 }  // namespace
 
 TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     const char* count = std::getenv("PROCSLICE_BENCH_KEYS");
     const int keys = count ? std::atoi(count) : 36000;
     const int blocks = 6, pairs_per_call = 250;
