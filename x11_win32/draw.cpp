@@ -55,11 +55,11 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
     std::vector<POINT> out;
     if (!points || n <= 0) return out;
     out.reserve(size_t(n));
-    long long x = 0, y = 0;
+    int x = 0, y = 0;
     for (int i = 0; i < n; ++i) {
         bool relative = mode == CoordModePrevious && i > 0;
-        x = relative ? x + points[i].x : points[i].x;
-        y = relative ? y + points[i].y : points[i].y;
+        x = wire(relative ? x + points[i].x : points[i].x);
+        y = wire(relative ? y + points[i].y : points[i].y);
         out.push_back(POINT{coord(x), coord(y)});
     }
     return out;
@@ -107,6 +107,7 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+    cut_to_wire(x, y);
     return draw_with(d, gc, kNoTools,
                      [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
 }
@@ -173,6 +174,7 @@ RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
 
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
+    cut_to_wire(x, y, width, height);
     RECT box = fill_box(x, y, width, height);
     return fill_rects(d, gc, &box, 1);
 }
@@ -203,6 +205,7 @@ int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsi
 extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
                            int length) {
     if (!string) return 0;
+    cut_to_wire(x, y);
     std::wstring text = widen(string, std::max(length, 0));
     return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
         SetTextAlign(dc, TA_BASELINE);
@@ -217,6 +220,7 @@ extern "C" int XDrawImageString(Display* display, Drawable d, GC gc, int x, int 
 
 extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
                           unsigned int height, Bool exposures) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
     if (!d || !d->pixels) return 0;

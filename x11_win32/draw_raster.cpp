@@ -86,16 +86,15 @@ bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
     return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
 }
 
-// X boxes are 16-bit; larger sides are refused rather than rasterised.
-bool arc_fits(unsigned int width, unsigned int height) { return width <= 0xffff && height <= 0xffff; }
-
 raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
+    cut_to_wire(x, y, width, height, angle1, angle2);
     return raster::Arc{x, y, int(width), int(height), angle1, angle2};
 }
 
 }  // namespace
 
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
+    cut_to_wire(x1, y1, x2, y2);
     return draw_path(d, gc, {{double(x1), double(y1)}, {double(x2), double(y2)}});
 }
 
@@ -114,6 +113,7 @@ extern "C" int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segm
 
 extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
+    cut_to_wire(x, y, width, height);
     if (gdi_outline(gc, width, height)) return gdi_thin_rectangle(d, gc, x, y, width, height);
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
     return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
@@ -136,7 +136,6 @@ extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, 
 
 extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
-    if (!arc_fits(width, height)) return 0;
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::filled_arc(a, g.arc_mode == ArcPieSlice, box, out.fg);
@@ -155,7 +154,7 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
 // GC's line style and cap.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
-    if (!arc_fits(width, height)) return 0;
+    cut_to_wire(x, y, width, height, angle1, angle2);
     bool thin;
     {
         Lock lock(g_mu);

@@ -184,7 +184,7 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCFunction) g.function = v.function;
     if (mask & GCForeground) g.foreground = v.foreground;
     if (mask & GCBackground) g.background = v.background;
-    if (mask & GCLineWidth) g.line_width = v.line_width;
+    if (mask & GCLineWidth) g.line_width = int(wire(unsigned(v.line_width)));
     if (mask & GCLineStyle) g.line_style = v.line_style;
     if (mask & GCCapStyle) g.cap_style = v.cap_style;
     if (mask & GCJoinStyle) g.join_style = v.join_style;
@@ -193,12 +193,12 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
         g.clip_mask = v.clip_mask;
         g.has_clip_rects = false;
     }
-    if (mask & GCClipXOrigin) g.clip_x_origin = v.clip_x_origin;
-    if (mask & GCClipYOrigin) g.clip_y_origin = v.clip_y_origin;
+    if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
+    if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
     if (mask & GCFillRule) g.fill_rule = v.fill_rule;
-    if (mask & GCDashOffset) g.dashes.offset = v.dash_offset;
+    if (mask & GCDashOffset) g.dashes.offset = int(wire(unsigned(v.dash_offset)));
     // One dash length for both the on and the off dash; 0 is refused, as
     // X refuses it.
     if ((mask & GCDashList) && v.dashes) g.dashes.list.assign(2, (unsigned char)v.dashes);
@@ -252,7 +252,7 @@ extern "C" int XSetFunction(Display*, GC gc, int function) {
 extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int line_style,
                                   int cap_style, int join_style) {
     with_gc(gc, [&](_XGC& g) {
-        g.line_width = int(std::min<unsigned>(line_width, INT_MAX));
+        g.line_width = int(wire(line_width));
         g.line_style = line_style;
         g.cap_style = cap_style;
         g.join_style = join_style;
@@ -270,6 +270,7 @@ extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
 }
 
 extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
+    cut_to_wire(x, y);
     with_gc(gc, [&](_XGC& g) {
         g.clip_x_origin = x;
         g.clip_y_origin = y;
@@ -281,6 +282,7 @@ extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
 // n = 0 (or no rectangles) clips everything away, as in X.
 extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rectangles, int n,
                                   int) {
+    cut_to_wire(x, y);
     with_gc(gc, [&](_XGC& g) {
         g.clip_mask = 0;
         g.clip_x_origin = x;
@@ -302,7 +304,7 @@ extern "C" int XSetDashes(Display*, GC gc, int dash_offset, const char* dash_lis
     if (std::find(list.begin(), list.end(), 0) != list.end()) return 0;
     return with_gc(gc, [&](_XGC& g) {
         g.dashes.list = list;
-        g.dashes.offset = dash_offset;
+        g.dashes.offset = int(wire(unsigned(dash_offset)));
     });
 }
 

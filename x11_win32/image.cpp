@@ -157,6 +157,7 @@ extern "C" int XPutPixel(XImage* image, int x, int y, unsigned long pixel) {
 // 1-bit images are written as pixel values 0 and 1, not as the GC's colours.
 extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x, int src_y,
                          int dest_x, int dest_y, unsigned int width, unsigned int height) {
+    cut_to_wire(dest_x, dest_y, width, height);
     Lock lock(g_mu);
     DrawableImpl* d = lookup(id);
     if (!d || !d->pixels || !image || !image->data || image->bytes_per_line < row_bytes(*image))
@@ -173,6 +174,7 @@ extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x,
 
 extern "C" XImage* XGetImage(Display*, Drawable id, int x, int y, unsigned int width,
                              unsigned int height, unsigned long, int format) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
     DrawableImpl* d = lookup(id);
     size_t count = pixel_count(width, height);

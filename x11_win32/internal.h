@@ -225,8 +225,19 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 // straight into the buffer; false (nothing done) for any other GC.
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
 
+// The protocol carries coordinates as 16 bits with a sign and sizes as 16
+// bits without, and libX11 cuts an int to those bits as it writes a
+// request: so does the layer, on entry, so that a coordinate far outside
+// costs a call no more than one near by.
+inline int wire(int v) { return int16_t(uint16_t(unsigned(v))); }
+inline unsigned wire(unsigned v) { return uint16_t(v); }
+template <class... Values>
+void cut_to_wire(Values&... v) {
+    ((v = wire(v)), ...);
+}
+
 // Points in absolute coordinates; CoordModePrevious makes each point after
-// the first relative to the one before (draw.cpp).
+// the first relative to the one before, in 16 bits as X adds them (draw.cpp).
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
 // Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
 int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);

@@ -91,6 +91,7 @@ void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long lo
 // still has to read, which GDI's blit orders.
 extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y,
                          unsigned int width, unsigned int height, int dest_x, int dest_y) {
+    cut_to_wire(src_x, src_y, width, height, dest_x, dest_y);
     Lock lock(g_mu);
     DrawableImpl* s = lookup(src);
     DrawableImpl* d = lookup(dest);

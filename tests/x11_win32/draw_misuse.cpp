@@ -45,8 +45,9 @@ TEST_F(DrawMisuse, InvalidDrawablesAndNullArgumentsDrawNothing) {
     EXPECT_EQ(ink(), blank);
 }
 
-// Coordinates and sizes far outside the buffer: rectangles are clipped
-// exactly, arcs beyond 16 bits are refused, and every call returns quickly.
+// Coordinates and sizes far outside the buffer: they are cut to 16 bits as
+// X's protocol carries them, rectangles are clipped exactly, and every call
+// returns quickly.
 TEST_F(DrawMisuse, HugeSizesAndCoordinates) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(XFillRectangle(dpy, pix, gc, INT_MIN, INT_MIN, 0xffffffffu, 0xffffffffu), 1);
@@ -61,8 +62,10 @@ TEST_F(DrawMisuse, HugeSizesAndCoordinates) {
     EXPECT_EQ(XFillRectangle(dpy, pix, gc, 3, 3, 0, 0), 1);
     EXPECT_EQ(XDrawLine(dpy, pix, gc, INT_MIN, INT_MIN, INT_MAX, INT_MAX), 1);
     EXPECT_EQ(XDrawPoint(dpy, pix, gc, INT_MIN, INT_MAX), 1);
-    EXPECT_EQ(XDrawArc(dpy, pix, gc, 0, 0, 0x10000, 4, 0, 90 * 64), 0) << "refused";
-    EXPECT_EQ(XFillArc(dpy, pix, gc, 0, 0, 4, 0xffffffffu, 0, 90 * 64), 0) << "refused";
+    clear();
+    EXPECT_EQ(XDrawArc(dpy, pix, gc, 0, 0, 0x10000, 4, 0, 90 * 64), 1) << "0 pixels wide";
+    EXPECT_EQ(XFillArc(dpy, pix, gc, 0, 0, 4, 0x10000, 0, 90 * 64), 1) << "0 pixels high";
+    EXPECT_EQ(count(ink()), 0);
     EXPECT_EQ(XDrawArc(dpy, pix, gc, INT_MIN, INT_MAX, 0xffff, 0xffff, INT_MIN, INT_MIN), 1);
     EXPECT_EQ(XFillArc(dpy, pix, gc, -30000, -30000, 0xffff, 0xffff, INT_MAX, INT_MAX), 1);
     EXPECT_EQ(XDrawArc(dpy, pix, gc, 2, 2, 0, 0, 0, 360 * 64), 1);
@@ -75,6 +78,50 @@ TEST_F(DrawMisuse, HugeSizesAndCoordinates) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("huge-argument calls took %.3f s\n", seconds);
     EXPECT_EQ(XDrawString(dpy, pix, gc, INT_MIN, INT_MAX, "abc", INT_MAX), 1) << "stops at the zero byte";
+}
+
+// The 16 bits X keeps of each value: a call 65536 pixels off draws where
+// the near one does, and a line across the whole int range runs between
+// its ends cut to 16 bits.
+TEST_F(DrawMisuse, CoordinatesAndSizesAreSixteenBits) {
+    struct Pair {
+        const char* what;
+        void (*far)(Display*, Pixmap, GC);
+        void (*near)(Display*, Pixmap, GC);
+    } pairs[] = {
+        {"line", [](Display* d, Pixmap p, GC g) { XDrawLine(d, p, g, 65537, -65535, 65546, 65545); },
+         [](Display* d, Pixmap p, GC g) { XDrawLine(d, p, g, 1, 1, 10, 9); }},
+        {"fill", [](Display* d, Pixmap p, GC g) { XFillRectangle(d, p, g, 2 - 65536, 3 + 131072, 65541, 0x30004); },
+         [](Display* d, Pixmap p, GC g) { XFillRectangle(d, p, g, 2, 3, 5, 4); }},
+        {"arc", [](Display* d, Pixmap p, GC g) { XFillArc(d, p, g, 65537, 1, 0x1000a, 8, 0, 360 * 64 + 65536); },
+         [](Display* d, Pixmap p, GC g) { XFillArc(d, p, g, 1, 1, 10, 8, 0, 360 * 64); }},
+        {"point", [](Display* d, Pixmap p, GC g) { XDrawPoint(d, p, g, 3 + (1 << 20), 4 - (1 << 18)); },
+         [](Display* d, Pixmap p, GC g) { XDrawPoint(d, p, g, 3, 4); }},
+        {"clip origin",
+         [](Display* d, Pixmap p, GC g) {
+             XRectangle r{0, 0, 3, 3};
+             XSetClipRectangles(d, g, 4 + 65536, 5 - 65536, &r, 1, Unsorted);
+             XFillRectangle(d, p, g, 0, 0, 12, 12);
+             XSetClipMask(d, g, None);
+         },
+         [](Display* d, Pixmap p, GC g) { XFillRectangle(d, p, g, 4, 5, 3, 3); }},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        clear();
+        pair.near(dpy, pix, gc);
+        Mask want = ink();
+        ASSERT_GT(count(want), 0);
+        clear();
+        pair.far(dpy, pix, gc);
+        EXPECT_TRUE(masks_equal(want, ink()));
+    }
+    // (INT_MIN, 5) to (INT_MAX, 5) is (0, 5) to (-1, 5): two pixels, the
+    // second outside.
+    clear();
+    XSetLineAttributes(dpy, gc, 0, LineOnOffDash, CapButt, JoinMiter);
+    XDrawLine(dpy, pix, gc, INT_MIN, 5, INT_MAX, 5);
+    EXPECT_EQ(ink()[5], "100000000000");
 }
 
 TEST_F(DrawMisuse, ExtremeLineAttributes) {
