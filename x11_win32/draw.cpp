@@ -200,22 +200,32 @@ int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsi
     });
 }
 
-// (x, y) is the baseline origin, as in X; text is UTF-8 and drawn without
-// a background box.
-extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
-                           int length) {
+namespace {
+
+// (x, y) is the baseline origin, as in X; text is UTF-8. Image text first
+// fills its characters' cells (the font's ascent and descent over the
+// text's width) with the GC's background.
+int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, bool image) {
     if (!string) return 0;
     cut_to_wire(x, y);
     std::wstring text = widen(string, std::max(length, 0));
     return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
         SetTextAlign(dc, TA_BASELINE);
+        if (image) SetBkMode(dc, OPAQUE);
         if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
     });
 }
 
-extern "C" int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y,
-                                const char* string, int length) {
-    return XDrawString(display, d, gc, x, y, string, length);
+}  // namespace
+
+extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
+                           int length) {
+    return draw_text(d, gc, x, y, string, length, false);
+}
+
+extern "C" int XDrawImageString(Display*, Drawable d, GC gc, int x, int y, const char* string,
+                                int length) {
+    return draw_text(d, gc, x, y, string, length, true);
 }
 
 extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,

@@ -938,7 +938,9 @@ XImage* XGetImage(Display* display, Drawable d, int x, int y, unsigned int width
 // ---- Fonts and colours ------------------------------------------------------
 
 XFontStruct* XLoadQueryFont(Display* display, const char* name);
+XFontStruct* XQueryFont(Display* display, XID font_ID);
 int XFreeFont(Display* display, XFontStruct* font_struct);
+int XFreeFontInfo(char** names, XFontStruct* free_info, int actual_count);
 int XTextWidth(XFontStruct* font_struct, const char* string, int count);
 
 Status XAllocColor(Display* display, Colormap colormap, XColor* screen_in_out);
