@@ -57,9 +57,9 @@ void add_rect(HRGN region, long long x0, long long y0, long long x1, long long y
 }
 
 // One rectangle per run of non-zero pixels in each row of the mask.
-void add_mask_runs(HRGN region, const DrawableImpl& mask, int dx, int dy) {
+void add_mask_runs(HRGN region, const _XGC::Mask& mask, int dx, int dy) {
     for (int y = 0; y < mask.height; ++y) {
-        const uint32_t* row = mask.pixels + size_t(y) * mask.width;
+        const uint8_t* row = mask.set.data() + size_t(y) * mask.width;
         for (int x = 0; x < mask.width;) {
             if (!row[x]) {
                 ++x;
@@ -88,8 +88,8 @@ HRGN rectangles_region(const _XGC& gc) {
 HRGN clip_region_of(const _XGC& gc, bool& owned) {
     owned = false;
     if (gc.clip_mask) {
-        const DrawableImpl* mask = lookup(gc.clip_mask);
-        if (!mask || !mask->pixels) return nullptr;
+        const _XGC::Mask* mask = gc.mask.get();
+        if (!mask) return nullptr;
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         if (region) add_mask_runs(region, *mask, gc.clip_x_origin, gc.clip_y_origin);
         owned = region != nullptr;
@@ -180,6 +180,26 @@ int with_gc(GC gc, Fn fn) {
     return 1;
 }
 
+// The pixmap's pixels become the GC's mask; None lifts it. false, the GC
+// as it was, for an id that is not a pixmap with pixels.
+bool set_clip_mask(_XGC& g, Pixmap pixmap) {
+    std::shared_ptr<_XGC::Mask> copy;
+    if (pixmap) {
+        const DrawableImpl* d = lookup(pixmap);
+        if (!d || d->is_window || !d->pixels) return false;
+        copy = std::make_shared<_XGC::Mask>();
+        copy->width = d->width;
+        copy->height = d->height;
+        copy->set.resize(size_t(d->width) * size_t(d->height));
+        for (size_t i = 0; i < copy->set.size(); ++i) copy->set[i] = d->pixels[i] != 0;
+    }
+    g.clip_mask = pixmap;
+    g.mask = std::move(copy);
+    g.has_clip_rects = false;
+    clip_changed(g);
+    return true;
+}
+
 void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCFunction) g.function = v.function;
     if (mask & GCForeground) g.foreground = v.foreground;
@@ -189,10 +209,7 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCCapStyle) g.cap_style = v.cap_style;
     if (mask & GCJoinStyle) g.join_style = v.join_style;
     if (mask & GCFont) g.font = v.font;
-    if (mask & GCClipMask) {
-        g.clip_mask = v.clip_mask;
-        g.has_clip_rects = false;
-    }
+    if (mask & GCClipMask) set_clip_mask(g, v.clip_mask);
     if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
     if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
@@ -261,11 +278,7 @@ extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int 
 }
 
 extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
-    with_gc(gc, [&](_XGC& g) {
-        g.clip_mask = pixmap;
-        g.has_clip_rects = false;
-        clip_changed(g);
-    });
+    with_gc(gc, [&](_XGC& g) { set_clip_mask(g, pixmap); });
     return 1;
 }
 
@@ -285,6 +298,7 @@ extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rec
     cut_to_wire(x, y);
     with_gc(gc, [&](_XGC& g) {
         g.clip_mask = 0;
+        g.mask = nullptr;
         g.clip_x_origin = x;
         g.clip_y_origin = y;
         g.clip_rects.clear();

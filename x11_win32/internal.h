@@ -32,7 +32,7 @@ struct _XDisplay {
 // A graphics context; only one clip source is in force at a time.
 struct _XGC {
     unsigned long foreground = 0;
-    unsigned long background = 0xffffff;
+    unsigned long background = 1;  // X's default
     int line_width = 0;  // X's default: thin lines
     int line_style = LineSolid;
     int cap_style = CapButt;
@@ -43,6 +43,13 @@ struct _XGC {
     raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
     Font font = 0;
     Pixmap clip_mask = 0;
+    // The mask's pixels as they were when it was set: X makes the mask its
+    // own then, so that freeing the pixmap or drawing on it changes nothing.
+    struct Mask {
+        int width = 0, height = 0;
+        std::vector<uint8_t> set;  // row-major, 1 where drawing goes through
+    };
+    std::shared_ptr<const Mask> mask;
     int clip_x_origin = 0;
     int clip_y_origin = 0;
     std::vector<XRectangle> clip_rects;

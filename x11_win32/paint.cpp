@@ -58,10 +58,8 @@ void rects_of(const _XGC& gc, std::vector<raster::Box>& out) {
 // The parts of one span that the GC's clip lets through.
 class Clipper {
 public:
-    // A mask that is gone does not clip, as with GDI's drawing.
     explicit Clipper(const _XGC& gc) : gc_(gc) {
-        mask_ = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
-        if (mask_ && !mask_->pixels) mask_ = nullptr;
+        mask_ = gc.clip_mask ? gc.mask.get() : nullptr;
         rects_ = !mask_ && gc.has_clip_rects && !gc.clip_mask;
         if (rects_) rects_of(gc, boxes_);
     }
@@ -82,7 +80,7 @@ private:
     void mask_runs(const raster::Span& s, Emit emit) {
         long long my = 0LL + s.y - gc_.clip_y_origin;
         if (my < 0 || my >= mask_->height) return;
-        const uint32_t* row = mask_->pixels + size_t(my) * mask_->width;
+        const uint8_t* row = mask_->set.data() + size_t(my) * mask_->width;
         int x = s.x0;
         while (x < s.x1) {
             long long mx = 0LL + x - gc_.clip_x_origin;
@@ -112,7 +110,7 @@ private:
     }
 
     const _XGC& gc_;
-    const DrawableImpl* mask_ = nullptr;
+    const _XGC::Mask* mask_ = nullptr;
     bool rects_ = false;
     std::vector<raster::Box> boxes_;
     raster::Spans runs_;
