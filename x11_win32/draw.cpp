@@ -107,12 +107,14 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
     cut_to_wire(x, y);
     return draw_with(d, gc, kNoTools,
                      [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
 }
 
 extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
     for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
     return 1;
 }
@@ -174,12 +176,14 @@ RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
 
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
+    if (!drawable_and_gc(d, gc, X_PolyFillRectangle)) return 1;
     cut_to_wire(x, y, width, height);
     RECT box = fill_box(x, y, width, height);
     return fill_rects(d, gc, &box, 1);
 }
 
 extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, int n) {
+    if (!drawable_and_gc(d, gc, X_PolyFillRectangle)) return 1;
     std::vector<RECT> boxes;
     boxes.reserve(size_t(std::max(n, 0)));
     for (int i = 0; rects && i < n; ++i) boxes.push_back(fill_box(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
@@ -220,11 +224,13 @@ int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, b
 
 extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
                            int length) {
+    if (!drawable_and_gc(d, gc, X_PolyText8)) return 1;
     return draw_text(d, gc, x, y, string, length, false);
 }
 
 extern "C" int XDrawImageString(Display*, Drawable d, GC gc, int x, int y, const char* string,
                                 int length) {
+    if (!drawable_and_gc(d, gc, X_ImageText8)) return 1;
     return draw_text(d, gc, x, y, string, length, true);
 }
 
@@ -232,8 +238,8 @@ extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
                           unsigned int height, Bool exposures) {
     cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
-    DrawableImpl* d = lookup(w);
-    if (!d || !d->pixels) return 0;
+    DrawableImpl* d = live_drawable(w, X_ClearArea, BadWindow);
+    if (!d || !d->pixels) return 1;
     long long x0 = std::max(0LL, 0LL + x), x1 = std::min<long long>(0LL + x + width, d->width);
     long long y0 = std::max(0LL, 0LL + y), y1 = std::min<long long>(0LL + y + height, d->height);
     for (long long row = y0; x0 < x1 && row < y1; ++row)

@@ -209,7 +209,7 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCCapStyle) g.cap_style = v.cap_style;
     if (mask & GCJoinStyle) g.join_style = v.join_style;
     if (mask & GCFont) g.font = v.font;
-    if (mask & GCClipMask) set_clip_mask(g, v.clip_mask);
+    if ((mask & GCClipMask) && !set_clip_mask(g, v.clip_mask)) report_error(BadPixmap, X_ChangeGC, v.clip_mask);
     if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
     if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
@@ -278,7 +278,9 @@ extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int 
 }
 
 extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
-    with_gc(gc, [&](_XGC& g) { set_clip_mask(g, pixmap); });
+    with_gc(gc, [&](_XGC& g) {
+        if (!set_clip_mask(g, pixmap)) report_error(BadPixmap, X_ChangeGC, pixmap);
+    });
     return 1;
 }
 

@@ -159,6 +159,7 @@ extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x,
                          int dest_x, int dest_y, unsigned int width, unsigned int height) {
     cut_to_wire(dest_x, dest_y, width, height);
     Lock lock(g_mu);
+    if (!drawable_and_gc(id, gc, X_PutImage)) return 1;
     DrawableImpl* d = lookup(id);
     if (!d || !d->pixels || !image || !image->data || image->bytes_per_line < row_bytes(*image))
         return 0;
@@ -176,9 +177,16 @@ extern "C" XImage* XGetImage(Display*, Drawable id, int x, int y, unsigned int w
                              unsigned int height, unsigned long, int format) {
     cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
-    DrawableImpl* d = lookup(id);
+    DrawableImpl* d = live_drawable(id, X_GetImage);
+    if (!d) return nullptr;
+    // The area must lie within the drawable (X asks a window's to be on
+    // the screen too; here a window's buffer is all there).
+    if (x < 0 || y < 0 || 0LL + x + width > d->width || 0LL + y + height > d->height) {
+        report_error(BadMatch, X_GetImage, id);
+        return nullptr;
+    }
     size_t count = pixel_count(width, height);
-    if (!d || !d->pixels || count == 0) return nullptr;
+    if (!d->pixels || count == 0) return nullptr;
     XImage* im = new_image(width, height, 32, format);
     if (!im) return nullptr;
     uint32_t* out = static_cast<uint32_t*>(std::calloc(count, 4));

@@ -84,6 +84,7 @@ struct DrawableImpl {
     uint32_t event_mask = 0;
     Atom delete_atom = 0;
     bool mapped = false;
+    bool destroyed = false;  // by XDestroyWindow: the id takes no more drawing
     // What was written into the back buffer without GDI since the last
     // presentation (GDI drawing is gathered in the memory DC's own bounds):
     // a few rectangles, none inside another.
@@ -242,6 +243,17 @@ template <class... Values>
 void cut_to_wire(Values&... v) {
     ((v = wire(v)), ...);
 }
+
+// error.cpp: hands X's error for the request to the installed handler
+// (Xlib's default prints it and exits).
+void report_error(unsigned char code, unsigned char request, XID resource);
+// The drawable a request may draw on: a pixmap not freed, a window not
+// destroyed, the root; null after reporting BadDrawable (BadWindow for a
+// request that takes a window only).
+DrawableImpl* live_drawable(Drawable id, unsigned char request, unsigned char bad = BadDrawable);
+// Whether the drawable and the GC of a drawing request are there; false
+// after reporting BadDrawable or BadGC. Takes g_mu.
+bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 
 // Points in absolute coordinates; CoordModePrevious makes each point after
 // the first relative to the one before, in 16 bits as X adds them (draw.cpp).

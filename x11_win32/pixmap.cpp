@@ -40,7 +40,10 @@ void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
 extern "C" Pixmap XCreatePixmap(Display*, Drawable, unsigned int width, unsigned int height,
                                 unsigned int depth) {
     Lock lock(g_mu);
-    if (width > INT_MAX || height > INT_MAX || depth > 32) return 0;
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX || depth == 0 || depth > 32) {
+        report_error(BadValue, X_CreatePixmap, width == 0 || height == 0 ? 0 : depth);
+        return 0;
+    }
     auto d = std::make_unique<DrawableImpl>();
     d->depth = int(depth);
     if (!make_dib(*d, int(width), int(height))) return 0;
@@ -63,7 +66,10 @@ extern "C" Pixmap XCreateBitmapFromData(Display* display, Drawable d, const char
 extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(pixmap);
-    if (!d || d->is_window || d->is_root) return 0;
+    if (!d || d->is_window || d->is_root || !d->pixels) {
+        report_error(BadPixmap, X_FreePixmap, pixmap);
+        return 1;
+    }
     free_dib(*d);
     return 1;
 }
@@ -93,10 +99,16 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
                          unsigned int width, unsigned int height, int dest_x, int dest_y) {
     cut_to_wire(src_x, src_y, width, height, dest_x, dest_y);
     Lock lock(g_mu);
-    DrawableImpl* s = lookup(src);
+    if (!drawable_and_gc(dest, gc, X_CopyArea)) return 1;
+    DrawableImpl* s = live_drawable(src, X_CopyArea);
     DrawableImpl* d = lookup(dest);
     _XGC* g = resolve_gc(gc);
-    if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
+    if (!s) return 1;
+    if (s->depth != d->depth) {
+        report_error(BadMatch, X_CopyArea, dest);  // copies stay within one depth
+        return 1;
+    }
+    if (!s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
     long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
     if (span.empty()) return 1;

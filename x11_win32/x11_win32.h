@@ -998,6 +998,52 @@ Bool XCheckTypedEvent(Display* display, int event_type, XEvent* event_return);
 Bool XCheckMaskEvent(Display* display, long event_mask, XEvent* event_return);
 int XSync(Display* display, Bool discard);
 
+// ---- Errors -------------------------------------------------------------------
+
+// X's error codes, and the request codes of the calls that report them.
+#define BadValue 2
+#define BadWindow 3
+#define BadPixmap 4
+#define BadMatch 8
+#define BadDrawable 9
+#define BadGC 13
+
+#define X_DestroyWindow 4
+#define X_ClearArea 61
+#define X_CopyArea 62
+#define X_PolyPoint 64
+#define X_PolyLine 65
+#define X_PolySegment 66
+#define X_PolyRectangle 67
+#define X_PolyArc 68
+#define X_FillPoly 69
+#define X_PolyFillRectangle 70
+#define X_PolyFillArc 71
+#define X_PutImage 72
+#define X_GetImage 73
+#define X_PolyText8 74
+#define X_ImageText8 76
+#define X_CreatePixmap 53
+#define X_FreePixmap 54
+#define X_ChangeGC 56
+
+typedef struct {
+    int type;
+    Display* display;
+    XID resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+} XErrorEvent;
+
+typedef int (*XErrorHandler)(Display* display, XErrorEvent* error_event);
+
+// A failed call reports here, at once (this layer has no request queue);
+// with no handler, as with Xlib's default, the error is printed and the
+// process exits.
+XErrorHandler XSetErrorHandler(XErrorHandler handler);
+
 // Waits until window input is available to the calling thread (1) or the
 // time is over (0): this layer has no connection descriptor to select() on.
 int kp_win32_wait_input(unsigned timeout_ms);

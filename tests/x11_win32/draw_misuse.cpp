@@ -12,25 +12,35 @@ namespace {
 
 class DrawMisuse : public PixmapCanvas {};
 
+// As with Xlib, a request on no drawable returns 1 and reports X's error
+// for it through the handler.
 TEST_F(DrawMisuse, InvalidDrawablesAndNullArgumentsDrawNothing) {
     XPoint pts[] = {{0, 0}, {5, 5}, {0, 5}};
     XRectangle rs[] = {{0, 0, 2, 2}};
     for (Drawable bad : {Drawable(0), Drawable(999), Drawable(~0UL)}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(XDrawPoint(dpy, bad, gc, 0, 0), 0);
-        EXPECT_EQ(XDrawLine(dpy, bad, gc, 0, 0, 1, 1), 0);
-        EXPECT_EQ(XDrawLines(dpy, bad, gc, pts, 3, CoordModeOrigin), 0);
-        EXPECT_EQ(XDrawRectangle(dpy, bad, gc, 0, 0, 1, 1), 0);
-        EXPECT_EQ(XFillRectangle(dpy, bad, gc, 0, 0, 1, 1), 0);
-        EXPECT_EQ(XDrawArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 0);
-        EXPECT_EQ(XFillArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 0);
-        EXPECT_EQ(XFillPolygon(dpy, bad, gc, pts, 3, Complex, CoordModeOrigin), 0);
-        EXPECT_EQ(XDrawString(dpy, bad, gc, 0, 9, "a", 1), 0);
-        EXPECT_EQ(XClearArea(dpy, bad, 0, 0, 1, 1, False), 0);
+        x_errors().clear();
+        EXPECT_EQ(XDrawPoint(dpy, bad, gc, 0, 0), 1);
+        EXPECT_EQ(XDrawLine(dpy, bad, gc, 0, 0, 1, 1), 1);
+        EXPECT_EQ(XDrawLines(dpy, bad, gc, pts, 3, CoordModeOrigin), 1);
+        EXPECT_EQ(XDrawRectangle(dpy, bad, gc, 0, 0, 1, 1), 1);
+        EXPECT_EQ(XFillRectangle(dpy, bad, gc, 0, 0, 1, 1), 1);
+        EXPECT_EQ(XDrawArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 1);
+        EXPECT_EQ(XFillArc(dpy, bad, gc, 0, 0, 4, 4, 0, 90 * 64), 1);
+        EXPECT_EQ(XFillPolygon(dpy, bad, gc, pts, 3, Complex, CoordModeOrigin), 1);
+        EXPECT_EQ(XDrawString(dpy, bad, gc, 0, 9, "a", 1), 1);
+        EXPECT_EQ(XClearArea(dpy, bad, 0, 0, 1, 1, False), 1);
         EXPECT_EQ(XDrawPoints(dpy, bad, gc, pts, 3, CoordModeOrigin), 1);
         EXPECT_EQ(XDrawRectangles(dpy, bad, gc, rs, 1), 1);
         EXPECT_EQ(XFillRectangles(dpy, bad, gc, rs, 1), 1);
+        EXPECT_EQ(x_errors(), (std::vector<XError>{
+                                  {BadDrawable, X_PolyPoint}, {BadDrawable, X_PolySegment}, {BadDrawable, X_PolyLine},
+                                  {BadDrawable, X_PolyRectangle}, {BadDrawable, X_PolyFillRectangle},
+                                  {BadDrawable, X_PolyArc}, {BadDrawable, X_PolyFillArc}, {BadDrawable, X_FillPoly},
+                                  {BadDrawable, X_PolyText8}, {BadWindow, X_ClearArea}, {BadDrawable, X_PolyPoint},
+                                  {BadDrawable, X_PolyRectangle}, {BadDrawable, X_PolyFillRectangle}}));
     }
+    x_errors().clear();
     Mask blank = ink();
     EXPECT_EQ(XDrawLines(dpy, pix, gc, pts, 1, CoordModeOrigin), 0) << "one point";
     EXPECT_EQ(XDrawLines(dpy, pix, gc, nullptr, 3, CoordModeOrigin), 0);
@@ -43,6 +53,7 @@ TEST_F(DrawMisuse, InvalidDrawablesAndNullArgumentsDrawNothing) {
     EXPECT_EQ(XSetClipRectangles(dpy, gc, 0, 0, nullptr, 5, Unsorted), 1) << "null list: nothing inside";
     XFillRectangle(dpy, pix, gc, 0, 0, kSize, kSize);
     EXPECT_EQ(ink(), blank);
+    EXPECT_TRUE(x_errors().empty()) << "null and short lists are no errors";
 }
 
 // Coordinates and sizes far outside the buffer: they are cut to 16 bits as

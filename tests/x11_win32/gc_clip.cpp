@@ -89,7 +89,8 @@ TEST_F(GcClip, FreeingGcsAndTheDefaultGc) {
     EXPECT_EQ(XFreeGC(dpy, gc2), 0) << "freed twice";
     EXPECT_EQ(XFreeGC(dpy, nullptr), 0);
     EXPECT_EQ(XSetForeground(dpy, gc2, 0), 1) << "a freed GC is ignored";
-    EXPECT_EQ(XFillRectangle(dpy, pix, gc2, 0, 0, 3, 3), 0);
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc2, 0, 0, 3, 3), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadGC, X_PolyFillRectangle}}));
     ASSERT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 1, 1), 1) << "null GC: the default GC";
     EXPECT_EQ(at(0, 0), 0u) << "drawn in the default black";
     GC def = KPXDefaultGC(dpy, 0);
@@ -97,10 +98,13 @@ TEST_F(GcClip, FreeingGcsAndTheDefaultGc) {
     EXPECT_EQ(KPXDefaultGC(dpy, 0), nullptr);
     clear();
     Mask blank = ink(0);
-    EXPECT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 5, 5), 0);
-    EXPECT_EQ(XDrawLine(dpy, pix, nullptr, 0, 0, 5, 5), 0);
-    EXPECT_EQ(XDrawString(dpy, pix, nullptr, 0, 9, "abc", 3), 0);
-    EXPECT_EQ(XCopyArea(dpy, pix, pix, nullptr, 0, 0, 2, 2, 4, 4), 0);
+    x_errors().clear();
+    EXPECT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 5, 5), 1);
+    EXPECT_EQ(XDrawLine(dpy, pix, nullptr, 0, 0, 5, 5), 1);
+    EXPECT_EQ(XDrawString(dpy, pix, nullptr, 0, 9, "abc", 3), 1);
+    EXPECT_EQ(XCopyArea(dpy, pix, pix, nullptr, 0, 0, 2, 2, 4, 4), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadGC, X_PolyFillRectangle}, {BadGC, X_PolySegment},
+                                            {BadGC, X_PolyText8}, {BadGC, X_CopyArea}}));
     EXPECT_EQ(XDrawPoints(dpy, pix, nullptr, nullptr, 0, CoordModeOrigin), 1) << "list calls return 1";
     EXPECT_EQ(ink(0), blank) << "nothing drawn without a GC";
     EXPECT_EQ(XFillRectangle(dpy, pix, gc, 0, 0, 1, 1), 1) << "other GCs still draw";

@@ -39,15 +39,20 @@ TEST_F(ImageTransfer, BitmapDataIsLeastSignificantBitFirstInWholeBytes) {
 TEST_F(ImageTransfer, FreePixmapOnlyFreesPixmaps) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 6, 6, 0, 0, 0x123456);
     Pixmap p = XCreatePixmap(dpy, 1, 4, 4, 32);
-    EXPECT_EQ(XFreePixmap(dpy, w), 0);
+    EXPECT_EQ(XFreePixmap(dpy, w), 1);
     EXPECT_EQ(read_back(dpy, w, 0, 0, 1, 1).at(0), 0x123456u) << "the window is intact";
-    EXPECT_EQ(XFreePixmap(dpy, 1), 0) << "the root";
-    EXPECT_EQ(XFreePixmap(dpy, 0), 0);
-    EXPECT_EQ(XFreePixmap(dpy, 777), 0);
+    EXPECT_EQ(XFreePixmap(dpy, 1), 1) << "the root";
+    EXPECT_EQ(XFreePixmap(dpy, 0), 1);
+    EXPECT_EQ(XFreePixmap(dpy, 777), 1);
+    EXPECT_EQ(x_errors(), std::vector<XError>(4, {BadPixmap, X_FreePixmap}));
+    x_errors().clear();
     EXPECT_EQ(XFreePixmap(dpy, p), 1);
+    EXPECT_TRUE(x_errors().empty());
     EXPECT_EQ(XFreePixmap(dpy, p), 1) << "twice";
-    EXPECT_EQ(XFillRectangle(dpy, p, gc, 0, 0, 2, 2), 0) << "nothing to draw on";
+    EXPECT_EQ(XFillRectangle(dpy, p, gc, 0, 0, 2, 2), 1) << "nothing to draw on";
     EXPECT_EQ(XGetImage(dpy, p, 0, 0, 1, 1, AllPlanes, ZPixmap), nullptr);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadPixmap, X_FreePixmap}, {BadDrawable, X_PolyFillRectangle},
+                                            {BadDrawable, X_GetImage}}));
     EXPECT_EQ(XCreatePixmap(dpy, 1, 4, 4, 32), p + 1) << "the id is not reused";
 }
 
@@ -74,8 +79,14 @@ TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
                              "000000000011"},
                             ink()));
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 0xffffffffu, 0xffffffffu, INT_MIN, INT_MIN), 1);
-    EXPECT_EQ(XCopyArea(dpy, 0, pix, gc, 0, 0, 1, 1, 0, 0), 0);
-    EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 0);
+    EXPECT_TRUE(x_errors().empty());
+    EXPECT_EQ(XCopyArea(dpy, 0, pix, gc, 0, 0, 1, 1, 0, 0), 1);
+    EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 1);
+    Pixmap bitmap = XCreatePixmap(dpy, 1, 4, 4, 1);
+    EXPECT_EQ(XCopyArea(dpy, bitmap, pix, gc, 0, 0, 1, 1, 0, 0), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_CopyArea}, {BadDrawable, X_CopyArea},
+                                            {BadMatch, X_CopyArea}}))
+        << "no source, no destination, another depth";
 }
 
 // A pixmap copied onto itself, overlapping, in every direction, with no
@@ -124,9 +135,14 @@ TEST_F(ImageTransfer, CopyAreaToAWindowIsPresented) {
     EXPECT_EQ(read_back(dpy, w, 8, 4, 1, 1).at(0), kWhite);
 }
 
-TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
-    XFillRectangle(dpy, pix, gc, 0, 0, 2, 2);
-    XImage* im = XGetImage(dpy, pix, -2, -2, 4, 4, AllPlanes, ZPixmap);
+// An area that is not wholly inside the drawable is X's BadMatch; inside,
+// the words come back masked to 24 bits.
+TEST_F(ImageTransfer, GetImageOfTheDrawableOnlyMasksTo24Bits) {
+    for (auto xy : {std::make_pair(-2, -2), std::make_pair(kSize - 3, 0), std::make_pair(0, kSize + 5)})
+        EXPECT_EQ(XGetImage(dpy, pix, xy.first, xy.second, 4, 4, AllPlanes, ZPixmap), nullptr) << xy.first;
+    EXPECT_EQ(x_errors(), std::vector<XError>(3, {BadMatch, X_GetImage}));
+    XFillRectangle(dpy, pix, gc, 2, 2, 2, 2);
+    XImage* im = XGetImage(dpy, pix, 0, 0, 4, 4, AllPlanes, ZPixmap);
     ASSERT_NE(im, nullptr);
     EXPECT_EQ(im->width, 4);
     EXPECT_EQ(im->bytes_per_line, 16);
@@ -136,14 +152,7 @@ TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
     EXPECT_EQ(im->red_mask, 0xff0000u);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : 0u) << x << "," << y;
-    // Areas wholly beside or below the buffer read as zeros too.
-    for (auto xy : {std::make_pair(kSize + 5, 0), std::make_pair(0, kSize + 5), std::make_pair(-9, 0)}) {
-        XImage* beside = XGetImage(dpy, pix, xy.first, xy.second, 4, 4, AllPlanes, ZPixmap);
-        ASSERT_NE(beside, nullptr);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(XGetPixel(beside, i % 4, i / 4), 0u) << xy.first << "," << xy.second;
-        XDestroyImage(beside);
-    }
+            EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : kWhite) << x << "," << y;
     // The stored word is unmasked; XGetPixel masks it to 24 bits.
     uint32_t word = 0xab000000u | 0x123456u;
     std::memcpy(im->data, &word, 4);
@@ -187,7 +196,8 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
               std::vector<uint32_t>({kWhite, kWhite, 0x100022, 0x100023}));
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, -100000, INT_MAX, 0xffffffffu, 0xffffffffu), 1);
     EXPECT_EQ(XPutImage(dpy, pix, gc, nullptr, 0, 0, 0, 0, 1, 1), 0);
-    EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_PutImage}}));
     XDestroyImage(im);
 }
 
