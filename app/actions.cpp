@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cpu_source.h"
+#include "app/frame_text.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
 #include "app/percpu.h"
@@ -18,7 +19,7 @@
 #include "app/schedule.h"
 #include "app/view.h"
 
-const CpuCounters MOCK_DELTAS[3] = {
+const CpuCounters EXAMPLE_DELTAS[3] = {
     {100, 0, 50, 850, 0, 0, 0, 0, 0, 0},
     {600, 50, 200, 50, 50, 10, 40, 0, 0, 0},
     {400, 0, 100, 300, 20, 0, 30, 150, 0, 0},
@@ -66,9 +67,9 @@ double monotonic_seconds() {
 void record_frame(const double* pct, const char* bar) {
     std::memcpy(g_pct, pct, sizeof g_pct);
     std::strncpy(g_bar, bar, sizeof g_bar - 1);  // g_bar's last byte stays the NUL
-    push_history(g_user_hist, pct[0]);
-    push_history(g_sys_hist, pct[2]);
-    push_history(g_idle_hist, pct[8]);
+    push_history(g_user_hist, pct[kUserShare]);
+    push_history(g_sys_hist, pct[kSystemShare]);
+    push_history(g_idle_hist, pct[kIdleShare]);
     ++g_snap_index;
     update_view();
 }
@@ -126,16 +127,14 @@ bool do_live_step() {
 void do_stop() {
     if (!g_tracking) return;
     g_tracking = false;
-    char text[1024];
-    std::snprintf(text, sizeof text, "procslice: stopped after %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
-                  long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
-    std::printf("%s\n", text);
+    std::string text = "procslice: stopped after " + latest_shares_text(g_snap_index, g_pct);
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     refresh_view();
     set_bar_label();
     set_note_label();
     set_label_text(g_status_label, "stopped");
-    set_label_text(g_summary_label, text);
+    set_label_text(g_summary_label, text.c_str());
     draw_all();
 }
 
@@ -146,7 +145,7 @@ void do_show_example() {
     std::printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
     std::fflush(stdout);
     double steal_peak = 0.0;
-    for (const CpuCounters& delta : MOCK_DELTAS) {
+    for (const CpuCounters& delta : EXAMPLE_DELTAS) {
         Frame f = frame_of(delta);
         if (f.pct[kStealShare] > steal_peak) steal_peak = f.pct[kStealShare];
         print_frame(f.pct, f.bar);
@@ -154,7 +153,7 @@ void do_show_example() {
     }
     std::printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
     std::fflush(stdout);
-    set_label_text(g_status_label, "mock data (3 frames, steal peak 15.0%)");
+    set_label_text(g_status_label, "example data (3 frames, steal peak 15.0%)");
     update_view();
 }
 
@@ -181,10 +180,16 @@ void do_selftest() {
     draw_all();
 }
 
+void do_switch_view() {
+    switch_percpu_view();
+    refresh_view();
+    draw_all();
+}
+
 void bind_buttons() {
     g_refresh_button->on_click = do_track;
     g_stop_button->on_click = do_stop;
-    g_mock_button->on_click = do_show_example;
+    g_example_button->on_click = do_show_example;
     g_selftest_button->on_click = do_selftest;
     g_percpu_button->on_click = do_switch_view;
 }

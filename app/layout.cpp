@@ -21,7 +21,7 @@ GtkLabel* g_interval_label = nullptr;
 GtkEntry* g_interval_entry = nullptr;
 GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
-GtkButton* g_mock_button = nullptr;
+GtkButton* g_example_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
 GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
@@ -56,7 +56,7 @@ const LayoutRow kLayout[14] = {
     {&g_interval_entry, 135, 545, 60, 34, "1.0", kControl},
     {&g_refresh_button, 215, 545, 100, 34, "Refresh", kControl},
     {&g_stop_button, 325, 545, 80, 34, "Stop", kControl},
-    {&g_mock_button, 415, 545, 180, 34, "Show example data", kControl},
+    {&g_example_button, 415, 545, 180, 34, "Show example data", kControl},
     {&g_selftest_button, 605, 545, 165, 34, "Run selftest", kControl},
     {&g_percpu_button, 780, 545, 100, 34, "Per CPU", kControl},
     {&g_summary_label, 20, 600, 920, 28, "", kLowLine},
@@ -137,11 +137,6 @@ namespace {
 
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
-template <typename ThemeColour>
-Srgb rgb(const ThemeColour& c) {
-    return Srgb{int(c.r), int(c.g), int(c.b)};
-}
-
 struct StyleRow {
     const char* name;
     Srgb bg, bg_alt, border, fg;
@@ -150,8 +145,8 @@ struct StyleRow {
 void register_styles(SStyle_Manager& m) {
     StyleRow plain{"default", {225, 225, 225}, {120, 120, 120}, {60, 60, 60}, {20, 20, 20}};
     if (g_theme) {
-        Srgb fg = rgb(g_theme->fg);
-        plain = {"default", rgb(g_theme->surface), rgb(g_theme->border), fg, fg};
+        Srgb fg = kp_srgb(g_theme->fg);
+        plain = {"default", kp_srgb(g_theme->surface), kp_srgb(g_theme->border), fg, fg};
     }
     const StyleRow rows[] = {
         plain,
@@ -176,7 +171,7 @@ W* make(int screen, const LayoutRow& row) {
 
 GtkLabel* make_label(int screen, const LayoutRow& row) {
     GtkLabel* l = make<GtkLabel>(screen, row);
-    if (g_theme) l->select_rgb = rgb(g_theme->surface);
+    if (g_theme) l->select_rgb = kp_srgb(g_theme->surface);
     l->text = row.text;
     return l;
 }
@@ -184,10 +179,10 @@ GtkLabel* make_label(int screen, const LayoutRow& row) {
 TListView* make_list(int screen, const LayoutRow& row) {
     TListView* t = make<TListView>(screen, row);
     if (g_theme) {
-        t->fill_rgb = rgb(g_theme->surface);
-        t->select_rgb = rgb(g_theme->selection);
-        t->grid_rgb = rgb(g_theme->border);
-        t->disabled_rgb = rgb(g_theme->fg);
+        t->fill_rgb = kp_srgb(g_theme->surface);
+        t->select_rgb = kp_srgb(g_theme->selection);
+        t->grid_rgb = kp_srgb(g_theme->border);
+        t->disabled_rgb = kp_srgb(g_theme->fg);
     }
     t->columns.clear();
     t->add_column("Segment", xf::scaled(180));
@@ -200,9 +195,9 @@ TListView* make_list(int screen, const LayoutRow& row) {
 XGraph* make_graph(int screen, const LayoutRow& row) {
     XGraph* g = make<XGraph>(screen, row);
     if (g_theme) {
-        g->plot_bg = rgb(g_theme->bg);
-        g->grid_color = rgb(g_theme->border);
-        g->axis_color = rgb(g_theme->muted);
+        g->plot_bg = kp_srgb(g_theme->bg);
+        g->grid_color = kp_srgb(g_theme->border);
+        g->axis_color = kp_srgb(g_theme->muted);
     }
     g->series.clear();
     g->view_start = 0;
@@ -217,7 +212,7 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
-    if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    if (g_theme) e->base_rgb = kp_srgb(g_theme->surface);
     e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();

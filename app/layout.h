@@ -30,7 +30,7 @@ extern GtkLabel* g_interval_label;
 extern GtkEntry* g_interval_entry;
 extern GtkButton* g_refresh_button;
 extern GtkButton* g_stop_button;
-extern GtkButton* g_mock_button;
+extern GtkButton* g_example_button;
 extern GtkButton* g_selftest_button;
 extern GtkButton* g_percpu_button;
 extern GtkLabel* g_summary_label;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/actions.h"
-#include "app/cpu_source.h"
+#include "app/cpu_log.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -24,8 +24,6 @@
 
 namespace {
 
-const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies", "cpu_idle_jiffies",
-                                              "cpu_iowait_jiffies"};
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                         ExposureMask | StructureNotifyMask;
 
@@ -124,8 +122,9 @@ int main(int argc, char** argv) {
     kp_release_own_console();
     KpArgs args(argc, argv);
     XInitThreads();
-    int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
-                                  "app options: none (GUI app; common options above)", {}, kLogColumns, g_opts);
+    const KpLogRow& log_row = cpu_log_row();
+    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION,
+                                  "app options: none (GUI app; common options above)", {}, log_row.columns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
@@ -138,8 +137,7 @@ int main(int argc, char** argv) {
     kp_init_scale(g_display);
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
-    g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
-    kp_start_common(g_display, g_window);
+    kp_start_common(g_display, g_window, log_row);
     describe_main_window("procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);
     Atom wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);

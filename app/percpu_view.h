@@ -4,9 +4,9 @@
 
 extern bool g_percpu_view;  // the window shows the per-CPU view
 
-// The fifth button's action: to the other view and back, each view's
-// columns, selection, scroll and zoom kept as they were.
-void do_switch_view();
+// To the other view and back, each view's columns, selection, scroll and
+// zoom kept as they were; the caller then refreshes the view.
+void switch_percpu_view();
 
 // Rows and graph lines of the per-CPU view from the per-CPU run state.
 void fill_percpu_table();

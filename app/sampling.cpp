@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/cpu_source.h"
-#include "kelp/decimal.h"
 #include "kelp/fileio.h"
 
 const char* const SEGNM[kShareCount] = {"user",    "nice",  "system", "iowait", "irq",
@@ -18,11 +17,14 @@ const char SEGCH[kShareCount] = {'#', 'n', '=', 'w', 'i', 's', 'S', 'g', '.'};
 
 namespace {
 
-// Counter position feeding each share: idle moves to the end.
-const int kShareCounter[kShareCount] = {0, 1, 2, 4, 5, 6, 7, 8, 3};
+// Counter position feeding each share, in share order.
+const CpuCounter kShareCounter[kShareCount] = {kUserCounter,    kNiceCounter,  kSystemCounter,
+                                               kIowaitCounter,  kIrqCounter,   kSoftirqCounter,
+                                               kStealCounter,   kGuestCounter, kIdleCounter};
 // Shares that form the total and the bar, in bar order (guest left out).
-const int kBarShares[] = {0, 1, 2, 3, 4, 5, 6, 8};
-constexpr int kTotalCounters = 8;  // user through steal
+const Share kBarShares[] = {kUserShare, kNiceShare,    kSystemShare, kIowaitShare,
+                            kIrqShare,  kSoftirqShare, kStealShare,  kIdleShare};
+constexpr int kTotalCounters = kStealCounter + 1;  // user through steal
 constexpr size_t kReadChunk = 4096;  // the aggregate and the CPU lines of up to about 60 CPUs
 
 // The decimal counter at p, as strtoull reads it (one past 64 bits is the
@@ -115,9 +117,10 @@ bool past_cpu_lines(const char* line, size_t len) {
     return len > 3 && !std::isdigit(static_cast<unsigned char>(line[3]));
 }
 
-// The text read so far; kept, so that a sample allocates nothing.
+// The text read so far; kept, so that a sample allocates nothing. One per
+// thread: the log's thread reads the counters too.
 std::vector<char>& read_buffer() {
-    static std::vector<char> text;
+    static thread_local std::vector<char> text;
     return text;
 }
 
@@ -223,17 +226,4 @@ void compute_frame(const std::uint64_t* delta, double* pct, char* bar) {
     for (int k = cells_up_to(sum); k < kBarCells; ++k) bar[p++] = '.';
     bar[p++] = ']';
     bar[p] = '\0';
-}
-
-// The frame is put together in one buffer and written at once: printf's
-// formatting of ten lines cost more than the rest of a sample.
-void print_frame(const double* pct, const char* bar) {
-    char buf[1024];
-    KpText text(buf, sizeof buf);
-    text.str(bar).str("\n");
-    for (int s = 0; s < kShareCount; ++s) text.str("  ").str_left(SEGNM[s], 7).str(" ").fixed(pct[s], 1, 5).str("%\n");
-    if (pct[kStealShare] > 0.1)
-        text.str("note: steal time ").fixed(pct[kStealShare], 1).str("% -- this VM is sharing its host CPU\n");
-    std::fwrite(text.c_str(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }

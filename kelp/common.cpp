@@ -21,9 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const double kSettleSeconds = 2.0;  // before the screenshot
-const char* const kLogApp = "procslice";
-const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies",
-                                              "cpu_idle_jiffies", "cpu_iowait_jiffies"};
 
 // Set by the signal handlers, tested by the background thread.
 std::atomic<int> g_kp_stop{0};
@@ -40,9 +37,9 @@ extern "C" void on_stop_signal(int) {
     kp_wakeup_signal();
 }
 
-void open_log_or_exit() {
+void open_log_or_exit(const KpLogRow& row) {
     std::string err;
-    if (!g_logger.open(g_opts.log_path, kLogApp, kLogColumns, err)) {
+    if (!g_logger.open(g_opts.log_path, row.app, row.columns, err)) {
         std::fprintf(stderr, "error: %s\n", err.c_str());
         std::exit(2);
     }
@@ -50,9 +47,9 @@ void open_log_or_exit() {
 }
 
 // After the logger is closed, a sample finds no stream and writes nothing.
-void write_sample() {
+void write_sample(const KpLogRow& row) {
     std::lock_guard<std::mutex> lock(g_log_mu);
-    g_logger.log(kp_log_values(), "sample");
+    g_logger.log(row.values(), "sample");
 }
 
 double elapsed_since(Clock::time_point t0) {
@@ -127,25 +124,25 @@ int kp_wait_timeout_ms(double remaining) {
     return int(remaining * 1000.0) + 1;
 }
 
-void kp_start_common(Display* display, Window window) {
+void kp_start_common(Display* display, Window window, const KpLogRow& log_row) {
     if (g_opts.screenshot_path.empty() && g_opts.log_path.empty()) return;
     kp_wakeup_open();  // without it the thread notices a signal only when its wait ends
     // Before the log exists: a signal from now on ends it with its shutdown row.
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
     kp_route_console_stop(on_stop_signal);
-    if (!g_opts.log_path.empty()) open_log_or_exit();
+    if (!g_opts.log_path.empty()) open_log_or_exit(log_row);
     if (!g_opts.screenshot_path.empty()) std::atexit(screenshot_not_taken);
-    std::thread(kp_common_thread, display, window).detach();
+    std::thread(kp_common_thread, display, window, &log_row).detach();
 }
 
-void kp_common_thread(Display* display, Window window) {
+void kp_common_thread(Display* display, Window window, const KpLogRow* log_row) {
     const Clock::time_point t0 = Clock::now();
     const bool logging = !g_opts.log_path.empty();
     const bool screenshot = !g_opts.screenshot_path.empty();
     double next_sample = 0;
     if (logging) {
-        write_sample();
+        write_sample(*log_row);
         next_sample = g_opts.interval;
     }
     for (;;) {
@@ -153,7 +150,7 @@ void kp_common_thread(Display* display, Window window) {
         double elapsed = elapsed_since(t0);
         if (screenshot && elapsed >= kSettleSeconds) break;
         if (logging && elapsed >= next_sample) {
-            write_sample();
+            write_sample(*log_row);
             next_sample = kp_next_sample_time(next_sample, elapsed, g_opts.interval);
         }
         double wait = kp_wait_seconds(screenshot, logging, next_sample, elapsed);

@@ -6,7 +6,6 @@
 
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
-int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
 
 namespace {
 
@@ -146,23 +145,3 @@ void kp_close_logger() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     g_logger.shut_down();
 }
-
-std::vector<std::string> kp_log_values_from(const char* stat_path) {
-    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
-    if (std::FILE* f = std::fopen(stat_path, "r")) {
-        char line[512];
-        // Fields that do not parse keep their 0.
-        if (std::fgets(line, sizeof line, f))
-            std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
-        std::fclose(f);
-    } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
-        user = c[0];
-        system = c[2];
-        idle = c[3];
-        iowait = c[4];
-    }
-    return {std::to_string(user), std::to_string(system), std::to_string(idle),
-            std::to_string(iowait)};
-}
-
-std::vector<std::string> kp_log_values() { return kp_log_values_from("/proc/stat"); }

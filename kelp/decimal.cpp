@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -72,10 +73,15 @@ KpText& KpText::str_left(const char* s, int width) {
     return *this;
 }
 
+KpText& KpText::str_right(const char* s, int width) {
+    for (int n = int(std::strlen(s)); n < width; ++n) put(' ');
+    return str(s);
+}
+
 KpText& KpText::fixed(double v, int decimals, int width) {
     char text[kKpFixedSize];
-    for (int n = kp_fixed(v, decimals, text); n < width; ++n) put(' ');
-    return str(text);
+    kp_fixed(v, decimals, text);
+    return str_right(text, width);
 }
 
 KpText& KpText::integer(long v) {

@@ -21,6 +21,8 @@ public:
     KpText& str(const char* s);
     // Left-aligned in `width` columns, as "%-*s".
     KpText& str_left(const char* s, int width);
+    // Right-aligned in `width` columns, as "%*s".
+    KpText& str_right(const char* s, int width);
     // As "%*.*f": right-aligned in `width` columns.
     KpText& fixed(double v, int decimals, int width = 0);
     KpText& integer(long v);

@@ -36,7 +36,7 @@ TEST_F(Layout, FourteenWidgetsAtTheirPlacesWithTheirTexts) {
         {"entry", g_interval_entry, 135, 545, 60, 34, "1.0"},
         {"refresh", g_refresh_button, 215, 545, 100, 34, "Refresh"},
         {"stop", g_stop_button, 325, 545, 80, 34, "Stop"},
-        {"mock", g_mock_button, 415, 545, 180, 34, "Show example data"},
+        {"example", g_example_button, 415, 545, 180, 34, "Show example data"},
         {"selftest", g_selftest_button, 605, 545, 165, 34, "Run selftest"},
         {"per CPU", g_percpu_button, 780, 545, 100, 34, "Per CPU"},
         {"summary", g_summary_label, 20, 600, 920, 28, ""},
@@ -71,7 +71,7 @@ TEST_F(Layout, ControlsStartAsTheProgramNeedsThem) {
     EXPECT_EQ(g_graph->y_min, 0.0);
     EXPECT_EQ(g_graph->y_max, 100.0);
     EXPECT_EQ(g_graph->view_count, 0.0);
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button})
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_example_button, g_selftest_button})
         EXPECT_TRUE(bool(b->on_click)) << b->text;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_text.h"
 #include "app/sampling.h"
 
 namespace {

@@ -35,14 +35,14 @@ TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
         ASSERT_TRUE(app.click(kSelftest)) << b.name;
         ASSERT_TRUE(app.proc().wait_stderr("procslice: cannot read /proc/stat\n", 5)) << b.name;
         std::vector<uint32_t> failed = status_pixels(app.screen(), app.window());
-        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         pause_s(0.5);
         EXPECT_EQ(after(app.out(), "example:"), testsupport::kExampleOutput) << b.name;
-        std::vector<uint32_t> mock = status_pixels(app.screen(), app.window());
+        std::vector<uint32_t> example = status_pixels(app.screen(), app.window());
         EXPECT_EQ(status, status_reference(b, "/proc/stat not available")) << b.name;
         EXPECT_EQ(failed, status_reference(b, "selftest: FAIL (see stdout)")) << b.name;
-        EXPECT_EQ(mock, status_reference(b, "mock data (3 frames, steal peak 15.0%)")) << b.name;
+        EXPECT_EQ(example, status_reference(b, "example data (3 frames, steal peak 15.0%)")) << b.name;
     }
 }
 
@@ -78,7 +78,7 @@ TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
         EXPECT_EQ(app.out(), expected) << b.name;
         std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
         ASSERT_TRUE(app.click(kStop)) << b.name;
-        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         pause_s(0.5);
         EXPECT_EQ(app.out(), expected + testsupport::kExampleOutput) << b.name << ": Stop printed nothing";

@@ -76,8 +76,9 @@ TEST(KpText, BuildsWhatPrintfWouldAndStopsAtTheEndOfItsBuffer) {
     char buf[64];
     KpText t(buf, sizeof buf);
     t.str("  ").str_left("idle", 7).str(" ").fixed(5.25, 1, 5).str("%; ").integer(-1234567).str(" ").integer(0);
+    t.str_right("5.2%", 6).str_right("longer", 2);
     char want[64];
-    std::snprintf(want, sizeof want, "  %-7s %5.1f%%; %ld %ld", "idle", 5.25, -1234567L, 0L);
+    std::snprintf(want, sizeof want, "  %-7s %5.1f%%; %ld %ld%6s%2s", "idle", 5.25, -1234567L, 0L, "5.2%", "longer");
     EXPECT_STREQ(t.c_str(), want);
     EXPECT_EQ(t.size(), std::string(want).size());
     KpText wide(buf, sizeof buf);
