@@ -215,6 +215,7 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
     if (mask & GCFillRule) g.fill_rule = v.fill_rule;
+    if (mask & GCGraphicsExposures) g.graphics_exposures = v.graphics_exposures != False;
     if (mask & GCDashOffset) g.dashes.offset = int(wire(unsigned(v.dash_offset)));
     // One dash length for both the on and the off dash; 0 is refused, as
     // X refuses it.

@@ -40,6 +40,7 @@ struct _XGC {
     int function = GXcopy;
     int arc_mode = ArcPieSlice;
     int fill_rule = EvenOddRule;
+    bool graphics_exposures = true;  // X's default
     raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
     Font font = 0;
     Pixmap clip_mask = 0;

@@ -27,6 +27,54 @@ Span copy_span(const DrawableImpl& src, const DrawableImpl& dest, int sx, int sy
     return Span{x0, y0, x1, y1};
 }
 
+// The parts of a copy's source rectangle outside the source, top to bottom
+// and left to right (X's banded order), moved to the destination and cut
+// to it. X paints them with a window's background and, with
+// graphics_exposures, sends a GraphicsExpose for each, or one NoExpose
+// when there are none.
+void outside_parts(const DrawableImpl& s, const DrawableImpl& d, int sx, int sy, unsigned w, unsigned h,
+                   long long dx, long long dy, std::vector<Span>& out) {
+    long long x0 = sx, y0 = sy, x1 = x0 + w, y1 = y0 + h;
+    long long iy0 = std::clamp<long long>(0, y0, y1), iy1 = std::clamp<long long>(s.height, y0, y1);
+    long long ix0 = std::clamp<long long>(0, x0, x1), ix1 = std::clamp<long long>(s.width, x0, x1);
+    Span parts[] = {{x0, y0, x1, iy0}, {x0, iy0, ix0, iy1}, {ix1, iy0, x1, iy1}, {x0, iy1, x1, y1}};
+    for (const Span& p : parts) {
+        Span at{std::max(p.x0 + dx, 0LL), std::max(p.y0 + dy, 0LL), std::min<long long>(p.x1 + dx, d.width),
+                std::min<long long>(p.y1 + dy, d.height)};
+        if (!at.empty()) out.push_back(at);
+    }
+}
+
+void expose_outside(const _XGC& g, DrawableImpl& d, Drawable dest, const std::vector<Span>& parts) {
+    for (const Span& p : parts) {
+        if (!d.is_window || !d.pixels) break;
+        for (long long row = p.y0; row < p.y1; ++row)
+            fill_words(d.pixels + row * d.width + p.x0, size_t(p.x1 - p.x0), uint32_t(d.background));
+        mark_dirty(d, p.x0, p.y0, p.x1, p.y1);
+    }
+    if (!g.graphics_exposures) return;
+    XEvent e{};
+    if (parts.empty()) {
+        e.xnoexpose.type = NoExpose;
+        e.xnoexpose.drawable = dest;
+        e.xnoexpose.major_code = X_CopyArea;
+        enqueue(e);
+        return;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        XGraphicsExposeEvent& x = e.xgraphicsexpose;
+        x.type = GraphicsExpose;
+        x.drawable = dest;
+        x.x = int(parts[i].x0);
+        x.y = int(parts[i].y0);
+        x.width = int(parts[i].x1 - parts[i].x0);
+        x.height = int(parts[i].y1 - parts[i].y0);
+        x.count = int(parts.size() - 1 - i);
+        x.major_code = X_CopyArea;
+        enqueue(e);
+    }
+}
+
 void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
     size_t stride = (size_t(d.width) + 7) / 8;
     for (int y = 0; y < d.height; ++y)
@@ -111,6 +159,10 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
     if (!s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
     long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
+    static std::vector<Span> outside;
+    outside.clear();
+    outside_parts(*s, *d, src_x, src_y, width, height, dx, dy, outside);
+    expose_outside(*g, *d, dest, outside);
     if (span.empty()) return 1;
     static std::vector<raster::Box> boxes;
     bool direct = s->pixels && d->pixels && clip_boxes(*d, *g, boxes) && (s != d || boxes.size() <= 1);

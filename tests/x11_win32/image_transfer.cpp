@@ -89,6 +89,43 @@ TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
         << "no source, no destination, another depth";
 }
 
+// Where a copy's source lies outside its drawable, X sends a GraphicsExpose
+// for each part of the destination it could not fill (top to bottom, the
+// count of those still to come), or one NoExpose; graphics_exposures off,
+// none. A window's parts get its background.
+TEST_F(ImageTransfer, CopiesTellWhatTheyCouldNotTake) {
+    Pixmap src = XCreatePixmap(dpy, 1, 4, 3, 32);
+    XEvent e{};
+    while (XCheckTypedEvent(dpy, GraphicsExpose, &e) || XCheckTypedEvent(dpy, NoExpose, &e)) {
+    }
+    XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0);
+    const int want[][5] = {{0, 0, 2, 2, 2}, {6, 0, 2, 2, 1}, {0, 2, 8, 6, 0}};
+    for (const auto& w : want) {
+        ASSERT_TRUE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+        const XGraphicsExposeEvent& g = e.xgraphicsexpose;
+        EXPECT_EQ(g.drawable, pix);
+        EXPECT_EQ((std::vector<int>{g.x, g.y, g.width, g.height, g.count, g.major_code}),
+                  (std::vector<int>{w[0], w[1], w[2], w[3], w[4], X_CopyArea}));
+    }
+    EXPECT_FALSE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+    XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 1, 1);
+    ASSERT_TRUE(XCheckTypedEvent(dpy, NoExpose, &e));
+    EXPECT_EQ(e.xnoexpose.drawable, pix);
+    EXPECT_EQ(e.xnoexpose.major_code, X_CopyArea);
+    XGCValues v{};
+    v.graphics_exposures = False;
+    XChangeGC(dpy, gc, GCGraphicsExposures, &v);
+    XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0);
+    XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 1, 1);
+    EXPECT_FALSE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+    EXPECT_FALSE(XCheckTypedEvent(dpy, NoExpose, &e));
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, 0x123456);
+    XFillRectangle(dpy, w, gc, 0, 0, 10, 10);
+    XCopyArea(dpy, src, w, gc, 2, 0, 4, 3, 0, 0);
+    EXPECT_EQ(read_back(dpy, w, 0, 0, 4, 1), (std::vector<uint32_t>{0, 0, 0x123456, 0x123456}))
+        << "the source's two columns, then the window's background";
+}
+
 // A pixmap copied onto itself, overlapping, in every direction, with no
 // clip, one clip rectangle and two: each pixel of the destination inside
 // the clip holds the source's pixel from before the copy.
