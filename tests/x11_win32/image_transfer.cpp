@@ -221,8 +221,8 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
     XImage* im = pattern(4, 3, 0x100000);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 1, 1, -1, 0, 5, 3), 1);
     std::vector<uint32_t> row0 = read_back(dpy, pix, 0, 0, 5, 1);
-    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, 0, 0, kWhite}))
-        << "outside the image: 0; outside the buffer: skipped";
+    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, kWhite, kWhite, kWhite}))
+        << "beyond the image nothing is put, as Xlib cuts the rectangle; outside the buffer: skipped";
     XRectangle clip = {2, 6, 2, 6};
     XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, 0, 6, 4, 3), 1);
