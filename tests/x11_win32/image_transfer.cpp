@@ -237,6 +237,23 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
     XDestroyImage(im);
 }
 
+// A drawable holds the bits of its depth: a fill of a bitmap keeps the
+// foreground's lowest bit, as X does.
+TEST_F(ImageTransfer, FillsOfABitmapKeepItsOneBit) {
+    Pixmap bitmap = XCreatePixmap(dpy, 1, 4, 1, 1);
+    GC bgc = XCreateGC(dpy, bitmap, 0, nullptr);
+    XPoint triangle[] = {{2, -1}, {4, -1}, {4, 3}};
+    for (unsigned long fg : {0xff00ffUL, 0xfffffeUL}) {
+        SCOPED_TRACE(fg);
+        XSetForeground(dpy, bgc, fg);
+        XFillRectangle(dpy, bitmap, bgc, 0, 0, 2, 1);
+        XFillPolygon(dpy, bitmap, bgc, triangle, 3, Convex, CoordModeOrigin);
+        uint32_t bit = uint32_t(fg & 1);
+        EXPECT_EQ(read_back(dpy, bitmap, 0, 0, 4, 1), std::vector<uint32_t>({bit, bit, 0, bit}));
+    }
+    XFreeGC(dpy, bgc);
+}
+
 TEST_F(ImageTransfer, OneBitImagesAreWrittenAsPixelValues) {
     char* data = static_cast<char*>(std::calloc(2, 3));
     XImage* im = XCreateImage(dpy, nullptr, 1, XYBitmap, 0, data, 9, 3, 8, 0);
