@@ -6,11 +6,11 @@
 # DejaVu (the only fonts the tests' fontconfig sees, see testenv.sh) and
 # Wine's own fonts, whose Tahoma the Windows build asks for.
 set -euo pipefail
-run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
+run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils libcurl4-openssl-dev nlohmann-json3-dev"
 test_pkgs="$run_pkgs
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
-  desktop-file-utils zip unzip"
+  desktop-file-utils zip unzip prometheus prometheus-node-exporter clang libclang-rt-14-dev"
 if [ "${1:-}" = list ]; then
   pkgs=$test_pkgs; [ "${2:-test}" = run ] && pkgs=$run_pkgs
   printf '%s\n' $pkgs

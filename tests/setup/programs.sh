@@ -47,6 +47,9 @@ mount                         e2e.app_procstat, e2e.logging, e2e.windows_counter
 env                           e2e.app_procstat, e2e.windows_counters
 cp                            the Wine tests' own wineserver
 grep                          e2e.install
+clang++                       scripts/sanitize.sh (the fuzz target)
+prometheus-node-exporter      e2e.app_sources
+prometheus                    e2e.app_prometheus
 "
 
 listed=$("$top/scripts/deps.sh" list test) || { echo "scripts/deps.sh list failed"; exit 1; }
