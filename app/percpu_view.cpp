@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fleet_run.h"
 #include "app/layout.h"
 #include "app/percpu.h"
 #include "app/view.h"
@@ -27,6 +28,9 @@ Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 
+// With more than one machine the rows and lines are the machines.
+bool per_host() { return fleet_size() > 1; }
+
 // What each view keeps of the table and graph while the other one is shown.
 struct ViewState {
     std::vector<TListView::TListColumn> columns;
@@ -42,6 +46,7 @@ int g_percpu_items_shown = 0;
 ViewState first_percpu_view() {
     ViewState v;
     for (const TListView::TListColumn& c : kPerCpuColumns) v.columns.push_back({c.title, xf::scaled(c.width)});
+    if (per_host()) v.columns[0].title = "Host";
     return v;
 }
 
@@ -65,7 +70,7 @@ std::string share_text(double v) {
     return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
 }
 
-std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
+std::string cpu_name(int id) { return per_host() ? fleet_host_name(id) : "cpu" + std::to_string(id); }
 
 // The busiest few of the present CPUs, busiest first; equal ones in the
 // kernel's order.
@@ -107,9 +112,11 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
+const char* percpu_button_text() { return per_host() ? "Per host" : "Per CPU"; }
+
 void do_switch_view() {
     g_percpu_view = !g_percpu_view;
-    g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
+    g_percpu_button->text = g_percpu_view ? "Split" : percpu_button_text();
     swap_view_state();
     refresh_view();
     draw_all();
@@ -144,7 +151,8 @@ void fill_percpu_graph() {
     for (size_t k = 0; k < named; ++k)
         put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    if (others > 0)
+        put_series(used, std::to_string(others) + (per_host() ? " more hosts" : " more CPUs"), muted_colour(), {}, true);
     g_graph->series.resize(used);
     g_graph->follow_new_data(g_percpu_items_shown);
     g_percpu_items_shown = g_graph->item_count();
