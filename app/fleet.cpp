@@ -42,6 +42,7 @@ RoundOutcome take_round(std::vector<Machine>& machines, const std::vector<PageRe
     for (size_t i = 0; i < machines.size(); ++i) {
         Machine& m = machines[i];
         const PageReading& r = readings[i];
+        if (r.stale) continue;  // nothing new: left out, its baseline kept
         if (!r.ok) {
             take_failure(m, r, now, out, failed);
             continue;

@@ -29,7 +29,11 @@ const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_ji
                                               "cpu_iowait_jiffies"};
 const char kAppOptions[] =
     "app options:\n"
-    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)";
+    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
+    "  --prometheus URL       watch every machine a Prometheus server scrapes\n"
+    "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}";
+const std::vector<std::string> kAppOptionNames = {"--source", "--source=", "--prometheus", "--prometheus=",
+                                                  "--match", "--match="};
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                         ExposureMask | StructureNotifyMask;
 
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     KpArgs args(argc, argv);
     XInitThreads();
     int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
-                                  kAppOptions, {"--source", "--source="}, kLogColumns, g_opts);
+                                  kAppOptions, kAppOptionNames, kLogColumns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     if (fleet_options(g_opts.rest) != 0) return 2;

@@ -1,5 +1,6 @@
 #include "app/page_fetch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/exporter_page.h"
@@ -32,7 +33,51 @@ PageReading read_exporter_page(KpHttpClient& client, const KpUrl& url, double ti
     return r;
 }
 
-PageFetcher::PageFetcher(const KpUrl& url) : url_(url), thread_([this] { run(); }) {}
+namespace {
+
+// One GET of a Prometheus API path; the body, or why there is none.
+bool api_get(KpHttpClient& client, const KpUrl& server, const std::string& path, double timeout_s, std::string& body,
+             std::string& error) {
+    KpUrl url = server;
+    url.path = path;
+    url.text = server.text.substr(0, server.text.size() - server.path.size()) + path;
+    KpHttpLimits limits;
+    limits.timeout_s = timeout_s;
+    KpHttpResponse r = client.get(url, "application/json", limits);
+    // The API answers a bad query with HTTP 400 and a JSON reason.
+    if (r.failure != KpHttpFailure::kNone && !(r.status == 400 || r.status == 422)) {
+        error = kp_http_failure_text(r, limits);
+        return false;
+    }
+    body = std::move(r.body);
+    return true;
+}
+
+}  // namespace
+
+PageReading read_prometheus(KpHttpClient& client, const KpUrl& server, const std::string& selector, double timeout_s,
+                            double interval_s, int history_steps) {
+    PageReading r;
+    std::string body;
+    if (!api_get(client, server, instant_query_path(server, selector), timeout_s, body, r.error) ||
+        !members_from_vector(body, r.members, r.error))
+        return r;
+    std::string times = scrape_time_query(selector);
+    if (!api_get(client, server, instant_query_path(server, times), timeout_s, body, r.error) ||
+        !scrape_times_from_vector(body, r.members, r.error))
+        return r;
+    if (history_steps > 0) {
+        double now = 0;
+        for (const FleetMember& m : r.members) now = std::max(now, m.newest);
+        std::string path = range_query_path(server, selector, now, interval_s, history_steps);
+        if (!api_get(client, server, path, timeout_s, body, r.error) || !members_from_matrix(body, r.history, r.error))
+            return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+PageFetcher::PageFetcher(SourceReader read) : read_(std::move(read)), thread_([this] { run(); }) {}
 
 PageFetcher::~PageFetcher() {
     {
@@ -77,7 +122,7 @@ void PageFetcher::run() {
         long round = wanted_;
         double timeout_s = timeout_s_;
         lock.unlock();
-        PageReading r = read_exporter_page(client, url_, timeout_s);
+        PageReading r = read_(client, timeout_s, round);
         r.round = round;
         lock.lock();
         reading_ = std::move(r);

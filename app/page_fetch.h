@@ -3,10 +3,12 @@
 // The event loop asks for a reading and later looks whether it has come.
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "app/prometheus.h"
 #include "app/sampling.h"
 #include "kelp/http.h"
 
@@ -16,15 +18,26 @@ struct PageReading {
     bool ok = false;
     CpuSample sample{};  // the page's CPUs and their sum, when ok
     std::string error;   // why not, in a user's words, when not ok
+    bool stale = false;  // Prometheus has nothing newer than the previous reading
+    std::vector<FleetMember> members;                // a Prometheus server's machines
+    std::vector<std::vector<FleetMember>> history;   // their past, oldest first, when asked for
 };
+
+// How a fetcher's thread reads its source: with its client and a time-out,
+// for a round whose number it is given.
+using SourceReader = std::function<PageReading(KpHttpClient& client, double timeout_s, long round)>;
 
 // The fetch and read of one page: the HTTP client's failure, the reader's
 // error or the CPU counters.
 PageReading read_exporter_page(KpHttpClient& client, const KpUrl& url, double timeout_s);
+// A Prometheus server's machines matched by `selector`, and in round 0 the
+// last `history_steps` intervals of their past too.
+PageReading read_prometheus(KpHttpClient& client, const KpUrl& server, const std::string& selector, double timeout_s,
+                            double interval_s, int history_steps);
 
 class PageFetcher {
 public:
-    explicit PageFetcher(const KpUrl& url);
+    explicit PageFetcher(SourceReader read);
     ~PageFetcher();
     PageFetcher(const PageFetcher&) = delete;
     PageFetcher& operator=(const PageFetcher&) = delete;
@@ -39,7 +52,7 @@ public:
 
 private:
     void run();
-    KpUrl url_;
+    SourceReader read_;
     std::mutex mu_;
     std::condition_variable wake_;
     bool busy_ = false, quit_ = false;

@@ -34,7 +34,9 @@ inline const std::string kAppUsage = "usage: procslice [common options] [app opt
 inline const std::string kProcsliceUsage =
     "usage: procslice [common options] [app options]\n"
     "app options:\n"
-    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n" +
+    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
+    "  --prometheus URL       watch every machine a Prometheus server scrapes\n"
+    "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}\n" +
     kCommonBlock + kLoggedColumns;
 
 // An application "tool" without a paragraph and without logging.
