@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 #include "app/actions.h"
 #include "app/fleet.h"
@@ -33,6 +34,10 @@ std::string g_selector;
 std::string g_server_failure;     // why the server's latest round had no answer
 std::vector<double> g_newest;     // per machine: the scrape time of its latest reading
 std::vector<Machine> g_machines;
+// What the log's thread reads: the answering machines' counters, summed.
+std::mutex g_log_mu;
+CpuCounters g_log_counters{};
+bool g_log_valid = false;
 // Never destroyed: a fetch under way at exit would hold the exit up to its time-out.
 std::vector<PageFetcher*> g_fetchers;
 
@@ -165,6 +170,19 @@ std::string status_text() {
     return g_machines.empty() ? "watching " + kp_url_host(g_server) + "..." : fleet_status(g_machines);
 }
 
+void keep_log_counters(const std::vector<PageReading>& readings) {
+    CpuCounters sum{};
+    bool any = false;
+    for (const PageReading& r : readings) {
+        if (!r.ok) continue;
+        for (int i = 0; i < kCpuCounterCount; ++i) sum[i] += r.sample.total[i];
+        any = true;
+    }
+    std::lock_guard<std::mutex> lock(g_log_mu);
+    if (any) std::copy(sum, sum + kCpuCounterCount, g_log_counters);
+    g_log_valid = g_log_valid || any;
+}
+
 void report_changes(const RoundOutcome& o) {
     for (const std::string& change : o.changes) std::fprintf(stderr, "procslice: %s\n", change.c_str());
     std::fflush(stderr);
@@ -221,6 +239,12 @@ int fleet_options(const std::vector<std::string>& args) {
     return 0;
 }
 
+int fleet_log_counters(std::uint64_t* out) {
+    std::lock_guard<std::mutex> lock(g_log_mu);
+    std::copy(g_log_counters, g_log_counters + kCpuCounterCount, out);
+    return g_log_valid ? 0 : -1;
+}
+
 bool fleet_active() { return !g_urls.empty() || g_from_prometheus; }
 size_t fleet_size() { return g_from_prometheus ? g_machines.size() : g_urls.size(); }
 
@@ -257,6 +281,7 @@ bool fleet_poll() {
     PageReading first;
     std::vector<PageReading> readings = round_readings(first);
     RoundOutcome o = take_round(g_machines, readings, wall_clock());
+    keep_log_counters(readings);
     std::string stale = staleness_note(readings);
     if (!stale.empty()) o.note = o.note.empty() ? stale : o.note + "; " + stale;
     report_changes(o);

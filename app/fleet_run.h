@@ -3,6 +3,7 @@
 // turns into frames once every machine has answered or the round's time is
 // up. The event loop never waits for the network.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ size_t fleet_size();
 
 // Machine `index`'s name, "host:port".
 std::string fleet_host_name(int index);
+
+// The latest counters of the machines that answered, summed, for the log's
+// thread; 0, or -1 before any answered.
+int fleet_log_counters(std::uint64_t* out);
 
 // Starts tracking: forgets every machine's baseline and fetches them all.
 void fleet_start();

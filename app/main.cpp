@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
     g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
+    if (fleet_active()) g_kp_log_counters_source = fleet_log_counters;
     kp_start_common(g_display, g_window);
     describe_main_window("procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);

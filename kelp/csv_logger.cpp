@@ -7,6 +7,7 @@
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
 int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
+int (*g_kp_log_counters_source)(std::uint64_t* counters) = nullptr;
 
 namespace {
 
@@ -165,4 +166,9 @@ std::vector<std::string> kp_log_values_from(const char* stat_path) {
             std::to_string(iowait)};
 }
 
-std::vector<std::string> kp_log_values() { return kp_log_values_from("/proc/stat"); }
+std::vector<std::string> kp_log_values() {
+    std::uint64_t c[10] = {};
+    if (!g_kp_log_counters_source) return kp_log_values_from("/proc/stat");
+    if (g_kp_log_counters_source(c) != 0) std::fill(c, c + 10, std::uint64_t(0));
+    return {std::to_string(c[0]), std::to_string(c[2]), std::to_string(c[3]), std::to_string(c[4])};
+}

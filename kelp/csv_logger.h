@@ -60,3 +60,6 @@ std::vector<std::string> kp_log_values_from(const char* stat_path);
 // Where that file cannot be opened at all, the application's own reader of
 // the ten counters (0 on success) stands in; null leaves "0" each.
 extern int (*g_kp_log_counters_fallback)(std::uint64_t* counters);
+// When set, the log's counters come from it instead of /proc/stat (an
+// application that watches other machines); "0" each when it fails.
+extern int (*g_kp_log_counters_source)(std::uint64_t* counters);

@@ -9,6 +9,7 @@
 #include <iomanip>
 
 #include "app_harness.h"
+#include "common_e2e.h"
 #include "example_output.h"
 
 
@@ -178,6 +179,37 @@ TEST(AppSources, AHungMachineIsLeftOutAndComesBack) {
         EXPECT_EQ(app.proc().err(), "procslice: " + windows.name() + ": timed out\nprocslice: " + windows.name() +
                                         ": answering again\n")
             << b.name;
+    }
+}
+
+// The log's rows carry the watched machines' counters, summed, not this
+// machine's.
+TEST(AppSources, TheLogCarriesTheMachinesCounters) {
+    FOR_EACH_BUILD(b) {
+        NodeExporter node(stat_of({kBase, kIdleCpu}));
+        ASSERT_TRUE(node.ready()) << b.name;
+        WindowsExporter windows;
+        char dir[] = "/tmp/procslice-log-XXXXXX";
+        std::string log = std::string(mkdtemp(dir)) + "/fleet.csv";
+        {
+            App app(b, {"--source", node.url(), "--source", windows.url(), "--logging", log, "--interval", "0.3"});
+            ASSERT_TRUE(app.window()) << b.name;
+            ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
+            pause_s(0.8);
+            app.close_request();
+            EXPECT_EQ(app.finish(20).status, 0) << b.name;
+        }
+        std::vector<std::string> rows = file_lines(log);
+        ASSERT_GE(rows.size(), 3u) << b.name;
+        // node: user 1005, system 505, idle 8505; windows at its first
+        // steps: user 5000 + 300 a step, system 1800 + 150, idle 10000.
+        std::string last;
+        for (const std::string& row : rows)
+            if (row.find(",sample,") != std::string::npos) last = row;
+        std::string values = last.substr(last.find(",sample,") + 8);
+        bool known = values == "6305,2455,18505,0" || values == "6605,2605,18505,0" || values == "6905,2755,18505,0";
+        EXPECT_TRUE(known) << b.name << ": " << last;
+        std::system(("rm -rf " + std::string(dir)).c_str());
     }
 }
 
