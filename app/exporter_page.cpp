@@ -30,12 +30,14 @@ constexpr int kWindowsModeCount = 5;
 
 // Seconds beyond this would not fit the counters in 1/100 s or in 100 ns.
 constexpr double kMostSeconds = 9.2e11;
+// CPUs are kept by number in a table; a page naming more is not a machine's.
+constexpr int kMostCpus = 8192;
 
 // Values of one CPU as the page gives them, seconds per mode, and which
 // modes were seen, so that a series given twice is caught.
 struct CpuSeconds {
     double seconds[kCpuCounterCount] = {};
-    unsigned seen = 0;
+    unsigned seen = 0;  // one bit per mode; 0 for a CPU the page does not have
 };
 
 int mode_index(const ExpoSample& s, const std::string& mode) {
@@ -89,7 +91,8 @@ void counters_of(const CpuSeconds& c, bool windows, std::uint64_t* out) {
 bool is_cpu_metric(std::string_view name) { return name == kNodeSeconds || name == kNodeGuest || name == kWindowsTime; }
 
 bool cpu_sample_from_page(const std::vector<ExpoSample>& samples, CpuSample& out, std::string& error) {
-    std::map<int, CpuSeconds> cpus;
+    thread_local std::vector<CpuSeconds> cpus;  // by CPU number; its room is kept from page to page
+    cpus.clear();
     std::map<std::string, int> windows_ids;
     bool windows = false, node = false;
     for (const ExpoSample& s : samples) {
@@ -98,7 +101,9 @@ bool cpu_sample_from_page(const std::vector<ExpoSample>& samples, CpuSample& out
         if (index < 0 || !cpu_of(s, windows_ids, id)) continue;
         if (!(s.value >= 0 && s.value <= kMostSeconds))
             return error = "a CPU time that is not a number of seconds (" + s.name + ")", false;
-        CpuSeconds& c = cpus[id];
+        if (id >= kMostCpus) return error = "a CPU number beyond " + std::to_string(kMostCpus - 1), false;
+        if (size_t(id) >= cpus.size()) cpus.resize(size_t(id) + 1);
+        CpuSeconds& c = cpus[size_t(id)];
         if (c.seen & (1u << index)) return error = "a CPU time given twice (" + s.name + ")", false;
         c.seen |= 1u << index;
         c.seconds[index] = s.value;
@@ -106,12 +111,13 @@ bool cpu_sample_from_page(const std::vector<ExpoSample>& samples, CpuSample& out
         node = node || s.name != kWindowsTime;
     }
     if (windows && node) return error = "a page with both node_exporter and windows_exporter CPU times", false;
-    if (cpus.empty()) return error = "not an exporter page (no CPU metrics on it)", false;
+    if (!windows && !node) return error = "not an exporter page (no CPU metrics on it)", false;
     out.cpus.clear();
     std::fill(out.total, out.total + kCpuCounterCount, std::uint64_t(0));
-    for (const auto& [id, seconds] : cpus) {
-        CpuLine line{id, {}};
-        counters_of(seconds, windows, line.counters);
+    for (size_t id = 0; id < cpus.size(); ++id) {
+        if (!cpus[id].seen) continue;
+        CpuLine line{int(id), {}};
+        counters_of(cpus[id], windows, line.counters);
         for (int i = 0; i < kCpuCounterCount; ++i) out.total[i] += line.counters[i];
         out.cpus.push_back(line);
     }

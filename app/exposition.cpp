@@ -12,10 +12,22 @@ const std::string_view kTextTypes[] = {"counter", "gauge", "histogram", "summary
 const std::string_view kOpenMetricsTypes[] = {"counter", "gauge",   "histogram", "gaugehistogram",
                                               "stateset", "info", "summary",   "unknown"};
 
-bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+// What each byte may be in a name, looked up: a page is mostly names.
+enum CharClass : unsigned char { kLabelStart = 1, kLabelChar = 2, kMetricStart = 4, kMetricChar = 8 };
+struct CharClasses {
+    unsigned char of[256] = {};
+    constexpr CharClasses() {
+        for (int c = 0; c < 256; ++c) {
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+            bool digit = c >= '0' && c <= '9';
+            of[c] = (letter ? kLabelStart | kMetricStart : 0) | (letter || digit ? kLabelChar | kMetricChar : 0) |
+                    (c == ':' ? kMetricStart | kMetricChar : 0);
+        }
+    }
+};
+constexpr CharClasses kClasses;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_label_char(char c) { return is_name_start(c) || is_digit(c); }
-bool is_metric_char(char c) { return is_label_char(c) || c == ':'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool equal_folded(std::string_view a, std::string_view b) {
@@ -53,11 +65,12 @@ public:
         i_ = s_.size();
         return r;
     }
-    // A name of `first` and then `next` characters; empty when none starts here.
-    std::string_view name(bool (*first)(char), bool (*next)(char)) {
+    // A name of a `first` and then `next` characters; empty when none starts here.
+    std::string_view name(CharClass first, CharClass next) {
         size_t from = i_;
-        if (!first(peek())) return {};
-        while (next(peek())) ++i_;
+        if (at_end() || !(kClasses.of[static_cast<unsigned char>(s_[i_])] & first)) return {};
+        for (++i_; i_ < s_.size() && (kClasses.of[static_cast<unsigned char>(s_[i_])] & next); ++i_) {
+        }
         return s_.substr(from, i_ - from);
     }
     // A quoted label value with its escapes undone into `out` (when given);
@@ -73,16 +86,15 @@ bool LineReader::quoted(std::string* out, const char*& error) {
     if (!take('"')) return error = "a label value must be in double quotes", false;
     if (out) out->clear();
     for (;;) {
-        if (at_end()) return error = "a label value has no closing quote", false;
-        char c = s_[i_++];
-        if (c == '"') return true;
-        if (c == '\\') {
-            char e = peek();
-            if (e != '\\' && e != '"' && e != 'n') return error = "a label value has an unknown escape", false;
-            ++i_;
-            c = e == 'n' ? '\n' : e;
-        }
-        if (out) out->push_back(c);
+        size_t stop = s_.find_first_of("\"\\", i_);
+        if (stop == std::string_view::npos) return error = "a label value has no closing quote", false;
+        if (out) out->append(s_.data() + i_, stop - i_);
+        i_ = stop + 1;
+        if (s_[stop] == '"') return true;
+        char e = peek();
+        if (e != '\\' && e != '"' && e != 'n') return error = "a label value has an unknown escape", false;
+        ++i_;
+        if (out) out->push_back(e == 'n' ? '\n' : e);
     }
 }
 
@@ -118,6 +130,9 @@ public:
     // Null when the line is sound, else what is wrong with it.
     const char* line(std::string_view text);
     const char* finish() const;
+    // Samples kept so far; those of `out` past them are room left from an earlier read.
+    size_t used() const { return used_; }
+    void drop_to(size_t used) { used_ = used; }
 
 private:
     const char* comment(LineReader& r);
@@ -129,6 +144,7 @@ private:
     std::vector<ExpoSample>& out_;
     bool (*wanted_)(std::string_view);
     bool seen_eof_ = false;
+    size_t used_ = 0;
 };
 
 const char* PageReader::line(std::string_view text) {
@@ -152,8 +168,6 @@ bool known_type(std::string_view kind, ExpoFormat format) {
     return false;
 }
 
-bool is_metric_start(char c) { return is_name_start(c) || c == ':'; }
-
 // HELP, TYPE and UNIT lines are checked; the text format allows any other
 // comment, OpenMetrics only "# EOF", which must end the page.
 const char* PageReader::comment(LineReader& r) {
@@ -166,7 +180,7 @@ const char* PageReader::comment(LineReader& r) {
     bool help = keyword == "HELP", type = keyword == "TYPE", unit = keyword == "UNIT" && open_metrics();
     if (!help && !type && !unit) return other;
     r.skip_blanks();
-    if (r.name(is_metric_start, is_metric_char).empty()) return "a HELP, TYPE or UNIT line without a metric name";
+    if (r.name(kMetricStart, kMetricChar).empty()) return "a HELP, TYPE or UNIT line without a metric name";
     if (!type) return nullptr;
     if (!r.skip_blanks()) return "a TYPE line without a type";
     std::string_view kind = r.word();
@@ -182,14 +196,15 @@ const char* PageReader::labels(LineReader& r, ExpoSample* keep) {
     for (;;) {
         if (!open_metrics()) r.skip_blanks();
         if (r.take('}')) return nullptr;
-        std::string_view name = r.name(is_name_start, is_label_char);
+        std::string_view name = r.name(kLabelStart, kLabelChar);
         if (name.empty()) return "a label without a name";
         if (!open_metrics()) r.skip_blanks();
         if (!r.take('=')) return "a label without =";
         if (!open_metrics()) r.skip_blanks();
         std::string* value = nullptr;
         if (keep) {
-            keep->labels.push_back({std::string(name), {}});
+            keep->labels.emplace_back();
+            keep->labels.back().name.assign(name.data(), name.size());
             value = &keep->labels.back().value;
         }
         if (!r.quoted(value, error)) return error;
@@ -201,13 +216,14 @@ const char* PageReader::labels(LineReader& r, ExpoSample* keep) {
 }
 
 const char* PageReader::sample(LineReader& r) {
-    std::string_view name = r.name(is_metric_start, is_metric_char);
+    std::string_view name = r.name(kMetricStart, kMetricChar);
     if (name.empty()) return "a line that is neither a sample nor a comment";
     ExpoSample* keep = nullptr;
     if (!wanted_ || wanted_(name)) {
-        out_.emplace_back();
-        keep = &out_.back();
-        keep->name = std::string(name);
+        if (out_.size() == used_) out_.emplace_back();
+        keep = &out_[used_++];
+        keep->name.assign(name.data(), name.size());
+        keep->labels.clear();
     }
     size_t blanks = open_metrics() ? 0 : r.skip_blanks();
     if (r.take('{')) {
@@ -248,7 +264,8 @@ ExpoFormat expo_format_of(std::string_view content_type) {
 
 ExpoResult parse_exposition(std::string_view page, ExpoFormat format, std::vector<ExpoSample>& out,
                             bool (*wanted)(std::string_view name)) {
-    out.clear();
+    // The samples of an earlier read are written over in place, so that a
+    // page read every interval reuses their strings.
     PageReader reader(format, out, wanted);
     ExpoResult result;
     auto fail = [&](const char* what) {
@@ -260,13 +277,14 @@ ExpoResult parse_exposition(std::string_view page, ExpoFormat format, std::vecto
         size_t feed = page.find('\n', at);
         size_t end = feed == std::string_view::npos ? page.size() : feed;
         ++result.lines;
-        size_t kept = out.size();
+        size_t kept = reader.used();
         if (const char* what = reader.line(page.substr(at, end - at))) {
-            out.resize(std::min(out.size(), kept));
+            out.resize(kept);
             return fail(what);
         }
         at = end + 1;
     }
+    out.resize(reader.used());
     if (const char* what = reader.finish()) return fail(what);
     return result;
 }

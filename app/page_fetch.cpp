@@ -23,7 +23,7 @@ PageReading read_exporter_page(KpHttpClient& client, const KpUrl& url, double ti
         r.error = kp_http_failure_text(response, limits);
         return r;
     }
-    std::vector<ExpoSample> samples;
+    thread_local std::vector<ExpoSample> samples;  // kept: its strings are reused page after page
     ExpoResult page = parse_exposition(response.body, expo_format_of(response.content_type), samples, is_cpu_metric);
     if (!page.error.empty()) {
         r.error = "not a readable metrics page (" + page.error + ")";

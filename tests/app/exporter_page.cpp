@@ -89,6 +89,7 @@ TEST(ExporterPage, RefusesPagesThatCannotBeTrusted) {
          "a CPU time that is not a number of seconds (node_cpu_seconds_total)"},
         {"node_cpu_seconds_total{cpu=\"0\",mode=\"user\"} 1e300\n",
          "a CPU time that is not a number of seconds (node_cpu_seconds_total)"},
+        {"node_cpu_seconds_total{cpu=\"99999999\",mode=\"user\"} 1\n", "a CPU number beyond 8191"},
         {"windows_cpu_time_total{core=\"0,0\",mode=\"user\"} 1\nnode_cpu_seconds_total{cpu=\"0\",mode=\"user\"} 1\n",
          "a page with both node_exporter and windows_exporter CPU times"},
     };
