@@ -11,6 +11,7 @@
 
 #include "app/cpu_source.h"
 #include "app/fleet_run.h"
+#include "app/frame_text.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
 #include "app/percpu.h"
@@ -18,8 +19,9 @@
 #include "app/run_state.h"
 #include "app/schedule.h"
 #include "app/view.h"
+#include "kelp/console.h"
 
-const CpuCounters MOCK_DELTAS[3] = {
+const CpuCounters EXAMPLE_DELTAS[3] = {
     {100, 0, 50, 850, 0, 0, 0, 0, 0, 0},
     {600, 50, 200, 50, 50, 10, 40, 0, 0, 0},
     {400, 0, 100, 300, 20, 0, 30, 150, 0, 0},
@@ -67,9 +69,9 @@ double monotonic_seconds() {
 void record_frame(const double* pct, const char* bar) {
     std::memcpy(g_pct, pct, sizeof g_pct);
     std::strncpy(g_bar, bar, sizeof g_bar - 1);  // g_bar's last byte stays the NUL
-    push_history(g_user_hist, pct[0]);
-    push_history(g_sys_hist, pct[2]);
-    push_history(g_idle_hist, pct[8]);
+    push_history(g_user_hist, pct[kUserShare]);
+    push_history(g_sys_hist, pct[kSystemShare]);
+    push_history(g_idle_hist, pct[kIdleShare]);
     ++g_snap_index;
     update_view();
 }
@@ -85,8 +87,7 @@ void do_track() {
     CpuSample sample;
     std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
     if (read_cpu_sample(sample) != 0) {
-        std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
-        std::fflush(stdout);
+        kp_printf("procslice: /proc/stat unreadable; nothing to graph\n");
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
@@ -105,8 +106,7 @@ bool do_live_step() {
     static CpuSample now;  // kept, so that its CPU lines keep their room from sample to sample
     std::fill(std::begin(now.total), std::end(now.total), std::uint64_t(0));
     if (read_cpu_sample(now) != 0) {
-        std::printf("procslice: lost /proc/stat; stopping\n");
-        std::fflush(stdout);
+        kp_printf("procslice: lost /proc/stat; stopping\n");
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat went away");
         refresh_view();
@@ -136,16 +136,13 @@ void record_live_frame(const CpuCounters& delta) {
 void do_stop() {
     if (!g_tracking) return;
     g_tracking = false;
-    char text[1024];
-    std::snprintf(text, sizeof text, "procslice: stopped after %ld frames; user %.1f%%, system %.1f%%, idle %.1f%% (latest)",
-                  long(g_snap_index), g_pct[0], g_pct[2], g_pct[8]);
-    std::printf("%s\n", text);
-    std::fflush(stdout);
+    std::string text = "procslice: stopped after " + latest_shares_text(g_snap_index, g_pct);
+    kp_printf("%s\n", text.c_str());
     refresh_view();
     set_bar_label();
     set_note_label();
     set_label_text(g_status_label, "stopped");
-    set_label_text(g_summary_label, text);
+    set_label_text(g_summary_label, text.c_str());
     draw_all();
 }
 
@@ -153,18 +150,16 @@ void do_show_example() {
     g_tracking = false;
     g_live = false;
     reset_run_state();
-    std::printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
-    std::fflush(stdout);
+    kp_printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
     double steal_peak = 0.0;
-    for (const CpuCounters& delta : MOCK_DELTAS) {
+    for (const CpuCounters& delta : EXAMPLE_DELTAS) {
         Frame f = frame_of(delta);
         if (f.pct[kStealShare] > steal_peak) steal_peak = f.pct[kStealShare];
         print_frame(f.pct, f.bar);
         record_frame(f.pct, f.bar);
     }
-    std::printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
-    std::fflush(stdout);
-    set_label_text(g_status_label, "mock data (3 frames, steal peak 15.0%)");
+    kp_printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
+    set_label_text(g_status_label, "example data (3 frames, steal peak 15.0%)");
     update_view();
 }
 
@@ -177,24 +172,29 @@ void do_selftest() {
     }
     if (!ok) {
         std::fprintf(stderr, "procslice: cannot read /proc/stat\n");
-        std::fflush(stdout);
+        std::fflush(stderr);
         set_label_text(g_status_label, "selftest: FAIL (see stdout)");
     } else {
         CpuCounters delta{};
         cpu_delta(first, second, delta);
         Frame f = frame_of(delta);
         print_frame(f.pct, f.bar);
-        std::printf("selftest: ok (one stacked-bar frame drawn)\n");
-        std::fflush(stdout);
+        kp_printf("selftest: ok (one stacked-bar frame drawn)\n");
         set_label_text(g_status_label, with_source("selftest: PASS").c_str());
     }
+    draw_all();
+}
+
+void do_switch_view() {
+    switch_percpu_view();
+    refresh_view();
     draw_all();
 }
 
 void bind_buttons() {
     g_refresh_button->on_click = do_track;
     g_stop_button->on_click = do_stop;
-    g_mock_button->on_click = do_show_example;
+    g_example_button->on_click = do_show_example;
     g_selftest_button->on_click = do_selftest;
     g_percpu_button->on_click = do_switch_view;
 }

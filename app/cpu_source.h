@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/sampling.h"
+#include "app/cpu_counters.h"
 
 // One read of the system's per-processor counters: one line per processor
 // (ids 0..n-1) and their sum as the total. False where the system has none
@@ -29,3 +29,6 @@ void counters_from_times(const ProcessorTimes& t, std::uint64_t* out);
 const char* cpu_source_name();
 // The same test read_cpu makes before it falls back.
 bool proc_stat_opens();
+// Whether `path` can be opened for reading: a file that opens but holds no
+// counters is no reason to use the system's own.
+bool file_opens(const char* path);

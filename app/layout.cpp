@@ -21,7 +21,7 @@ GtkLabel* g_interval_label = nullptr;
 GtkEntry* g_interval_entry = nullptr;
 GtkButton* g_refresh_button = nullptr;
 GtkButton* g_stop_button = nullptr;
-GtkButton* g_mock_button = nullptr;
+GtkButton* g_example_button = nullptr;
 GtkButton* g_selftest_button = nullptr;
 GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
@@ -56,7 +56,7 @@ const LayoutRow kLayout[14] = {
     {&g_interval_entry, 135, 545, 60, 34, "1.0", kControl},
     {&g_refresh_button, 215, 545, 100, 34, "Refresh", kControl},
     {&g_stop_button, 325, 545, 80, 34, "Stop", kControl},
-    {&g_mock_button, 415, 545, 180, 34, "Show example data", kControl},
+    {&g_example_button, 415, 545, 180, 34, "Show example data", kControl},
     {&g_selftest_button, 605, 545, 165, 34, "Run selftest", kControl},
     {&g_percpu_button, 780, 545, 100, 34, "Per CPU", kControl},
     {&g_summary_label, 20, 600, 920, 28, "", kLowLine},
@@ -102,7 +102,7 @@ Rect layout_place(const LayoutRow& row, Size window) {
     int grow_y = std::max(window.height, least.height) - design.height;
     int left = edge(row.x, row.fit.left, grow_x), right = edge(row.x + row.w, row.fit.right, grow_x);
     int top = edge(row.y, row.fit.top, grow_y), bottom = edge(row.y + row.h, row.fit.bottom, grow_y);
-    return {left, top, right - left, bottom - top};
+    return {left, top, right, bottom};
 }
 
 namespace {
@@ -112,17 +112,17 @@ KpWidget* widget_of(const LayoutRow& row) {
 }
 
 void move_widget(KpWidget* w, const Rect& r) {
-    w->x1 = r.x;
-    w->y1 = r.y;
-    w->x2 = r.x + r.w;
-    w->y2 = r.y + r.h;
+    w->x1 = r.x1;
+    w->y1 = r.y1;
+    w->x2 = r.x2;
+    w->y2 = r.y2;
 }
 
 }  // namespace
 
 Rect widget_rect(const LayoutRow& row) {
     const KpWidget* w = widget_of(row);
-    return w ? Rect{w->x1, w->y1, w->x2 - w->x1, w->y2 - w->y1} : Rect{row.x, row.y, row.w, row.h};
+    return w ? Rect{w->x1, w->y1, w->x2, w->y2} : Rect::sized(row.x, row.y, row.w, row.h);
 }
 
 bool relayout(Size window) {
@@ -137,11 +137,6 @@ namespace {
 
 const char* const kFont = "-misc-fixed-medium-r-normal--13-*";
 
-template <typename ThemeColour>
-Srgb rgb(const ThemeColour& c) {
-    return Srgb{int(c.r), int(c.g), int(c.b)};
-}
-
 struct StyleRow {
     const char* name;
     Srgb bg, bg_alt, border, fg;
@@ -150,8 +145,8 @@ struct StyleRow {
 void register_styles(SStyle_Manager& m) {
     StyleRow plain{"default", {225, 225, 225}, {120, 120, 120}, {60, 60, 60}, {20, 20, 20}};
     if (g_theme) {
-        Srgb fg = rgb(g_theme->fg);
-        plain = {"default", rgb(g_theme->surface), rgb(g_theme->border), fg, fg};
+        Srgb fg = kp_srgb(g_theme->fg);
+        plain = {"default", kp_srgb(g_theme->surface), kp_srgb(g_theme->border), fg, fg};
     }
     const StyleRow rows[] = {
         plain,
@@ -171,12 +166,12 @@ void register_styles(SStyle_Manager& m) {
 template <typename W>
 W* make(int screen, const LayoutRow& row) {
     Rect r = layout_place(row, g_layout_size);
-    return new W(g_display, screen, g_window, g_gc, g_styles, r.x, r.y, r.w, r.h);
+    return new W(g_display, screen, g_window, g_gc, g_styles, r.x1, r.y1, r.width(), r.height());
 }
 
 GtkLabel* make_label(int screen, const LayoutRow& row) {
     GtkLabel* l = make<GtkLabel>(screen, row);
-    if (g_theme) l->select_rgb = rgb(g_theme->surface);
+    if (g_theme) l->select_rgb = kp_srgb(g_theme->surface);
     l->text = row.text;
     return l;
 }
@@ -184,10 +179,10 @@ GtkLabel* make_label(int screen, const LayoutRow& row) {
 TListView* make_list(int screen, const LayoutRow& row) {
     TListView* t = make<TListView>(screen, row);
     if (g_theme) {
-        t->fill_rgb = rgb(g_theme->surface);
-        t->select_rgb = rgb(g_theme->selection);
-        t->grid_rgb = rgb(g_theme->border);
-        t->disabled_rgb = rgb(g_theme->fg);
+        t->fill_rgb = kp_srgb(g_theme->surface);
+        t->select_rgb = kp_srgb(g_theme->selection);
+        t->grid_rgb = kp_srgb(g_theme->border);
+        t->disabled_rgb = kp_srgb(g_theme->fg);
     }
     t->columns.clear();
     t->add_column("Segment", xf::scaled(180));
@@ -200,9 +195,9 @@ TListView* make_list(int screen, const LayoutRow& row) {
 XGraph* make_graph(int screen, const LayoutRow& row) {
     XGraph* g = make<XGraph>(screen, row);
     if (g_theme) {
-        g->plot_bg = rgb(g_theme->bg);
-        g->grid_color = rgb(g_theme->border);
-        g->axis_color = rgb(g_theme->muted);
+        g->plot_bg = kp_srgb(g_theme->bg);
+        g->grid_color = kp_srgb(g_theme->border);
+        g->axis_color = kp_srgb(g_theme->muted);
     }
     g->series.clear();
     g->view_start = 0;
@@ -217,7 +212,7 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
-    if (g_theme) e->base_rgb = rgb(g_theme->surface);
+    if (g_theme) e->base_rgb = kp_srgb(g_theme->surface);
     e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();

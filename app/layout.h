@@ -13,6 +13,7 @@
 #include "kelp/entry.h"
 #include "kelp/listview.h"
 #include "kelp/graph.h"
+#include "kelp/rect.h"
 
 extern Display* g_display;
 extern Window g_window;
@@ -30,7 +31,7 @@ extern GtkLabel* g_interval_label;
 extern GtkEntry* g_interval_entry;
 extern GtkButton* g_refresh_button;
 extern GtkButton* g_stop_button;
-extern GtkButton* g_mock_button;
+extern GtkButton* g_example_button;
 extern GtkButton* g_selftest_button;
 extern GtkButton* g_percpu_button;
 extern GtkLabel* g_summary_label;
@@ -56,9 +57,6 @@ struct LayoutRow {
 // The fourteen widgets in creation order, which is also their drawing order.
 extern const LayoutRow kLayout[14];
 
-struct Rect {
-    int x, y, w, h;
-};
 struct Size {
     int width, height;
 };

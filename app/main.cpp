@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/actions.h"
-#include "app/cpu_source.h"
+#include "app/cpu_log.h"
 #include "app/fleet_run.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies", "cpu_idle_jiffies",
-                                              "cpu_iowait_jiffies"};
 const char kAppOptions[] =
     "app options:\n"
     "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
@@ -130,30 +129,45 @@ void run_event_loop(Atom wm_delete) {
     }
 }
 
+// As X programs say it: the display that was tried, or that none was named
+// (Xlib takes an empty DISPLAY as none too).
+void report_no_display() {
+    const char* name = std::getenv("DISPLAY");
+    if (name && *name)
+        std::fprintf(stderr, "procslice: cannot open display \"%s\"\n", name);
+    else
+        std::fprintf(stderr, "procslice: cannot open display: DISPLAY is not set\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A frame goes out as one write whatever standard output is: a terminal
+    // would take it line by line and a Windows console byte by byte. Every
+    // print flushes itself.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
+    kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
-    int parsed = kp_options_parse(args.argc(), args.argv(), "procslice", PROCSLICE_VERSION,
-                                  kAppOptions, kAppOptionNames, kLogColumns, g_opts);
+    const KpLogRow& log_row = cpu_log_row();
+    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION, kAppOptions,
+                                  kAppOptionNames, log_row.columns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     if (fleet_options(g_opts.rest) != 0) return 2;
     g_theme = g_opts.theme;
+    kp_keep_stdout_out_of_journal();
 
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
-        std::fprintf(stderr, "procslice: cannot open display\n");
+        report_no_display();
         return 1;
     }
     kp_init_scale(g_display);
     int screen = KPXDefaultScreen(g_display);
     g_window = create_main_window(screen);
-    g_kp_log_counters_fallback = read_system_total;  // the log's values where /proc/stat is missing
-    if (fleet_active()) g_kp_log_counters_source = fleet_log_counters;
-    kp_start_common(g_display, g_window);
+    kp_start_common(g_display, g_window, log_row);
     describe_main_window("procslice - deskbench");
     XSelectInput(g_display, g_window, kInputMask);
     Atom wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/fleet_run.h"
+#include "app/frame_text.h"
 #include "app/layout.h"
 #include "app/percpu.h"
-#include "app/view.h"
 #include "kelp/scale.h"
 
 bool g_percpu_view = false;
@@ -22,9 +22,8 @@ constexpr int kNamedCpus = 4;
 const Srgb kNamedColours[kNamedCpus] = {{30, 120, 200}, {200, 60, 30}, {60, 160, 60}, {150, 80, 190}};
 const Srgb kMutedColour{175, 175, 175};
 
-Srgb rgb(const KpColor& c) { return Srgb{c.r, c.g, c.b}; }
-Srgb named_colour(size_t rank) { return g_theme ? rgb(g_theme->palette[rank]) : kNamedColours[rank]; }
-Srgb muted_colour() { return g_theme ? rgb(g_theme->muted) : kMutedColour; }
+Srgb named_colour(size_t rank) { return g_theme ? kp_srgb(g_theme->palette[rank]) : kNamedColours[rank]; }
+Srgb muted_colour() { return g_theme ? kp_srgb(g_theme->muted) : kMutedColour; }
 
 const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
 
@@ -60,14 +59,6 @@ void swap_view_state() {
     g_graph->view_start = other.view_start;
     g_graph->view_count = other.view_count;
     other = shown;
-}
-
-// "12.5%": tenths rounded half to even as printf's "%.1f%%" does, without
-// printf's cost for three cells of every CPU in every frame.
-std::string share_text(double v) {
-    if (!std::isfinite(v)) return "--";  // no frame yet since the CPU came back
-    long tenths = std::lrint(std::min(std::max(v, 0.0), 1000.0) * 10.0);
-    return std::to_string(tenths / 10) + "." + char('0' + tenths % 10) + "%";
 }
 
 std::string cpu_name(int id) { return per_host() ? fleet_host_name(id) : "cpu" + std::to_string(id); }
@@ -114,12 +105,10 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 const char* percpu_button_text() { return per_host() ? "Per host" : "Per CPU"; }
 
-void do_switch_view() {
+void switch_percpu_view() {
     g_percpu_view = !g_percpu_view;
     g_percpu_button->text = g_percpu_view ? "Split" : percpu_button_text();
     swap_view_state();
-    refresh_view();
-    draw_all();
 }
 
 // Rows are rewritten in place, as the series are.

@@ -8,9 +8,9 @@ extern bool g_percpu_view;  // the window shows the per-CPU view
 // than one machine, else "Per CPU".
 const char* percpu_button_text();
 
-// The fifth button's action: to the other view and back, each view's
-// columns, selection, scroll and zoom kept as they were.
-void do_switch_view();
+// To the other view and back, each view's columns, selection, scroll and
+// zoom kept as they were; the caller then refreshes the view.
+void switch_percpu_view();
 
 // Rows and graph lines of the per-CPU view from the per-CPU run state.
 void fill_percpu_table();

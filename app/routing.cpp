@@ -9,7 +9,7 @@ namespace {
 
 // The buttons, always asked in this order; Tab visits them in it too.
 std::vector<GtkButton*> buttons() {
-    return {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button};
+    return {g_refresh_button, g_stop_button, g_example_button, g_selftest_button, g_percpu_button};
 }
 
 // Tab and Shift+Tab go round the entry and the buttons.

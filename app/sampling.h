@@ -1,22 +1,23 @@
 // CPU counter samples from /proc/stat and the share frames made from them.
 #pragma once
 #include <cstdint>
-#include <vector>
 
-// The ten counters of the aggregate "cpu" line, in /proc/stat order:
-// user, nice, system, idle, iowait, irq, softirq, steal, guest, guest-nice.
-constexpr int kCpuCounterCount = 10;
-using CpuCounters = std::uint64_t[kCpuCounterCount];
+#include "app/cpu_counters.h"
 
 // Shares in display order: idle moves to the end; guest is listed but is
 // neither part of the total nor drawn in the bar.
-constexpr int kShareCount = 9;
-constexpr int kUserShare = 0;
-constexpr int kSystemShare = 2;
-constexpr int kIowaitShare = 3;
-constexpr int kStealShare = 6;
-constexpr int kGuestShare = 7;
-constexpr int kIdleShare = 8;
+enum Share {
+    kUserShare,
+    kNiceShare,
+    kSystemShare,
+    kIowaitShare,
+    kIrqShare,
+    kSoftirqShare,
+    kStealShare,
+    kGuestShare,
+    kIdleShare,
+    kShareCount
+};
 constexpr int kBarCells = 50;
 constexpr int kBarLength = kBarCells + 2;   // "[" cells "]"
 extern const char* const SEGNM[kShareCount];
@@ -26,18 +27,6 @@ extern const char SEGCH[kShareCount];       // "#n=wisSg." without terminator
 struct ShareFrame {
     double pct[kShareCount];
     char bar[kBarLength + 1];  // compute_frame never writes more than this
-};
-
-// One "cpuN" line: N and its counters (those the line does not supply are 0).
-struct CpuLine {
-    int id;
-    CpuCounters counters;
-};
-// One reading of the counters: the aggregate line and every CPU line, in the
-// order the kernel lists them (or the system's own per-processor counters).
-struct CpuSample {
-    CpuCounters total;
-    std::vector<CpuLine> cpus;
 };
 
 // Fills `out` from the aggregate line of /proc/stat; 0 on success, -1 on failure.
@@ -62,5 +51,3 @@ void compute_shares(const std::uint64_t* delta, double* pct);
 // kBarLength + 1 bytes; callers usually give 64).
 // The bar is always exactly kBarLength characters, whatever the delta.
 void compute_frame(const std::uint64_t* delta, double* pct, char* bar);
-// The bar and nine share lines (and the steal note) on stdout, flushed.
-void print_frame(const double* pct, const char* bar);

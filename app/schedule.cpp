@@ -1,6 +1,34 @@
 #include "app/schedule.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/layout.h"
+
 SampleSchedule g_sample_schedule;
+
+namespace {
+
+constexpr double kLeastInterval = 0.1, kMostInterval = 60.0;
+constexpr double kIntervalWithoutNumber = 1.0;
+
+}  // namespace
+
+double interval_seconds(const std::string& text) {
+    double v = std::atof(text.c_str());
+    // NaN would pass every comparison below; neither it nor an infinity is a
+    // number of seconds.
+    if (!std::isfinite(v) || v <= 0) return kIntervalWithoutNumber;
+    return std::min(std::max(v, kLeastInterval), kMostInterval);
+}
+
+double entry_interval() {
+    static std::string parsed;
+    static double seconds = interval_seconds(parsed = g_interval_entry->text);
+    if (g_interval_entry->text != parsed) seconds = interval_seconds(parsed = g_interval_entry->text);
+    return seconds;
+}
 
 namespace {
 

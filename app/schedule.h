@@ -6,6 +6,15 @@
 // then: no burst of samples catches up.
 #pragma once
 #include <chrono>
+#include <string>
+
+// The sampling interval in seconds for an interval text: not a finite
+// number (also "nan" and "inf") or <= 0 gives 1, below 0.1 gives 0.1, above
+// 60 gives 60.
+double interval_seconds(const std::string& text);
+// interval_seconds of the interval entry's text, which the event loop asks
+// for on every pass: parsed again only when the text changed.
+double entry_interval();
 
 class SampleSchedule {
 public:

@@ -1,16 +1,15 @@
 #include "app/view.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "app/frame_text.h"
 #include "app/layout.h"
 #include "app/percpu_view.h"
 #include "app/run_state.h"
 #include "app/sampling.h"
+#include "app/schedule.h"
 #include "kelp/decimal.h"
 
 void set_label_text(GtkLabel* label, const char* text) {
@@ -19,42 +18,18 @@ void set_label_text(GtkLabel* label, const char* text) {
     label->sel_end = -1;
 }
 
-double interval_seconds(const std::string& text) {
-    double v = std::atof(text.c_str());
-    // NaN would pass every comparison below; neither it nor an infinity is a
-    // number of seconds.
-    if (!std::isfinite(v) || v <= 0) return 1.0;
-    return std::min(std::max(v, 0.1), 60.0);
-}
-
-double entry_interval() {
-    static std::string parsed;
-    static double seconds = interval_seconds(parsed = g_interval_entry->text);
-    if (g_interval_entry->text != parsed) seconds = interval_seconds(parsed = g_interval_entry->text);
-    return seconds;
-}
-
 void set_bar_label() { set_label_text(g_bar_label, g_bar); }
 
 namespace {
 
 // A frame that cannot be trusted says so in the theme's warning colour.
-Srgb warning_rgb() {
-    const KpColor fallback{176, 96, 0};
-    const KpColor& c = g_theme ? g_theme->yellow : fallback;
-    return Srgb{c.r, c.g, c.b};
-}
+Srgb warning_rgb() { return g_theme ? kp_srgb(g_theme->yellow) : Srgb{176, 96, 0}; }
 
 }  // namespace
 
 void set_note_label() {
-    char note[256] = "";
-    if (!g_frame_warning.empty())
-        std::snprintf(note, sizeof note, "%s", g_frame_warning.c_str());
-    else if (g_pct[kStealShare] > 0.1)
-        std::snprintf(note, sizeof note, "note: steal time %.1f%% -- this VM is sharing its host CPU",
-                      g_pct[kStealShare]);
-    set_label_text(g_note_label, note);
+    std::string note = g_frame_warning.empty() ? steal_note(g_pct) : g_frame_warning;
+    set_label_text(g_note_label, note.c_str());
     g_note_label->text_rgb.reset();
     if (!g_frame_warning.empty()) g_note_label->text_rgb = warning_rgb();
 }
@@ -65,12 +40,10 @@ namespace {
 void fill_table() {
     g_table->rows.resize(kShareCount);
     for (int i = 0; i < kShareCount; ++i) {
-        char share[32];
-        KpText(share, sizeof share).fixed(g_pct[i], 1).str("%");
         std::vector<std::string>& row = g_table->rows[size_t(i)];
         row.resize(2);
         row[0] = SEGNM[i];
-        row[1] = share;
+        row[1] = share_text(g_pct[i]);
     }
 }
 
@@ -130,20 +103,10 @@ void fill_time_labels() {
 }
 
 void fill_summary() {
-    char buf[1024] = "(no frames yet)";
+    std::string text = "(no frames yet)";
     if (g_snap_index != 0)
-        KpText(buf, sizeof buf)
-            .str(g_live ? "live" : "mock")
-            .str(": ")
-            .integer(long(g_snap_index))
-            .str(" frames; user ")
-            .fixed(g_pct[0], 1)
-            .str("%, system ")
-            .fixed(g_pct[2], 1)
-            .str("%, idle ")
-            .fixed(g_pct[8], 1)
-            .str("% (latest)");
-    set_label_text(g_summary_label, buf);
+        text = std::string(g_live ? "live" : "example") + ": " + latest_shares_text(g_snap_index, g_pct);
+    set_label_text(g_summary_label, text.c_str());
 }
 
 }  // namespace

@@ -5,19 +5,11 @@
 
 #include "kelp/kpx.h"
 #include "kelp/label.h"
-#include "kelp/scene.h"
+#include "kelp/paint.h"
 
 // Replaces a label's text (in the room its string already has) and drops
 // any selection highlight.
 void set_label_text(GtkLabel* label, const char* text);
-
-// The sampling interval in seconds for an interval text: not a finite
-// number (also "nan" and "inf") or <= 0 gives 1, below 0.1 gives 0.1, above
-// 60 gives 60.
-double interval_seconds(const std::string& text);
-// interval_seconds of the interval entry's text, which the event loop asks
-// for on every pass: parsed again only when the text changed.
-double entry_interval();
 
 void set_bar_label();
 void set_note_label();
@@ -33,7 +25,5 @@ void draw_all();
 void redraw_all();
 // Expose: repaints from the retained scene where it can, else draws all.
 void repaint_exposed(const XExposeEvent& ev);
-// The window's size as the last ConfigureNotify gave it.
-void note_window_size(int width, int height);
 // The window's background: the theme's, else white.
 unsigned long window_background_pixel();

@@ -14,6 +14,7 @@
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/png.h"
+#include "kelp/quote.h"
 #include "kelp/wakeup.h"
 
 namespace {
@@ -21,9 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const double kSettleSeconds = 2.0;  // before the screenshot
-const char* const kLogApp = "procslice";
-const std::vector<std::string> kLogColumns = {"cpu_user_jiffies", "cpu_system_jiffies",
-                                              "cpu_idle_jiffies", "cpu_iowait_jiffies"};
 
 // Set by the signal handlers, tested by the background thread.
 std::atomic<int> g_kp_stop{0};
@@ -40,19 +38,19 @@ extern "C" void on_stop_signal(int) {
     kp_wakeup_signal();
 }
 
-void open_log_or_exit() {
+void open_log_or_exit(const KpLogRow& row) {
     std::string err;
-    if (!g_logger.open(g_opts.log_path, kLogApp, kLogColumns, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+    if (!g_logger.open(g_opts.log_path, row.app, row.columns, err)) {
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         std::exit(2);
     }
     std::atexit(kp_close_logger);
 }
 
 // After the logger is closed, a sample finds no stream and writes nothing.
-void write_sample() {
+void write_sample(const KpLogRow& row) {
     std::lock_guard<std::mutex> lock(g_log_mu);
-    g_logger.log(kp_log_values(), "sample");
+    g_logger.log(row.values(), "sample");
 }
 
 double elapsed_since(Clock::time_point t0) {
@@ -87,7 +85,7 @@ void screenshot_not_taken() {
     int expected = kShotPending;
     if (g_shot_state.compare_exchange_strong(expected, kShotAbandoned)) {
         std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
-                     g_opts.screenshot_path.c_str());
+                     kp_quoted(g_opts.screenshot_path).c_str());
         end_process(1);
     }
     wait_for_the_end();  // the background thread ends the process once it is written
@@ -101,11 +99,11 @@ void screenshot_not_taken() {
     bool ok = kp_screenshot_window(display, window, 0, 0, g_opts.screenshot_path, err);
     XUnlockDisplay(display);
     if (!ok) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         end_process(1);
     }
     if (g_opts.verbosity >= 0)
-        std::fprintf(stderr, "screenshot written to %s\n", g_opts.screenshot_path.c_str());
+        std::fprintf(stderr, "screenshot written to %s\n", kp_quoted(g_opts.screenshot_path).c_str());
     end_process(0);
 }
 
@@ -127,25 +125,25 @@ int kp_wait_timeout_ms(double remaining) {
     return int(remaining * 1000.0) + 1;
 }
 
-void kp_start_common(Display* display, Window window) {
+void kp_start_common(Display* display, Window window, const KpLogRow& log_row) {
     if (g_opts.screenshot_path.empty() && g_opts.log_path.empty()) return;
     kp_wakeup_open();  // without it the thread notices a signal only when its wait ends
     // Before the log exists: a signal from now on ends it with its shutdown row.
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGINT, on_stop_signal);
     kp_route_console_stop(on_stop_signal);
-    if (!g_opts.log_path.empty()) open_log_or_exit();
+    if (!g_opts.log_path.empty()) open_log_or_exit(log_row);
     if (!g_opts.screenshot_path.empty()) std::atexit(screenshot_not_taken);
-    std::thread(kp_common_thread, display, window).detach();
+    std::thread(kp_common_thread, display, window, &log_row).detach();
 }
 
-void kp_common_thread(Display* display, Window window) {
+void kp_common_thread(Display* display, Window window, const KpLogRow* log_row) {
     const Clock::time_point t0 = Clock::now();
     const bool logging = !g_opts.log_path.empty();
     const bool screenshot = !g_opts.screenshot_path.empty();
     double next_sample = 0;
     if (logging) {
-        write_sample();
+        write_sample(*log_row);
         next_sample = g_opts.interval;
     }
     for (;;) {
@@ -153,7 +151,7 @@ void kp_common_thread(Display* display, Window window) {
         double elapsed = elapsed_since(t0);
         if (screenshot && elapsed >= kSettleSeconds) break;
         if (logging && elapsed >= next_sample) {
-            write_sample();
+            write_sample(*log_row);
             next_sample = kp_next_sample_time(next_sample, elapsed, g_opts.interval);
         }
         double wait = kp_wait_seconds(screenshot, logging, next_sample, elapsed);

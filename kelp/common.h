@@ -3,18 +3,20 @@
 // always ends the log with a "shutdown" row. Nothing is set up without those
 // options.
 #pragma once
+#include "kelp/csv_logger.h"
 #include "kelp/kpx.h"
 
 // Called once, right after the main window is created: installs the SIGTERM
-// and SIGINT handlers, opens the log (on failure "error: ..." and exit
-// status 2) and starts the detached background thread. An application that
-// ends before its screenshot was taken ends with an error and status 1.
-void kp_start_common(Display* display, Window window);
+// and SIGINT handlers, opens the log of `log_row`'s columns (on failure
+// "error: ..." and exit status 2) and starts the detached background thread.
+// An application that ends before its screenshot was taken ends with an
+// error and status 1. `log_row` lives as long as the process.
+void kp_start_common(Display* display, Window window, const KpLogRow& log_row);
 
-// The background thread: samples every interval, takes the screenshot after
-// the settle time, and ends the whole process (0 after a signal or a written
-// screenshot, 1 after a failed one).
-[[noreturn]] void kp_common_thread(Display* display, Window window);
+// The background thread: logs a row of `log_row`'s values every interval,
+// takes the screenshot after the settle time, and ends the whole process (0
+// after a signal or a written screenshot, 1 after a failed one).
+[[noreturn]] void kp_common_thread(Display* display, Window window, const KpLogRow* log_row);
 
 // The thread's schedule, all times in seconds since it started.
 // The sample time after one taken at `elapsed`: one interval on, or one

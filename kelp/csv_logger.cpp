@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "kelp/quote.h"
+
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
-int (*g_kp_log_counters_fallback)(std::uint64_t* counters) = nullptr;
-int (*g_kp_log_counters_source)(std::uint64_t* counters) = nullptr;
 
 namespace {
 
@@ -29,21 +29,6 @@ bool ends_in_line_feed(const KpFile& file) {
     char last = '\n';
     long long size = file.size();
     return size <= 0 || (file.read_at(size - 1, &last, 1) == 1 && last == '\n');
-}
-
-// The line as it can be quoted on a terminal: control bytes as \xHH.
-std::string quoted(const std::string& line) {
-    std::string q;
-    for (unsigned char c : line) {
-        if (c >= 0x20 && c != 0x7f) {
-            q += char(c);
-            continue;
-        }
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        q += hex;
-    }
-    return q;
 }
 
 std::string utc_timestamp() {
@@ -69,10 +54,19 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     path = log_path;
     app = app_name;
     columns = value_columns;
+    if (!open_file(err)) return false;
+    closed = false;
+    failing_ = false;
+    if (!owed_.empty()) write_whole("");
+    return true;
+}
+
+bool KpCsvLogger::open_file(std::string& err) {
     std::vector<std::string> made;
     std::string reason;
     bool existed = kp_path_exists(path);
-    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
+    if (!kp_path_usable(path, reason) || !kp_link_safe(path, reason) ||
+        (!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
         kp_remove_dirs(made);
         err = "cannot open logging file " + path + ": " + reason;
         return false;
@@ -82,16 +76,31 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     bool has_header = file.is_regular() && read_first_line(file, first);
     if (has_header && first != header()) {
         file.close(reason);
-        err = "logging file " + path + " exists with different header '" + quoted(first) +
+        err = "logging file " + path + " exists with different header '" + kp_quoted(first) +
               "', expected '" + header() + "'; refusing to append/truncate";
         return false;
     }
-    closed = false;
-    failing_ = false;
-    if (!has_header) owed_ = header() + "\n";
-    else if (!ends_in_line_feed(file)) owed_ = "\n";
-    if (!owed_.empty()) write_whole("");
+    owed_ = !has_header ? header() + "\n" : ends_in_line_feed(file) ? "" : "\n";
     return true;
+}
+
+// A file removed or replaced while open (also by a directory, or with its
+// directory) is noticed before the next row: rows go on in a file started
+// anew at the path, or are skipped until one can be. One message says so.
+bool KpCsvLogger::at_path() {
+    if (file.is_open() && file.is_at(path)) return true;
+    bool noticed_now = file.is_open();
+    std::string reason, err;
+    file.close(reason);
+    bool reopened = open_file(err);
+    if (reopened) failing_ = false;
+    if (noticed_now) {
+        std::fprintf(stderr, "error: logging file %s was removed or replaced%s\n", kp_quoted(path).c_str(),
+                     reopened ? "; it is started anew"
+                              : (", and " + kp_quoted(err) + " (rows are skipped until it can be started anew)").c_str());
+        std::fflush(stderr);
+    }
+    return reopened;
 }
 
 void KpCsvLogger::report(const std::string& reason) {
@@ -99,7 +108,7 @@ void KpCsvLogger::report(const std::string& reason) {
     failing_ = true;
     std::fprintf(stderr,
                  "error: cannot write logging file %s: %s (rows are skipped until it takes them)\n",
-                 path.c_str(), reason.c_str());
+                 kp_quoted(path).c_str(), reason.c_str());
     std::fflush(stderr);
 }
 
@@ -126,7 +135,7 @@ void KpCsvLogger::write_whole(std::string bytes) {
 }
 
 void KpCsvLogger::log(const std::vector<std::string>& values, const char* event) {
-    if (!file.is_open()) return;
+    if (closed || !at_path()) return;
     std::string row = utc_timestamp() + "," + app + "," + event;
     for (size_t i = 0; i < columns.size(); ++i) {
         row += ",";
@@ -136,39 +145,14 @@ void KpCsvLogger::log(const std::vector<std::string>& values, const char* event)
 }
 
 void KpCsvLogger::shut_down() {
-    if (!file.is_open() || closed) return;
+    if (closed) return;
     log({}, "shutdown");
     std::string reason;
-    if (!file.close(reason)) report(reason);
+    if (file.is_open() && !file.close(reason)) report(reason);
     closed = true;
 }
 
 void kp_close_logger() {
     std::lock_guard<std::mutex> lock(g_log_mu);
     g_logger.shut_down();
-}
-
-std::vector<std::string> kp_log_values_from(const char* stat_path) {
-    unsigned long long user = 0, nice = 0, system = 0, idle = 0, iowait = 0;
-    if (std::FILE* f = std::fopen(stat_path, "r")) {
-        char line[512];
-        // Fields that do not parse keep their 0.
-        if (std::fgets(line, sizeof line, f))
-            std::sscanf(line, "cpu %llu %llu %llu %llu %llu", &user, &nice, &system, &idle, &iowait);
-        std::fclose(f);
-    } else if (std::uint64_t c[10] = {}; g_kp_log_counters_fallback && g_kp_log_counters_fallback(c) == 0) {
-        user = c[0];
-        system = c[2];
-        idle = c[3];
-        iowait = c[4];
-    }
-    return {std::to_string(user), std::to_string(system), std::to_string(idle),
-            std::to_string(iowait)};
-}
-
-std::vector<std::string> kp_log_values() {
-    std::uint64_t c[10] = {};
-    if (!g_kp_log_counters_source) return kp_log_values_from("/proc/stat");
-    if (g_kp_log_counters_source(c) != 0) std::fill(c, c + 10, std::uint64_t(0));
-    return {std::to_string(c[0]), std::to_string(c[2]), std::to_string(c[3]), std::to_string(c[4])};
 }

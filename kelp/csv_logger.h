@@ -2,7 +2,6 @@
 // per sample and a final "shutdown" row. Meant to be appended to across runs,
 // so opening refuses a file that was written with other columns.
 #pragma once
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +28,9 @@ public:
               const std::vector<std::string>& columns, std::string& err);
     // One row, on disk when the call returns. Missing values stay empty,
     // extra ones are dropped. No-op while not open. The caller holds g_log_mu.
+    // A file removed or replaced meanwhile is started anew at the path
+    // (header first) where it can be, else the row is skipped; one message
+    // on stderr says so.
     // A row is written whole or not at all: when the file takes only part of
     // it (a full disk), the file is cut back to the last whole row, the
     // first such failure is reported on stderr, and later rows try again.
@@ -39,6 +41,9 @@ public:
     void shut_down();
 
 private:
+    // Opens `path` (making it and its directories) and checks its header.
+    bool open_file(std::string& err);
+    bool at_path();
     void write_whole(std::string bytes);
     void report(const std::string& reason);
     // Bytes the file is owed before the next row: the line end of an
@@ -52,14 +57,13 @@ extern std::mutex g_log_mu;  // serialises every row written to g_logger
 
 // Under g_log_mu: the "shutdown" row and close, only on the first call after an open.
 void kp_close_logger();
-// The raw cumulative user, system, idle and iowait counters of /proc/stat,
-// "0" each when they cannot be read. Called with g_log_mu held.
-std::vector<std::string> kp_log_values();
-// The same from another file: the counter source is a parameter for the tests.
-std::vector<std::string> kp_log_values_from(const char* stat_path);
-// Where that file cannot be opened at all, the application's own reader of
-// the ten counters (0 on success) stands in; null leaves "0" each.
-extern int (*g_kp_log_counters_fallback)(std::uint64_t* counters);
-// When set, the log's counters come from it instead of /proc/stat (an
-// application that watches other machines); "0" each when it fails.
-extern int (*g_kp_log_counters_source)(std::uint64_t* counters);
+
+// What a program logs, given by the program: its name in every row's "app"
+// column, the value columns in row order, and the reader of one sample's
+// values in that order. The reader runs on the logging thread with g_log_mu
+// held, so it must share no unguarded state with the program's other threads.
+struct KpLogRow {
+    std::string app;
+    std::vector<std::string> columns;
+    std::vector<std::string> (*values)();
+};

@@ -1,8 +1,10 @@
 #include "kelp/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,8 +31,13 @@ std::uint64_t scaled_round(double a, std::uint64_t scale) {
 }  // namespace
 
 int kp_fixed(double v, int decimals, char* out) {
-    if (decimals < 0 || decimals > kMostDecimals || !(std::fabs(v) < kLargestExact))
-        return std::snprintf(out, kKpFixedSize, "%.*f", decimals, v);
+    if (decimals < 0 || decimals > kMostDecimals || !(std::fabs(v) < kLargestExact)) {
+        // snprintf tells the length the whole text would have; the caller
+        // gets what it holds.
+        int wanted = std::snprintf(out, kKpFixedSize, "%.*f", decimals, v);
+        if (wanted < 0) out[0] = '\0';
+        return wanted < 0 ? 0 : std::min(wanted, int(kKpFixedSize) - 1);
+    }
     std::uint64_t n = scaled_round(std::fabs(v), kScale[decimals]);
     char digits[24];  // least significant first
     int count = 0;
@@ -72,10 +79,15 @@ KpText& KpText::str_left(const char* s, int width) {
     return *this;
 }
 
+KpText& KpText::str_right(const char* s, int width) {
+    for (int n = int(std::strlen(s)); n < width; ++n) put(' ');
+    return str(s);
+}
+
 KpText& KpText::fixed(double v, int decimals, int width) {
     char text[kKpFixedSize];
-    for (int n = kp_fixed(v, decimals, text); n < width; ++n) put(' ');
-    return str(text);
+    kp_fixed(v, decimals, text);
+    return str_right(text, width);
 }
 
 KpText& KpText::integer(long v) {

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "kelp/quote.h"
+#include "xformat/font_name.h"
 
 namespace xf {
 
@@ -39,26 +41,6 @@ double xft_dpi(const char* resources) {
     return NAN;
 }
 
-// The fields of an XLFD name split on every '-' (a leading '-' gives an
-// empty first field); field 7 is the pixel size.
-std::vector<std::string> xlfd_fields(const std::string& name) {
-    std::vector<std::string> fields(1);
-    for (char c : name) {
-        if (c == '-')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
-
-std::string with_pixel_size(std::vector<std::string> fields, int size) {
-    fields[7] = std::to_string(size);
-    std::string name = fields[0];
-    for (size_t i = 1; i < fields.size(); ++i) name += "-" + fields[i];
-    return name;
-}
-
 }  // namespace
 
 double& ui_scale() {
@@ -78,21 +60,20 @@ double scale_from(const char* env_value, const char* resources, std::string& war
     if (env_value && *env_value) {
         double v = number_of(env_value);
         if (in_range(v)) return v;
-        warning = std::string("KELP_SCALE \"") + env_value + "\" ignored: a number from 0.5 to 4 is expected";
+        warning = "KELP_SCALE \"" + kp_quoted(env_value) + "\" ignored: a number from 0.5 to 4 is expected";
     }
     double from_dpi = xft_dpi(resources) / kBaseDpi;
     return in_range(from_dpi) ? from_dpi : 1.0;
 }
 
 std::vector<std::string> scaled_font_names(const std::string& name, double scale) {
-    std::vector<std::string> fields = xlfd_fields(name);
-    long size = fields.size() > 8 ? std::strtol(fields[7].c_str(), nullptr, 10) : 0;
-    if (scale == 1.0 || size <= 0) return {name};
+    int size = xformat::xlfd_pixel_size(name);
+    if (scale == 1.0 || size == 0) return {name};
     int wanted = int(std::lround(double(size) * scale));
-    std::vector<std::string> names = {with_pixel_size(fields, wanted)};
+    std::vector<std::string> names = {xformat::xlfd_with_pixel_size(name, wanted)};
     for (int d = 1; d <= std::max(2, wanted / 4); ++d) {
-        if (wanted - d >= 6) names.push_back(with_pixel_size(fields, wanted - d));
-        names.push_back(with_pixel_size(fields, wanted + d));
+        if (wanted - d >= 6) names.push_back(xformat::xlfd_with_pixel_size(name, wanted - d));
+        names.push_back(xformat::xlfd_with_pixel_size(name, wanted + d));
     }
     return names;
 }

@@ -6,6 +6,7 @@
 
 #include "kelp/scale.h"
 #include "kelp/xerror.h"
+#include "xformat/pixel.h"
 
 SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
     : display(display_), window(window_), screen(screen_), gc(gc_) {
@@ -95,7 +96,7 @@ TextWidthCache& text_width_cache() {
 // A null display (no connection) has no colours: pixel 0.
 unsigned long alloc_color_cached(Display* display, int screen, int r, int g, int b) {
     if (!display) return 0;
-    unsigned long packed = (unsigned long)(((r & 255) << 16) | ((g & 255) << 8) | (b & 255));
+    unsigned long packed = xformat::pixel_of(unsigned(r), unsigned(g), unsigned(b));
     ColorKey key{{display, screen}, packed};
     bool on = caching();
     if (on) {

@@ -9,8 +9,7 @@ namespace xf {
 inline Srgb theme_color(KpColor KpTheme::*field, Srgb fallback) {
     const KpTheme* theme = kp_theme_active_ref();
     if (!theme) return fallback;
-    const KpColor& c = theme->*field;
-    return Srgb{c.r, c.g, c.b};
+    return kp_srgb(theme->*field);
 }
 
 }  // namespace xf

@@ -3,12 +3,13 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "xformat/pixel.h"
 
 namespace {
 
 constexpr KpColor c(unsigned rgb) {
-    return {static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
-            static_cast<unsigned char>(rgb)};
+    return {static_cast<unsigned char>(xformat::red_of(rgb)), static_cast<unsigned char>(xformat::green_of(rgb)),
+            static_cast<unsigned char>(xformat::blue_of(rgb))};
 }
 
 }  // namespace
@@ -108,5 +109,5 @@ void kp_apply_design(const KpTheme* theme) {
     d = xf::Design{};  // the card proportions are the record's own defaults
     d.enabled = true;
     d.shadow_alpha = theme->dark ? 0.45 : 0.18;
-    d.backdrop = {theme->bg.r, theme->bg.g, theme->bg.b};
+    d.backdrop = kp_srgb(theme->bg);
 }

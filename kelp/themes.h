@@ -1,11 +1,15 @@
 // The twelve built-in colour themes and how choosing one switches on the
 // card design.
 #pragma once
+#include "kelp/design.h"
 
 // A theme colour: 8-bit red, green, blue.
 struct KpColor {
     unsigned char r, g, b;
 };
+
+// A theme colour as the colour value the drawing takes.
+inline Srgb kp_srgb(const KpColor& c) { return Srgb{c.r, c.g, c.b}; }
 
 struct KpTheme {
     const char* key;           // name on the command line and in KELP_THEME

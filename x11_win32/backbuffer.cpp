@@ -7,6 +7,8 @@
 #include <climits>
 #include <emmintrin.h>
 
+#include "xformat/pixel.h"
+
 namespace x11w {
 
 DrawableImpl* lookup(Drawable id) {
@@ -193,7 +195,7 @@ std::wstring widen(const char* s, int length) {
 }
 
 COLORREF to_colorref(unsigned long pixel) {
-    return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+    return RGB(xformat::red_of(pixel), xformat::green_of(pixel), xformat::blue_of(pixel));
 }
 
 }  // namespace x11w

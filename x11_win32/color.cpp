@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "xformat/pixel.h"
+
 using namespace x11w;
 
 namespace {
@@ -28,17 +30,16 @@ const NamedColor* find_named(const char* name) {
 // Each 8-bit channel becomes 16 bits by repetition: 0xff -> 0xffff.
 void set_channels(XColor& c, unsigned long pixel) {
     c.pixel = pixel;
-    c.red = (unsigned short)(((pixel >> 16) & 0xff) * 257);
-    c.green = (unsigned short)(((pixel >> 8) & 0xff) * 257);
-    c.blue = (unsigned short)((pixel & 0xff) * 257);
+    c.red = (unsigned short)(xformat::red_of(pixel) * 257);
+    c.green = (unsigned short)(xformat::green_of(pixel) * 257);
+    c.blue = (unsigned short)(xformat::blue_of(pixel) * 257);
 }
 
 }  // namespace
 
 extern "C" Status XAllocColor(Display*, Colormap, XColor* color) {
     if (!color) return 0;
-    color->pixel = (unsigned long)(color->red >> 8) << 16 | (unsigned long)(color->green >> 8) << 8 |
-                   (unsigned long)(color->blue >> 8);
+    color->pixel = xformat::pixel_of(color->red >> 8, color->green >> 8, color->blue >> 8);
     return 1;
 }
 

@@ -1,4 +1,4 @@
-// Drawing calls the layer rasterises itself (raster.h), because GDI's pens
+// Drawing calls the layer rasterises itself (rasteriser.h), because GDI's pens
 // and brushes do not give X's pixels: lines, polygons, filled arcs and wide
 // or dashed outlines. Thin solid rectangles and arcs stay with GDI.
 #include "internal.h"

@@ -4,11 +4,11 @@
 // of an XLFD name. Metrics come from GDI; per-character metrics are not provided, so
 // callers measure with XTextWidth.
 #include "internal.h"
+#include "xformat/font_name.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace x11w {
 
@@ -38,19 +38,10 @@ std::string lower_ascii(const std::string& s) {
     return out;
 }
 
-// Field 7 of an XLFD name (split on every '-', a leading '-' giving an empty
-// first field) is PIXEL_SIZE; anything unusable means the default size.
+// The size an XLFD name asks for, the default where it names none.
 int pixel_size_of(const std::string& name) {
-    std::vector<std::string> fields(1);
-    for (char c : name) {
-        if (c == '-')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    if (fields.size() < 8) return kDefaultPixelSize;
-    long size = std::strtol(fields[7].c_str(), nullptr, 10);
-    return size > 0 && size <= 0xffff ? int(size) : kDefaultPixelSize;
+    int size = xformat::xlfd_pixel_size(name);
+    return size ? size : kDefaultPixelSize;
 }
 
 FontRequest parse_font_name(const char* name) {

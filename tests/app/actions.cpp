@@ -12,7 +12,7 @@ using Actions = AppWindow;
 namespace {
 
 void record_user(double user) {
-    double pct[9] = {user, 0, 100 - user, 0, 0, 0, 0, 0, 0};
+    double pct[kShareCount] = {user, 0, 100 - user, 0, 0, 0, 0, 0, 0};
     record_frame(pct, "[##]");
 }
 
@@ -43,9 +43,9 @@ TEST_F(Actions, ExampleSequencePrintsRecordsAndStopsTracking) {
     EXPECT_EQ(g_user_hist, (std::vector<double>{10, 60, 40}));
     EXPECT_EQ(g_sys_hist, (std::vector<double>{5, 20, 10}));
     EXPECT_EQ(g_idle_hist, (std::vector<double>{85, 5, 30}));
-    EXPECT_EQ(g_pct[6], 15.0);
-    EXPECT_EQ(g_status_label->text, "mock data (3 frames, steal peak 15.0%)");
-    EXPECT_EQ(g_summary_label->text, "mock: 3 frames; user 40.0%, system 10.0%, idle 30.0% (latest)");
+    EXPECT_EQ(g_pct[kStealShare], 15.0);
+    EXPECT_EQ(g_status_label->text, "example data (3 frames, steal peak 15.0%)");
+    EXPECT_EQ(g_summary_label->text, "example: 3 frames; user 40.0%, system 10.0%, idle 30.0% (latest)");
     EXPECT_EQ(g_bar_label->text, "[####################=====wssSSSSSSS...............]");
     EXPECT_EQ(g_note_label->text, "note: steal time 15.0% -- this VM is sharing its host CPU");
 }
@@ -63,7 +63,7 @@ TEST_F(Actions, HistoryKeepsTheLatestSixtyFrames) {
 
 TEST_F(Actions, RecordedBarIsCutToItsBuffer) {
     std::string long_bar(80, '#');
-    double pct[9] = {};
+    double pct[kShareCount] = {};
     record_frame(pct, long_bar.c_str());
     EXPECT_EQ(std::string(g_bar), long_bar.substr(0, 52));
     EXPECT_EQ(g_bar_label->text, long_bar.substr(0, 52));
@@ -100,7 +100,7 @@ TEST_F(Actions, TrackStartsFromAnEmptyHistoryWithoutAFrame) {
     EXPECT_TRUE(g_user_hist.empty());
     EXPECT_EQ(g_status_label->text, "watching live...");
     EXPECT_EQ(g_summary_label->text, "(no frames yet)");
-    EXPECT_NE(g_prev_cpu[3], 0u) << "a baseline was read";
+    EXPECT_NE(g_prev_cpu[kIdleCounter], 0u) << "a baseline was read";
 }
 
 TEST_F(Actions, LiveStepPrintsAndRecordsAFrame) {
@@ -118,15 +118,15 @@ TEST_F(Actions, LiveStepPrintsAndRecordsAFrame) {
 // hotplug, iowait under NO_HZ) counts as no time: no share above 100%.
 TEST_F(Actions, CounterGoingBackwardsGivesNoImpossibleShare) {
     do_track();
-    g_prev_cpu[0] += 1000000000000ull;  // user now looks as if it went backwards
-    g_prev_cpu[4] += 1000000000000ull;  // and iowait
+    g_prev_cpu[kUserCounter] += 1000000000000ull;  // user now looks as if it went backwards
+    g_prev_cpu[kIowaitCounter] += 1000000000000ull;  // and iowait
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     std::string out = stdout_of([] { EXPECT_TRUE(do_live_step()); });
     EXPECT_TRUE(impossible_shares(out).empty()) << out;
     EXPECT_NE(out.find("  user      0.0%\n"), std::string::npos) << out;
     EXPECT_NE(out.find("  iowait    0.0%\n"), std::string::npos) << out;
     EXPECT_EQ(std::string(g_bar).size(), 52u);
-    EXPECT_EQ(g_pct[0], 0.0);
+    EXPECT_EQ(g_pct[kUserShare], 0.0);
 }
 
 TEST_F(Actions, SelftestPrintsAFrameAndLeavesTheCountAlone) {
@@ -149,7 +149,7 @@ TEST_F(Actions, SelftestPrintsAFrameAndLeavesTheCountAlone) {
 }
 
 TEST_F(Actions, ButtonsAreBoundToTheirActions) {
-    stdout_of([] { g_mock_button->on_click(); });
+    stdout_of([] { g_example_button->on_click(); });
     EXPECT_EQ(g_snap_index, 3);
     stdout_of([] { g_refresh_button->on_click(); });
     EXPECT_EQ(g_snap_index, 0);

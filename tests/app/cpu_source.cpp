@@ -1,12 +1,11 @@
 // The system's own counters in /proc/stat's terms: the conversion of
-// Windows processor times, and the CSV log's values where /proc/stat is missing.
+// Windows processor times.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/cpu_source.h"
-#include "kelp/csv_logger.h"
 
 namespace {
 
@@ -37,34 +36,6 @@ TEST(CpuSource, ProcessorTimesBecomeTheTenCounters) {
         counters_from_times(c.times, out);
         EXPECT_EQ(std::vector<std::uint64_t>(out, out + kCpuCounterCount), c.counters);
     }
-}
-
-int fake_counters(std::uint64_t* c) {
-    const std::uint64_t v[kCpuCounterCount] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    std::copy(v, v + kCpuCounterCount, c);
-    return 0;
-}
-
-int failing_counters(std::uint64_t*) { return -1; }
-
-TEST(CpuSource, LogValuesComeFromTheFallbackOnlyWithoutTheFile) {
-    struct Case {
-        const char* name;
-        int (*fallback)(std::uint64_t*);
-        const char* path;
-        std::vector<std::string> values;  // user system idle iowait
-    } cases[] = {
-        {"no file, no fallback", nullptr, "/no/such/stat", {"0", "0", "0", "0"}},
-        {"no file, fallback", fake_counters, "/no/such/stat", {"11", "13", "14", "15"}},
-        {"no file, fallback fails", failing_counters, "/no/such/stat", {"0", "0", "0", "0"}},
-        {"a file without counters keeps its zeros", fake_counters, PROCSLICE_SOURCE_DIR "/README.md", {"0", "0", "0", "0"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        g_kp_log_counters_fallback = c.fallback;
-        EXPECT_EQ(kp_log_values_from(c.path), c.values);
-    }
-    g_kp_log_counters_fallback = nullptr;
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ TEST(CpuSourceWin32, ReadsEachProcessorAndTheirSum) {
         for (int k = 0; k < kCpuCounterCount; ++k) sum[k] += sample.cpus[i].counters[k];
     }
     for (int k = 0; k < kCpuCounterCount; ++k) EXPECT_EQ(sample.total[k], sum[k]) << k;
-    EXPECT_GT(sample.total[3], 0u) << "a running machine has idle time";
+    EXPECT_GT(sample.total[kIdleCounter], 0u) << "a running machine has idle time";
     std::uint64_t total[kCpuCounterCount] = {};
     ASSERT_EQ(read_system_total(total), 0);
-    EXPECT_GE(total[3], sample.total[3]) << "counters only grow";
+    EXPECT_GE(total[kIdleCounter], sample.total[kIdleCounter]) << "counters only grow";
 }
 
 }  // namespace

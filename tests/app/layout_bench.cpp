@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 void fill_history() {
     for (int i = 0; i < 60; ++i) {
         double user = 20 + (i * 7) % 30, system = 5 + (i * 3) % 10;
-        double pct[9] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
+        double pct[kShareCount] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
         record_frame(pct, "[##########=====...................................]");
     }
 }

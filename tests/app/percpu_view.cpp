@@ -62,7 +62,7 @@ TEST_F(PerCpuView, FifthButtonSwitchesTheTableAndItsCaption) {
 // itself at every redraw, darkens a little each time.
 TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
     for (double u : {10.0, 20.0, 30.0}) {
-        double pct[9] = {u, 0, 5, 0, 0, 0, 0, 0, 95 - u};
+        double pct[kShareCount] = {u, 0, 5, 0, 0, 0, 0, 0, 95 - u};
         record_frame(pct, "[#]");
     }
     one_frame_of(12);
@@ -122,7 +122,7 @@ TEST_F(PerCpuView, LegendNamesTheBusiestFewAndMutesTheRest) {
 }
 
 TEST_F(PerCpuView, NoteOfAFrameThatCannotBeTrustedInTheWarningColour) {
-    double pct[9] = {50, 0, 20, 0, 0, 0, 5.0, 0, 25};
+    double pct[kShareCount] = {50, 0, 20, 0, 0, 0, 5.0, 0, 25};
     record_frame(pct, "[#]");
     EXPECT_EQ(g_note_label->text, "note: steal time 5.0% -- this VM is sharing its host CPU");
     EXPECT_FALSE(g_note_label->text_rgb.has_value());

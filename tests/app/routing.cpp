@@ -125,7 +125,7 @@ TEST_F(Routing, KeysWithNoFocusedWidgetAreNotTaken) {
 // The widgets that can hold the focus, and which of them do.
 std::vector<KpWidget*> focused_widgets() {
     std::vector<KpWidget*> out;
-    for (KpWidget* w : std::vector<KpWidget*>{g_interval_entry, g_refresh_button, g_stop_button, g_mock_button,
+    for (KpWidget* w : std::vector<KpWidget*>{g_interval_entry, g_refresh_button, g_stop_button, g_example_button,
                                               g_selftest_button, g_percpu_button, g_table, g_graph})
         if (w->focused) out.push_back(w);
     return out;
@@ -150,7 +150,7 @@ TEST_F(Routing, APressGivesTheFocusToOneWidgetAndAPressOnNothingClearsIt) {
         {"Run selftest", 680, 562, 1, g_selftest_button, true},
         {"right button on a button: taken by nobody", 265, 562, 3, nullptr, true},
     };
-    for (GtkButton* b : {g_refresh_button, g_stop_button, g_mock_button, g_selftest_button, g_percpu_button})
+    for (GtkButton* b : {g_refresh_button, g_stop_button, g_example_button, g_selftest_button, g_percpu_button})
         b->on_click = count_click;
     for (const auto& s : steps) {
         EXPECT_EQ(press(s.x, s.y, s.button), s.redraw) << s.what;
@@ -180,7 +180,7 @@ TEST_F(Routing, KeysGoToTheFocusedWidgetOnly) {
 TEST_F(Routing, TabAndShiftTabGoRoundTheEntryAndTheButtons) {
     EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
     EXPECT_EQ(focused_widgets(), std::vector<KpWidget*>{g_interval_entry}) << "from nobody to the first";
-    const std::vector<KpWidget*> forward = {g_refresh_button,  g_stop_button,  g_mock_button,
+    const std::vector<KpWidget*> forward = {g_refresh_button,  g_stop_button,  g_example_button,
                                             g_selftest_button, g_percpu_button, g_interval_entry};
     for (KpWidget* w : forward) {
         EXPECT_TRUE(route_keysym(XK_Tab, "\t"));
@@ -214,7 +214,7 @@ TEST_F(Routing, LeavingTheWindowEndsTheGraphsHover) {
 
 TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
     for (int i = 0; i < 10; ++i) {
-        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
     EXPECT_TRUE(click(g_interval_entry));
@@ -231,7 +231,7 @@ TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
 
 TEST_F(Routing, ArrowsGoToTheListOrTheGraphWhicheverWasPressedLast) {
     for (int i = 0; i < 60; ++i) {
-        double pct[9] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+        double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
         record_frame(pct, "[]");
     }
     EXPECT_TRUE(press(700, 300));

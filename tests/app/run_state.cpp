@@ -26,7 +26,7 @@ TEST(RunState, StartsEmptyWithBothFlagsOff) {
 
 TEST(RunState, ResetAfter75FramesKeepsBaselineAndFlags) {
     for (int i = 0; i < 75; ++i) {
-        g_pct[0] = i;
+        g_pct[kUserShare] = i;
         if (g_user_hist.size() == kHistoryLength) {
             g_user_hist.erase(g_user_hist.begin());
             g_sys_hist.erase(g_sys_hist.begin());
@@ -39,13 +39,13 @@ TEST(RunState, ResetAfter75FramesKeepsBaselineAndFlags) {
     }
     for (double& p : g_pct) p = 11.1;
     std::strcpy(g_bar, "[##########..................]");
-    g_prev_cpu[3] = 12345;
+    g_prev_cpu[kIdleCounter] = 12345;
     g_tracking = g_live = true;
 
     reset_run_state();
 
     expect_cleared_frame();
-    EXPECT_EQ(g_prev_cpu[3], 12345u);
+    EXPECT_EQ(g_prev_cpu[kIdleCounter], 12345u);
     EXPECT_TRUE(g_tracking);
     EXPECT_TRUE(g_live);
 }

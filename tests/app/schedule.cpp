@@ -84,3 +84,14 @@ TEST(PointerPacing, MotionIsDrawnAtMostOnceAFrameTime) {
         if (drawn) last_drawn = now;
     }
 }
+
+// The interval entry's text as the seconds the schedule waits.
+TEST(IntervalText, ANumberFrom0Point1To60ElseOneSecond) {
+    const std::pair<const char*, double> cases[] = {
+        {"1.0", 1.0}, {"abc", 1.0}, {"", 1.0}, {"0", 1.0}, {"-3", 1.0}, {"0.05", 0.1},
+        {"0.1", 0.1}, {"120", 60.0}, {"60", 60.0}, {"2.5", 2.5}, {"0.2", 0.2}, {"7x", 7.0},
+        {"nan", 1.0}, {"-nan", 1.0}, {"NaN", 1.0}, {"inf", 1.0}, {"-inf", 1.0}, {"infinity", 1.0},
+        {"1e999", 1.0}, {"nan(1)", 1.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(interval_seconds(c.first), c.second) << '"' << c.first << '"';
+}

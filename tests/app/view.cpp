@@ -7,7 +7,7 @@ using View = AppWindow;
 namespace {
 
 void record(double user, double system, double idle, double steal = 0.0) {
-    double pct[9] = {user, 0, system, 0, 0, 0, steal, 0, idle};
+    double pct[kShareCount] = {user, 0, system, 0, 0, 0, steal, 0, idle};
     record_frame(pct, "[..]");
 }
 
@@ -49,7 +49,7 @@ TEST_F(View, RowsSeriesAndSummaryFollowTheFrames) {
     EXPECT_EQ(g_summary_label->text, "live: 2 frames; user 20.0%, system 10.0%, idle 70.0% (latest)");
     g_live = false;
     refresh_view();
-    EXPECT_EQ(g_summary_label->text.rfind("mock: 2 frames;", 0), 0u) << g_summary_label->text;
+    EXPECT_EQ(g_summary_label->text.rfind("example: 2 frames;", 0), 0u) << g_summary_label->text;
 }
 
 // New frames keep the user's zoom (on the newest frames here), pan and
@@ -96,16 +96,6 @@ TEST_F(View, TimeLabelsEveryTenthEntryAtTheEntrysInterval) {
         for (const auto& l : c.labelled) expected[size_t(l.first - 1)] = l.second;
         EXPECT_EQ(g_graph->x_labels, expected) << c.interval << ", " << c.frames << " frames";
     }
-}
-
-TEST_F(View, IntervalTextRules) {
-    const std::pair<const char*, double> cases[] = {
-        {"1.0", 1.0}, {"abc", 1.0}, {"", 1.0}, {"0", 1.0}, {"-3", 1.0}, {"0.05", 0.1},
-        {"0.1", 0.1}, {"120", 60.0}, {"60", 60.0}, {"2.5", 2.5}, {"0.2", 0.2}, {"7x", 7.0},
-        {"nan", 1.0}, {"-nan", 1.0}, {"NaN", 1.0}, {"inf", 1.0}, {"-inf", 1.0}, {"infinity", 1.0},
-        {"1e999", 1.0}, {"nan(1)", 1.0},
-    };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(interval_seconds(c.first), c.second) << '"' << c.first << '"';
 }
 
 TEST_F(View, StealNoteOnlyAboveATenthOfAPercent) {

@@ -21,14 +21,14 @@ namespace {
 
 void sample(int i) {
     double user = 20 + (i * 7) % 30, system = 5 + (i * 3) % 10;
-    double pct[9] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
+    double pct[kShareCount] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
     record_frame(pct, "[##########=====...................................]");
 }
 
 // An idle machine: user and system near the bottom, idle near the top.
 void quiet_sample(int i) {
     double user = 1 + (i * 7) % 3 * 0.5, system = 0.5 + (i * 3) % 2 * 0.5;
-    double pct[9] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
+    double pct[kShareCount] = {user, 0, system, 0, 0, 0, 0, 0, 100 - user - system};
     record_frame(pct, "[#=................................................]");
 }
 

@@ -1,5 +1,5 @@
-// The four buttons and the interval entry, clicked and typed into with
-// xdotool, read back from standard output.
+// Four of the five buttons (Per CPU: app_percpu.cpp) and the interval entry,
+// clicked and typed into with xdotool, read back from standard output.
 #include "app_harness.h"
 #include "example_output.h"
 
@@ -35,7 +35,7 @@ TEST(AppButtons, ExampleDataPrintsTheSequenceAndStopsTrackingSilently) {
         App app(b);
         ASSERT_NE(app.window(), 0u) << b.name;
         ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
-        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         pause_s(2.5);
         std::string out = app.out();

@@ -31,7 +31,7 @@ const Rect kIntervalLabel{20, 545, 115, 34};
 const Rect kEntry{135, 545, 60, 34};
 const Rect kRefresh{215, 545, 100, 34};
 const Rect kStop{325, 545, 80, 34};
-const Rect kMock{415, 545, 180, 34};
+const Rect kExample{415, 545, 180, 34};
 const Rect kSelftest{605, 545, 165, 34};
 const Rect kPerCpu{780, 545, 100, 34};
 

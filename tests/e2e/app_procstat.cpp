@@ -1,9 +1,12 @@
-// /proc/stat unreadable at start, lost while tracking, and counters that go
-// backwards, without touching the machine's own /proc/stat.
+// /proc/stat unreadable at start, lost while tracking, counters that go
+// backwards, and a file that is no counter file, without touching the
+// machine's own /proc/stat.
+#include "common_e2e.h"
 #include "example_output.h"
 #include "fake_procstat.h"
 
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace apptest;
 
@@ -35,14 +38,14 @@ TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
         ASSERT_TRUE(app.click(kSelftest)) << b.name;
         ASSERT_TRUE(app.proc().wait_stderr("procslice: cannot read /proc/stat\n", 5)) << b.name;
         std::vector<uint32_t> failed = status_pixels(app.screen(), app.window());
-        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         pause_s(0.5);
         EXPECT_EQ(after(app.out(), "example:"), testsupport::kExampleOutput) << b.name;
-        std::vector<uint32_t> mock = status_pixels(app.screen(), app.window());
+        std::vector<uint32_t> example = status_pixels(app.screen(), app.window());
         EXPECT_EQ(status, status_reference(b, "/proc/stat not available")) << b.name;
         EXPECT_EQ(failed, status_reference(b, "selftest: FAIL (see stdout)")) << b.name;
-        EXPECT_EQ(mock, status_reference(b, "mock data (3 frames, steal peak 15.0%)")) << b.name;
+        EXPECT_EQ(example, status_reference(b, "example data (3 frames, steal peak 15.0%)")) << b.name;
     }
 }
 
@@ -78,7 +81,7 @@ TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
         EXPECT_EQ(app.out(), expected) << b.name;
         std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
         ASSERT_TRUE(app.click(kStop)) << b.name;
-        ASSERT_TRUE(app.click(kMock)) << b.name;
+        ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
         pause_s(0.5);
         EXPECT_EQ(app.out(), expected + testsupport::kExampleOutput) << b.name << ": Stop printed nothing";
@@ -100,4 +103,41 @@ TEST(AppProcStat, StatusWhileWatchingLive) {
         EXPECT_EQ(watching, status_reference(b, "watching live...")) << b.name;
         EXPECT_EQ(stopped, status_reference(b, "stopped")) << b.name;
     }
+}
+
+// /proc/stat that is no counter file: a device, a FIFO without a writer, a
+// regular file whose first line is 64 MiB long. Each is found unreadable
+// at once, the log's rows go on, and the window closes on request.
+TEST(AppProcStat, ADeviceAFifoOrAHugeLineIsUnreadableAtOnceAndTheWindowStillCloses) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    StatFile huge(std::string(size_t(64) << 20, '7'));
+    std::string fifo = huge.dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string source;
+    } cases[] = {{"/dev/zero", "/dev/zero"}, {"a FIFO", fifo}, {"a 64 MiB line", huge.path}};
+    FOR_EACH_BUILD(b) {
+        FakeProcStat fake("procstat");
+        if (b.windows) ASSERT_TRUE(fake.prepare_wine_prefix());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(b.name + ": " + c.name);
+            std::string log = huge.dir + "/" + b.name + std::to_string(&c - cases) + ".csv";
+            {
+                App app(fake.in_namespace(b, c.source), {"--logging", log, "--interval", "0.3"});
+                ASSERT_TRUE(app.window());
+                EXPECT_TRUE(app.wait_count("unreadable", 1, 10));
+                EXPECT_TRUE(wait_for_lines(log, 4, 10)) << "the log's rows stopped";
+                ASSERT_TRUE(app.close_request());
+                Result r = app.finish(20);
+                EXPECT_FALSE(r.timed_out) << "the window did not close";
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.out, "procslice: /proc/stat unreadable; nothing to graph\n");
+            }
+            EXPECT_TRUE(is_complete_log(file_lines(log), 2));
+            std::remove(log.c_str());
+            if (b.windows) fake.stop_wineserver();
+        }
+    }
+    std::remove(fifo.c_str());
 }

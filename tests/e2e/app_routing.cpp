@@ -42,7 +42,7 @@ TEST(AppRouting, ReturnAndSpaceInTheEntryAfterRefreshKeepTheHistory) {
 // After clicks on four buttons only the last shows its focus frame; Tab
 // moves the focus on, round to the entry; Escape there gives it up.
 TEST(AppRouting, OneFocusFrameAtATime) {
-    const Rect buttons[] = {kRefresh, kStop, kMock, kSelftest};
+    const Rect buttons[] = {kRefresh, kStop, kExample, kSelftest};
     const uint32_t kFrame = 0x3C3C3C;        // the style's border colour
     const uint32_t kEntryFocus = 0x3C78C8;   // the entry's focus outline
     FOR_EACH_BUILD(b) {
@@ -64,13 +64,13 @@ TEST(AppRouting, OneFocusFrameAtATime) {
         for (const Rect& r : buttons) ASSERT_TRUE(app.click(r)) << b.name;
         ASSERT_TRUE(app.wait_count("selftest: ok", 1, 5)) << b.name;
         EXPECT_EQ(s.wait_pixel(w, kSelftest.x + 3, kSelftest.cy() + 8, kFrame), kFrame) << b.name;
-        for (const Rect& r : {kRefresh, kStop, kMock}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
+        for (const Rect& r : {kRefresh, kStop, kExample}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
         ASSERT_TRUE(press_keys({"Tab"})) << b.name;
         EXPECT_EQ(s.wait_pixel(w, kPerCpu.x + 3, kPerCpu.cy() + 8, kFrame), kFrame) << b.name << ": Tab";
         EXPECT_FALSE(frame_at(kSelftest)) << b.name;
         ASSERT_TRUE(press_keys({"Tab"})) << b.name;
         EXPECT_TRUE(wait_entry(true)) << b.name << ": Tab again";
-        for (const Rect& r : {kRefresh, kStop, kMock, kSelftest, kPerCpu}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
+        for (const Rect& r : {kRefresh, kStop, kExample, kSelftest, kPerCpu}) EXPECT_FALSE(frame_at(r)) << b.name << " at " << r.x;
         ASSERT_TRUE(press_keys({"Escape"})) << b.name;
         EXPECT_TRUE(wait_entry(false)) << b.name << ": Escape";
         ASSERT_TRUE(press_keys({"shift+Tab"})) << b.name;

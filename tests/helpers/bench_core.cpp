@@ -74,9 +74,10 @@ void run(const Scene& s, const char* mode, int rounds) {
 }
 
 void add_styles(SStyle_Manager& m, const KpTheme* t) {
-    auto rgb = [](KpColor c) { return Srgb{c.r, c.g, c.b}; };
-    m.add_style_ex("panel", rgb(t->surface), rgb(t->selection), rgb(t->border), rgb(t->fg), 8, 1, "fixed");
-    m.add_style_ex("item", rgb(t->surface), rgb(t->selection), rgb(t->border), rgb(t->fg), 6, 1, "fixed");
+    m.add_style_ex("panel", kp_srgb(t->surface), kp_srgb(t->selection), kp_srgb(t->border), kp_srgb(t->fg), 8, 1,
+                   "fixed");
+    m.add_style_ex("item", kp_srgb(t->surface), kp_srgb(t->selection), kp_srgb(t->border), kp_srgb(t->fg), 6, 1,
+                   "fixed");
 }
 
 }  // namespace

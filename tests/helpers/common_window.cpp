@@ -1,5 +1,5 @@
 // Stands in for the application's entry around kp_start_common: the same
-// start-up order, a fixed four-colour picture, and timed actions given as
+// start-up order and log row, a fixed four-colour picture, and timed actions given as
 // plain arguments: "title=NAME", "raise=INT@SECONDS" or "raise=TERM@SECONDS"
 // (the signal raised by the program itself), "exit@SECONDS" (a normal return
 // from main). Prints "window mapped" once the window is shown.
@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/cpu_log.h"
 #include "kelp/common.h"
 #include "kelp/kpx.h"
 #include "kelp/options.h"
@@ -54,9 +55,9 @@ void paint(Display* d, Window w, GC gc, int width, int height) {
 
 int main(int argc, char** argv) {
     XInitThreads();
-    const std::vector<std::string> log_columns = {"cpu_user_jiffies", "cpu_system_jiffies",
-                                                  "cpu_idle_jiffies", "cpu_iowait_jiffies"};
-    int parsed = kp_options_parse(argc, argv, "procslice", PROCSLICE_VERSION, nullptr, {}, log_columns, g_opts);
+    const KpLogRow& log_row = cpu_log_row();
+    int parsed = kp_options_parse(argc, argv, log_row.app.c_str(), PROCSLICE_VERSION, nullptr, {}, log_row.columns,
+                                  g_opts);
     if (parsed != 0) return parsed == 1 ? 0 : 2;
     Actions act = actions_of(g_opts.rest);
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     int width = g_opts.width ? g_opts.width : 200, height = g_opts.height ? g_opts.height : 150;
     Window w = XCreateSimpleWindow(d, KPXRootWindow(d, s), 20, 20, unsigned(width), unsigned(height), 1,
                                    KPXBlackPixel(d, s), KPXWhitePixel(d, s));
-    kp_start_common(d, w);
+    kp_start_common(d, w, log_row);
     XStoreName(d, w, act.title.c_str());
     XSelectInput(d, w, ExposureMask | StructureNotifyMask);
     Atom wm_delete = XInternAtom(d, "WM_DELETE_WINDOW", False);

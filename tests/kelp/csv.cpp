@@ -1,6 +1,6 @@
 // The CSV logger: header handling on open, refusal that leaves a file as it
-// was, directories, open failures, row shapes, the one shutdown row, flushing
-// and the /proc/stat value source.
+// was, directories, open failures, row shapes, the one shutdown row and
+// flushing.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -179,7 +179,7 @@ TEST_F(CsvLogger, MakeParentDirsSaysWhichLevelFailedAndWhy) {
     Strings made;
     std::string reason;
     EXPECT_FALSE(kp_make_parent_dirs(kDir + "/plain_file/sub/x.csv", made, reason));
-    EXPECT_EQ(reason, "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST));
+    EXPECT_EQ(reason, "cannot make directory " + kDir + "/plain_file: Not a directory");
     EXPECT_TRUE(made.empty());
     const std::string too_long = kDir + "/m1/m2/" + std::string(300, 'n');
     EXPECT_FALSE(kp_make_parent_dirs(too_long + "/x.csv", made, reason));
@@ -200,7 +200,7 @@ TEST_F(CsvLogger, PathThatCannotBeOpenedGivesTheSystemsText) {
     } cases[] = {
         {kDir + "/a_dir.csv", is_a_dir},
         {kDir + "/plain_file/x.csv",
-         "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST)},
+         "cannot make directory " + kDir + "/plain_file: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -286,7 +286,7 @@ TEST_F(CsvLogger, TwoClosesWriteOneShutdownRowAndLaterSamplesNothing) {
     ASSERT_TRUE(g_logger.open(path_, "procslice", kColumns, err)) << err;
     {
         std::lock_guard<std::mutex> lock(g_log_mu);
-        g_logger.log(kp_log_values(), "sample");
+        g_logger.log({"5", "6", "7", "8"}, "sample");
     }
     kp_close_logger();
     kp_close_logger();
@@ -299,35 +299,4 @@ TEST_F(CsvLogger, TwoClosesWriteOneShutdownRowAndLaterSamplesNothing) {
     Strings lines = lines_of(slurp(path_));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(untimed(lines[2]), ",procslice,shutdown,,,,");
-}
-
-TEST(CsvLogValues, RawCountersOfTheFirstLineOrZeros) {
-    fs::create_directories(kDir);
-    struct Case {
-        const char* name;
-        const char* stat;  // null: no such file
-        Strings values;    // user, system, idle, iowait
-    } cases[] = {
-        {"missing file", nullptr, {"0", "0", "0", "0"}},
-        {"empty file", "", {"0", "0", "0", "0"}},
-        {"full line", "cpu  10 20 30 40 50 60 70 80 90 100\ncpu0 1 2 3 4 5\n", {"10", "30", "40", "50"}},
-        {"short line", "cpu 7 8\ncpu 1 2 3 4 5\n", {"7", "0", "0", "0"}},
-        {"largest counter", "cpu 18446744073709551615 0 1 2 3\n", {"18446744073709551615", "1", "2", "3"}},
-        {"no cpu line first", "intr 5 6 7 8 9\ncpu 1 2 3 4 5\n", {"0", "0", "0", "0"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string path = kDir + "/stat";
-        fs::remove(path);
-        if (c.stat) spit(path, c.stat);
-        EXPECT_EQ(kp_log_values_from(path.c_str()), c.values);
-    }
-}
-
-TEST(CsvLogValues, SystemCountersAreDecimalNumbersWhereProcStatExists) {
-    if (!fs::exists("/proc/stat")) GTEST_SKIP() << "no /proc/stat here: covered by the zero case";
-    Strings values = kp_log_values();
-    ASSERT_EQ(values.size(), 4u);
-    for (const std::string& v : values) EXPECT_TRUE(std::regex_match(v, std::regex("0|[1-9][0-9]*"))) << v;
-    EXPECT_NE(values[2], "0");  // idle time has accumulated on any running system
 }

@@ -67,13 +67,13 @@ TEST(EntryModel, ColoursComeFromTheActiveThemeAtConstruction) {
     ASSERT_NE(kp_theme_active_ref(), nullptr);
     GtkEntry e = make_entry();
     const KpTheme& t = *kp_theme_active_ref();
-    EXPECT_EQ(e.base_rgb, testsupport::srgb_of(t.bg));
-    EXPECT_EQ(e.disabled_bg_rgb, testsupport::srgb_of(t.surface));
-    EXPECT_EQ(e.focus_rgb, testsupport::srgb_of(t.accent));
-    EXPECT_EQ(e.select_rgb, testsupport::srgb_of(t.selection));
-    EXPECT_EQ(e.placeholder_rgb, testsupport::srgb_of(t.muted));
-    EXPECT_EQ(e.disabled_rgb, testsupport::srgb_of(t.muted));
-    EXPECT_EQ(e.caret_rgb, testsupport::srgb_of(t.fg));
+    EXPECT_EQ(e.base_rgb, kp_srgb(t.bg));
+    EXPECT_EQ(e.disabled_bg_rgb, kp_srgb(t.surface));
+    EXPECT_EQ(e.focus_rgb, kp_srgb(t.accent));
+    EXPECT_EQ(e.select_rgb, kp_srgb(t.selection));
+    EXPECT_EQ(e.placeholder_rgb, kp_srgb(t.muted));
+    EXPECT_EQ(e.disabled_rgb, kp_srgb(t.muted));
+    EXPECT_EQ(e.caret_rgb, kp_srgb(t.fg));
 }
 
 TEST(EntryModel, SetTextFiltersBytes) {

@@ -101,9 +101,9 @@ TEST(GraphModel, ColoursComeFromTheActiveThemeAtConstruction) {
     testsupport::ThemeScope nord("nord");
     ASSERT_NE(kp_theme_active_ref(), nullptr);
     XGraph g = make_graph();
-    EXPECT_EQ(g.plot_bg, testsupport::srgb_of(kp_theme_active_ref()->bg));
-    EXPECT_EQ(g.grid_color, testsupport::srgb_of(kp_theme_active_ref()->border));
-    EXPECT_EQ(g.axis_color, testsupport::srgb_of(kp_theme_active_ref()->muted));
+    EXPECT_EQ(g.plot_bg, kp_srgb(kp_theme_active_ref()->bg));
+    EXPECT_EQ(g.grid_color, kp_srgb(kp_theme_active_ref()->border));
+    EXPECT_EQ(g.axis_color, kp_srgb(kp_theme_active_ref()->muted));
 }
 
 TEST(GraphModel, ItemCountAndWidthFollowTheLongestSeriesAndTheView) {

@@ -68,9 +68,9 @@ TEST(ListViewModel, ColoursComeFromTheActiveThemeAtConstruction) {
     ASSERT_NE(kp_theme_active_ref(), nullptr);
     TListView l = make_list();
     const KpTheme& t = *kp_theme_active_ref();
-    EXPECT_EQ(l.fill_rgb, testsupport::srgb_of(t.bg));
-    EXPECT_EQ(l.grid_rgb, testsupport::srgb_of(t.border));
-    EXPECT_EQ(l.disabled_rgb, testsupport::srgb_of(t.muted));
+    EXPECT_EQ(l.fill_rgb, kp_srgb(t.bg));
+    EXPECT_EQ(l.grid_rgb, kp_srgb(t.border));
+    EXPECT_EQ(l.disabled_rgb, kp_srgb(t.muted));
     EXPECT_EQ(l.select_rgb, (Srgb{180, 205, 240})) << "not from the theme";
 }
 

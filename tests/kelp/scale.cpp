@@ -1,7 +1,9 @@
 // The scale: where it comes from and how lengths and font names follow it.
 #include <gtest/gtest.h>  // before the X headers, whose None clashes with it
 
+#include "font_names.h"
 #include "kelp/scale.h"
+#include "xformat/font_name.h"
 
 namespace {
 
@@ -64,6 +66,19 @@ TEST(Scale, LengthsRoundHalfAwayFromZeroAndStayVisible) {
     for (const auto& c : cases) {
         ScaleScope scope(c.scale);
         EXPECT_EQ(xf::scaled(c.in), c.out) << c.in << " at " << c.scale;
+    }
+}
+
+// The names the Windows layer reads a size from are those scaled, at the
+// size the layer reads.
+TEST(Scale, EveryNameWithASizeIsScaledAndNoOther) {
+    for (const testsupport::FontNameSize& c : testsupport::kFontNameSizes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xf::scaled_font_names(c.name, 1.0), std::vector<std::string>{c.name});
+        std::vector<std::string> names = xf::scaled_font_names(c.name, 2.0);
+        ASSERT_FALSE(names.empty());
+        if (c.pixel_size == 0) EXPECT_EQ(names, std::vector<std::string>{c.name});
+        else EXPECT_EQ(xformat::xlfd_pixel_size(names.front()), 2 * c.pixel_size) << names.front();
     }
 }
 

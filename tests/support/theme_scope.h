@@ -18,6 +18,4 @@ private:
     const KpTheme* saved_;
 };
 
-inline Srgb srgb_of(KpColor c) { return Srgb{c.r, c.g, c.b}; }
-
 }  // namespace testsupport

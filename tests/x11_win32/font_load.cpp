@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "font_names.h"
 #include "readback.h"
 #include "x11_win32.h"
 
@@ -71,6 +72,20 @@ TEST_F(FontTest, PixelSizeComesFromXlfdFieldSeven) {
         EXPECT_GE(height, px) << name << ": the character height is the pixel size";
         EXPECT_GT(height, previous) << name;
         previous = height;
+    }
+}
+
+// The sizes the toolkit scales are the sizes this layer gives.
+TEST_F(FontTest, EveryNameHasTheSizeTheToolkitReadsInIt) {
+    for (const testsupport::FontNameSize& c : testsupport::kFontNameSizes) {
+        SCOPED_TRACE(c.name);
+        std::string sized = "-misc-fixed-medium-r-normal--" + std::to_string(c.pixel_size ? c.pixel_size : 13) + "-*";
+        XFontStruct* a = load(c.name);
+        XFontStruct* b = load(sized.c_str());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->ascent, b->ascent);
+        EXPECT_EQ(a->descent, b->descent);
+        EXPECT_EQ(a->max_bounds.width, b->max_bounds.width);
     }
 }
 
