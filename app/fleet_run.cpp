@@ -17,7 +17,6 @@
 #include "app/run_state.h"
 #include "app/schedule.h"
 #include "app/view.h"
-#include "kelp/options.h"
 
 namespace {
 
