@@ -45,6 +45,7 @@ KpHttpFailure failure_of(DWORD error) {
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID: return KpHttpFailure::kUntrusted;
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return KpHttpFailure::kTls;  // Wine's answer to a self-signed one too
     case ERROR_WINHTTP_REDIRECT_FAILED: return KpHttpFailure::kBadRedirect;
     default: return KpHttpFailure::kOther;
     }

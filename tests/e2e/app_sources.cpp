@@ -232,6 +232,18 @@ TEST(AppSources, BadUrlsAreRefusedAndCredentialsNeverShow) {
         }
         std::string refused = refused_url();
         std::string with_secret = "http://admin:s3cr3t@" + refused.substr(7);
+        {
+            NodeExporter tls(stat_of({kBase}), true);
+            ASSERT_TRUE(tls.ready()) << b.name;
+            App untrusted(b, {"--source", "https://" + tls.name() + "/metrics"});
+            ASSERT_TRUE(untrusted.window()) << b.name;
+            // Wine's WinHTTP fails the handshake itself, before it would
+            // say why; either way no page of it is read.
+            std::string refusal = b.windows ? ": TLS handshake failed\n" : ": TLS certificate not trusted\n";
+            EXPECT_TRUE(untrusted.proc().wait_stderr("procslice: " + tls.name() + refusal, 10))
+                << b.name << ": " << untrusted.proc().err();
+            EXPECT_EQ(untrusted.out(), "") << b.name;
+        }
         App app(b, {"--source", with_secret});
         ASSERT_TRUE(app.window()) << b.name;
         std::string host = refused.substr(7, refused.find("/metrics") - 7);

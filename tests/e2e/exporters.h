@@ -42,19 +42,26 @@ inline Counters plus(const Counters& a, const Counters& b) {
 
 class NodeExporter {
 public:
-    explicit NodeExporter(const std::string& stat) {
+    // With `tls`, it serves https with a self-signed certificate of the
+    // tests' own (tests/e2e/tls), which no client trusts.
+    explicit NodeExporter(const std::string& stat, bool tls = false) {
         char dir[] = "/tmp/procslice-node-XXXXXX";
         dir_ = mkdtemp(dir) ? dir : "";
         mkdir((dir_ + "/proc").c_str(), 0755);
         mkdir((dir_ + "/sys").c_str(), 0755);
         write(stat);
         port_ = testsupport::free_port();
-        engine_ = std::make_unique<testsupport::Engine>(
-            std::vector<std::string>{"/usr/bin/prometheus-node-exporter", "--path.procfs=" + dir_ + "/proc",
-                                     "--path.sysfs=" + dir_ + "/sys", "--collector.disable-defaults",
-                                     "--collector.cpu", "--web.listen-address=127.0.0.1:" + std::to_string(port_)},
-            port_);
-        ready_ = wait_served(0, 20);
+        std::vector<std::string> command = {"/usr/bin/prometheus-node-exporter", "--path.procfs=" + dir_ + "/proc",
+                                            "--path.sysfs=" + dir_ + "/sys", "--collector.disable-defaults",
+                                            "--collector.cpu", "--web.listen-address=127.0.0.1:" + std::to_string(port_)};
+        if (tls) {
+            std::string certs = std::string(PROCSLICE_SOURCE_DIR) + "/tests/e2e/tls";
+            std::ofstream(dir_ + "/web.yml") << "tls_server_config:\n  cert_file: " << certs
+                                             << "/cert.pem\n  key_file: " << certs << "/key.pem\n";
+            command.push_back("--web.config.file=" + dir_ + "/web.yml");
+        }
+        engine_ = std::make_unique<testsupport::Engine>(command, port_);
+        ready_ = tls ? wait_listening(20) : wait_served(0, 20);
     }
     ~NodeExporter() {
         engine_.reset();
@@ -79,6 +86,14 @@ public:
         size_t at = page.find(key);
         if (at == std::string::npos || page.find("node_cpu_seconds_total") == std::string::npos) return -1;
         return std::atoi(page.c_str() + at + key.size()) - own_++;
+    }
+    // Waits until something listens on the port.
+    bool wait_listening(double timeout_s) {
+        double end = testsupport::now_seconds() + timeout_s;
+        while (testsupport::free_port_taken(port_) == false)
+            if (testsupport::now_seconds() > end) return false;
+            else usleep(50000);
+        return true;
     }
     // Waits until others have been served `count` pages.
     bool wait_served(int count, double timeout_s) {

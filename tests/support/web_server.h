@@ -17,6 +17,8 @@ namespace testsupport {
 
 // A loopback port nothing listens on at the moment of the call.
 int free_port();
+// Whether something accepts connections on that loopback port.
+bool free_port_taken(int port);
 
 // One reply: the raw HTTP response, or none at all (the connection is held
 // open and never answered).
