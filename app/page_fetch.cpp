@@ -12,13 +12,24 @@ namespace {
 // exporters send.
 const char kAccept[] = "application/openmetrics-text;version=1.0.0,text/plain;version=0.0.4;q=0.5,*/*;q=0.1";
 
+// node_exporter and windows_exporter run only the collectors a request
+// names: asked for the CPU alone, they send a page a tenth the size or
+// less. A URL with a query of its own is left as it is.
+KpUrl cpu_only(const KpUrl& url) {
+    if (url.path.find('?') != std::string::npos) return url;
+    KpUrl only = url;
+    only.path += "?collect%5B%5D=cpu";
+    only.text += "?collect%5B%5D=cpu";
+    return only;
+}
+
 }  // namespace
 
 PageReading read_exporter_page(KpHttpClient& client, const KpUrl& url, double timeout_s) {
     PageReading r;
     KpHttpLimits limits;
     limits.timeout_s = timeout_s;
-    KpHttpResponse response = client.get(url, kAccept, limits);
+    KpHttpResponse response = client.get(cpu_only(url), kAccept, limits);
     if (response.failure != KpHttpFailure::kNone) {
         r.error = kp_http_failure_text(response, limits);
         return r;

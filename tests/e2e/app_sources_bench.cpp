@@ -1,8 +1,10 @@
 // Benchmarks, not tests: what watching other machines costs. Reading a full
 // default node_exporter page of a 64-CPU machine (this machine's own page
 // with its CPU series replaced by 64 CPUs'), and the CPU time of procslice
-// tracking 10 such pages at 1 s beside procslice tracking this machine, in
-// the same run, each on an X server of its own. Only with PROCSLICE_BENCH=1;
+// tracking 10 sources of 64 CPUs at 1 s beside procslice tracking this
+// machine, in the same run, each on an X server of its own: 10 such full
+// pages (an exporter that sends every collector whatever it is asked), and
+// 10 real node_exporters, which send the CPU collector's page alone. Only with PROCSLICE_BENCH=1;
 // PROCSLICE_BENCH_SECONDS sets the span (30 s). Figures only, no assertions
 // about them.
 #include "exporters.h"
@@ -86,22 +88,29 @@ TEST(AppSourcesBench, TrackingTenSourcesBesideThisMachine) {
         servers.push_back(std::make_unique<PageServer>([&page](const std::string&) { return web_reply(200, page); }));
         args.insert(args.end(), {"--source", servers.back()->url()});
     }
-    Subject fleet("procslice, 10 sources of 64 CPUs at 1 s", procslice_builds()[0], args);
+    std::vector<Counters> cpus(64, Counters{123456, 10, 23456, 987654, 12, 3, 4, 5, 6, 0});
+    std::vector<std::unique_ptr<NodeExporter>> nodes;
+    std::vector<std::string> node_args;
+    for (int i = 0; i < 10; ++i) {
+        nodes.push_back(std::make_unique<NodeExporter>(stat_of(cpus)));
+        ASSERT_TRUE(nodes.back()->ready());
+        node_args.insert(node_args.end(), {"--source", nodes.back()->url()});
+    }
+    Subject fleet("procslice, 10 full pages of 64 CPUs at 1 s", procslice_builds()[0], args);
+    Subject real("procslice, 10 node_exporters of 64 CPUs at 1 s", procslice_builds()[0], node_args);
     Subject local("procslice, this machine at 1 s", procslice_builds()[0], {});
-    ASSERT_NE(fleet.find_window(kTitle, 20), 0u);
-    ASSERT_NE(local.find_window(kTitle, 20), 0u);
-    pause_reading({&fleet, &local}, 3);
-    fleet.mark();
-    local.mark();
+    for (Subject* s : {&fleet, &real, &local}) ASSERT_NE(s->find_window(kTitle, 20), 0u) << s->name();
+    pause_reading({&fleet, &real, &local}, 3);
+    for (Subject* s : {&fleet, &real, &local}) s->mark();
     int requests0 = 0;
     for (auto& s : servers) requests0 += s->requests();
-    pause_reading({&fleet, &local}, seconds);
+    pause_reading({&fleet, &real, &local}, seconds);
     int requests = -requests0;
     for (auto& s : servers) requests += s->requests();
-    std::printf("CPU over %.0f s (%d pages fetched by the fleet):\n", seconds, requests);
-    for (Subject* s : {&fleet, &local}) {
+    std::printf("CPU over %.0f s (%d full pages fetched):\n", seconds, requests);
+    for (Subject* s : {&fleet, &real, &local}) {
         CpuTime c = s->client(), x = s->server();
-        std::printf("  %-42s client %5.2f %% of a core, X server %5.2f %%  [%s, %s]\n", s->name().c_str(),
+        std::printf("  %-48s client %5.2f %% of a core, X server %5.2f %%  [%s, %s]\n", s->name().c_str(),
                     100 * c.seconds / seconds, 100 * x.seconds / seconds, cpu_basis(c).c_str(), cpu_basis(x).c_str());
     }
     std::fflush(stdout);
