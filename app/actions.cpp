@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cpu_source.h"
+#include "app/fleet_run.h"
 #include "app/frame_text.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
@@ -74,6 +75,11 @@ void record_frame(const double* pct, const char* bar) {
 void do_track() {
     reset_run_state();
     reset_view();
+    if (fleet_active()) {
+        fleet_start();
+        update_view();
+        return;
+    }
     CpuSample sample;
     std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
     if (read_cpu_sample(sample) != 0) {
@@ -109,10 +115,14 @@ bool do_live_step() {
     backwards = percpu_record(now.cpus) || backwards;
     std::memcpy(g_prev_cpu, now.total, sizeof g_prev_cpu);
     g_frame_warning = frame_warning(backwards, g_sample_schedule.lateness());
+    record_live_frame(delta);
+    return true;
+}
+
+void record_live_frame(const CpuCounters& delta) {
     Frame f = frame_of(delta);
     print_frame(f.pct, f.bar);
     record_frame(f.pct, f.bar);
-    return true;
 }
 
 void do_stop() {

@@ -22,5 +22,8 @@ void do_switch_view();
 // stopped; the caller then redraws.
 bool do_live_step();
 
+// A live frame from a counter delta: printed, recorded and drawn.
+void record_live_frame(const CpuCounters& delta);
+
 // Stores the five buttons' click callbacks.
 void bind_buttons();

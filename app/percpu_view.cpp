@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fleet_run.h"
 #include "app/frame_text.h"
 #include "app/layout.h"
 #include "app/percpu.h"
@@ -39,6 +40,9 @@ Srgb muted_colour() {
 const TListView::TListColumn kPerCpuColumns[] = {
     {"CPU", 70}, {"Busy", 70}, {"User", 70}, {"System", 70}, {"Other", 70}};
 
+// With more than one machine the rows and lines are the machines.
+bool per_host() { return fleet_size() > 1; }
+
 // What each view keeps of the table and graph while the other one is shown.
 struct ViewState {
     std::vector<TListView::TListColumn> columns;
@@ -54,6 +58,7 @@ int g_percpu_items_shown = 0;
 ViewState first_percpu_view() {
     ViewState v;
     for (const TListView::TListColumn& c : kPerCpuColumns) v.columns.push_back({c.title, xf::scaled(c.width)});
+    if (per_host()) v.columns[0].title = "Host";
     return v;
 }
 
@@ -69,7 +74,7 @@ void swap_view_state() {
     other = shown;
 }
 
-std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
+std::string cpu_name(int id) { return per_host() ? fleet_host_name(id) : "cpu" + std::to_string(id); }
 
 // The busiest few of the present CPUs, busiest first; equal ones in the
 // kernel's order.
@@ -111,9 +116,11 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
+const char* percpu_button_text() { return per_host() ? "Per host" : "Per CPU"; }
+
 void switch_percpu_view() {
     g_percpu_view = !g_percpu_view;
-    g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
+    g_percpu_button->text = g_percpu_view ? "Split" : percpu_button_text();
     swap_view_state();
 }
 
@@ -170,7 +177,10 @@ void fill_percpu_graph() {
         put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(g_cpu_colour_slots[ranked[k]]),
                    g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) put_series(used, std::to_string(others) + (others == 1 ? " more CPU" : " more CPUs"), muted_colour(), {}, true);
+    if (others > 0) {
+        const char* what = per_host() ? (others == 1 ? " more host" : " more hosts") : (others == 1 ? " more CPU" : " more CPUs");
+        put_series(used, std::to_string(others) + what, muted_colour(), {}, true);
+    }
     g_graph->series.resize(used);
     g_graph->follow_new_data(g_percpu_items_shown);
     g_percpu_items_shown = g_graph->item_count();

@@ -9,12 +9,13 @@
 # bitmap fonts (xfonts-base) for the test of text at every scale, on an Xvfb
 # of its own (the other tests' Xvfb has only its built-in fonts).
 set -euo pipefail
-run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
+run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils libcurl4-openssl-dev nlohmann-json3-dev"
 deb_pkgs="$run_pkgs build-essential debhelper"
 test_pkgs="$deb_pkgs lintian msitools wixl
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
-  desktop-file-utils zip unzip strace librsvg2-bin appstream xfonts-base"
+  desktop-file-utils zip unzip strace librsvg2-bin appstream xfonts-base
+  prometheus prometheus-node-exporter clang libclang-rt-14-dev"
 if [ "${1:-}" = list ]; then
   case "${2:-test}" in run) pkgs=$run_pkgs ;; deb) pkgs=$deb_pkgs ;; *) pkgs=$test_pkgs ;; esac
   printf '%s\n' $pkgs
