@@ -3,6 +3,7 @@
 // a program. On POSIX the arguments are UTF-8 already and a terminal ends a
 // program with signals, so there these change nothing.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,9 @@ void kp_release_own_console();
 // `on_stop` as SIGINT would, and the process then waits for the shutdown
 // that follows (the system would end it when the handler returns).
 void kp_route_console_stop(void (*on_stop)(int));
+
+// `text` on standard output in one write, after what stdio holds for it, so
+// that a terminal, a console, a pipe and a file each get it in one call. On
+// Windows each "\n" goes out as "\r\n", as the C runtime's text mode writes
+// it. False when not all of it was written.
+bool kp_write_stdout(const char* text, size_t size);

@@ -1,6 +1,9 @@
 #include "kelp/console.h"
 
 #include <csignal>
+#include <cstdio>
+
+#include <io.h>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -43,4 +46,21 @@ void kp_release_own_console() {
 void kp_route_console_stop(void (*on_stop)(int)) {
     g_console_stop = on_stop;
     SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+bool kp_write_stdout(const char* text, size_t size) {
+    std::fflush(stdout);
+    std::string lines;
+    lines.reserve(size + size / 8);
+    for (const char* c = text; c < text + size; ++c) {
+        if (*c == '\n') lines += '\r';
+        lines += *c;
+    }
+    HANDLE out = HANDLE(_get_osfhandle(_fileno(stdout)));
+    for (size_t at = 0; at < lines.size();) {
+        DWORD wrote = 0;
+        if (!WriteFile(out, lines.data() + at, DWORD(lines.size() - at), &wrote, nullptr) || wrote == 0) return false;
+        at += wrote;
+    }
+    return true;
 }
