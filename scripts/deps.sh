@@ -10,7 +10,7 @@ run_pkgs="cmake g++ make libx11-dev xvfb xauth x11-utils"
 test_pkgs="$run_pkgs
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
-  desktop-file-utils zip unzip"
+  desktop-file-utils zip unzip xosview"
 if [ "${1:-}" = list ]; then
   pkgs=$test_pkgs; [ "${2:-test}" = run ] && pkgs=$run_pkgs
   printf '%s\n' $pkgs
