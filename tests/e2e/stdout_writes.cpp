@@ -48,7 +48,9 @@ TEST(StdoutWrites, EachFrameIsOneWriteOfAllItsLines) {
         ASSERT_GE(live.size(), 2u) << b.name;
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(live[i].rfind("[", 0), 0u) << b.name << ": " << live[i];
-            EXPECT_EQ(count_of(live[i], "\n"), 10) << b.name << ": a live frame, bar and nine shares\n" << live[i];
+            int note = count_of(live[i], "\nnote: steal time ");
+            EXPECT_EQ(count_of(live[i], "\n"), 10 + note)
+                << b.name << ": a live frame, bar, nine shares and any steal note\n" << live[i];
         }
         std::vector<std::string> example = writes_from(app.proc(), "example: starting", b.windows);
         ASSERT_FALSE(example.empty()) << b.name;
