@@ -14,9 +14,7 @@ std::string share_text(double pct) {
 }
 
 // The frame is put together in one buffer and written at once: printf's
-// formatting of ten lines cost more than the rest of a sample, and the C
-// runtime of the Windows build sends a frame to a character device (a
-// console, NUL) a byte at a time.
+// formatting of ten lines cost more than the rest of a sample.
 void print_frame(const double* pct, const char* bar) {
     char buf[1024];
     KpText text(buf, sizeof buf);
@@ -25,7 +23,7 @@ void print_frame(const double* pct, const char* bar) {
         text.str("  ").str_left(SEGNM[s], 7).str(" ").str_right(share_text(pct[s]).c_str(), 6).str("\n");
     std::string note = steal_note(pct);
     if (!note.empty()) text.str(note.c_str()).str("\n");
-    kp_write_stdout(text.c_str(), text.size());
+    kp_print(text.c_str(), text.size());
 }
 
 std::string steal_note(const double* pct) {

@@ -1,9 +1,6 @@
 #include "kelp/console.h"
 
 #include <csignal>
-#include <cstdio>
-
-#include <io.h>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -43,24 +40,12 @@ void kp_release_own_console() {
     if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
 }
 
+// Windows has no SIGPIPE: a write to a closed pipe fails by itself.
+void kp_ignore_broken_pipe() {}
+
 void kp_route_console_stop(void (*on_stop)(int)) {
     g_console_stop = on_stop;
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-bool kp_write_stdout(const char* text, size_t size) {
-    std::fflush(stdout);
-    std::string lines;
-    lines.reserve(size + size / 8);
-    for (const char* c = text; c < text + size; ++c) {
-        if (*c == '\n') lines += '\r';
-        lines += *c;
-    }
-    HANDLE out = HANDLE(_get_osfhandle(_fileno(stdout)));
-    for (size_t at = 0; at < lines.size();) {
-        DWORD wrote = 0;
-        if (!WriteFile(out, lines.data() + at, DWORD(lines.size() - at), &wrote, nullptr) || wrote == 0) return false;
-        at += wrote;
-    }
-    return true;
-}
+void kp_keep_stdout_out_of_journal() {}
