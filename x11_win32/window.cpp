@@ -59,7 +59,11 @@ extern "C" Window XCreateSimpleWindow(Display* display, Window, int x, int y, un
 extern "C" int XDestroyWindow(Display*, Window w) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
-    if (!d) return 0;
+    if (!d || !d->is_window || d->destroyed) {
+        report_error(BadWindow, X_DestroyWindow, w);
+        return 1;
+    }
+    d->destroyed = true;
     if (d->hwnd) DestroyWindow(d->hwnd);
     for (HICON icon : {d->small_icon, d->big_icon})
         if (icon) DestroyIcon(icon);

@@ -209,14 +209,14 @@ private:
 }  // namespace
 
 TEST(AppCpuBench, TrackingBesideTheFloorAndXosview) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     std::vector<Tracker> all;
     for (const Rate& r : kRates) add_rate(all, r, as_is, "");
     measure(all, "on this machine's /proc/stat");
 }
 
 TEST(AppCpuBench, TrackingAFakeStatWhoseSharesMoveEveryFrame) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     if (!have_namespaces()) GTEST_SKIP() << "needs root for a mount namespace";
     MovingStat stat;
     FakeProcStat fake("cpu_bench");
@@ -229,7 +229,7 @@ TEST(AppCpuBench, TrackingAFakeStatWhoseSharesMoveEveryFrame) {
 // The per-CPU view (the Per CPU button) at 1 s beside xosview showing a
 // meter for every CPU.
 TEST(AppCpuBench, PerCpuViewBesideXosviewWithEveryCpu) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     std::vector<Tracker> all;
     all.push_back(reference("xosview every CPU at 1 s", 1, Meters::every_cpu));
     all.push_back(procslice("procslice per-CPU view at 1 s, plain", "", "1.0", procslice_builds()[0]));
@@ -243,7 +243,7 @@ TEST(AppCpuBench, PerCpuViewBesideXosviewWithEveryCpu) {
 // The pointer warped back and forth over one part of the window, 100 times a
 // second, on every program's server at once.
 TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     double seconds = bench_seconds(30);
     std::vector<Tracker> all;
     add_rate(all, kRates[0], as_is, "");
