@@ -38,6 +38,12 @@ struct DashCursor {
         index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
         left = (*list)[index % list->size()];
     }
+    // X carries whole pixels of a dash from one segment to the next: what
+    // is left of it is cut to an integer.
+    void drop_fraction() {
+        left = std::floor(left + 1e-9);
+        if (left <= 0) next();
+    }
     void advance(double length) {
         while (length >= left) {
             length -= left;
@@ -314,6 +320,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             at += piece;
             dash.advance(piece);
         }
+        dash.drop_fraction();
         if (i + 1 < segs.size() && (dash.on() || st.style == kLineDoubleDash))
             join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
     }
