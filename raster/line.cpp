@@ -180,9 +180,21 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
 }
 
 // A filled circle of diameter d about (x, y), as round caps and joins are.
+// A centre between half pixels (a dash's end) has no ties: the plain test.
 void disc(PointD c, double d, const Box& clip, Spans& out) {
     long long cx2 = std::llround(2 * c.x), cy2 = std::llround(2 * c.y), w = std::llround(d);
-    ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+    const double kExact = 1e-9;
+    if (std::fabs(2 * c.x - cx2) < kExact && std::fabs(2 * c.y - cy2) < kExact) {
+        ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+        return;
+    }
+    double r = d / 2;
+    int y0 = std::max(int(std::ceil(c.y - r)), clip.y0), y1 = std::min(int(std::floor(c.y + r)) + 1, clip.y1);
+    for (int y = y0; y < y1; ++y) {
+        double half = std::sqrt(std::max(0.0, r * r - (y - c.y) * (y - c.y)));
+        int x0 = std::max(int(std::floor(c.x - half)) + 1, clip.x0), x1 = std::min(int(std::ceil(c.x + half)), clip.x1);
+        if (x0 < x1) out.push_back(Span{y, x0, x1});
+    }
 }
 
 struct Segment {
@@ -303,6 +315,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     }
     DashCursor dash;
     dash.start(*st.dashes);
+    bool double_dash = st.style == kLineDoubleDash;
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
         double at = 0;
@@ -310,18 +323,20 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             double piece = std::min(dash.left, s.len - at);
             bool on = dash.on();
             Spans& to = on ? out.fg : out.bg;
-            if (on || st.style == kLineDoubleDash) {
-                body(s, at, at + piece, half, proj, proj, clip, to);
-                if (st.cap == kCapRound) {
-                    disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
+            if (on || double_dash) {
+                // Double dashes meet butt to butt: the caps are the line's own ends.
+                bool starts = !double_dash || (i == 0 && at == 0);
+                bool ends = !double_dash || (i + 1 == segs.size() && at + piece >= s.len);
+                body(s, at, at + piece, half, starts ? proj : 0, ends ? proj : 0, clip, to);
+                if (st.cap == kCapRound && starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
+                if (st.cap == kCapRound && ends)
                     disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
-                }
             }
             at += piece;
             dash.advance(piece);
         }
         dash.drop_fraction();
-        if (i + 1 < segs.size() && (dash.on() || st.style == kLineDoubleDash))
+        if (i + 1 < segs.size() && (dash.on() || double_dash))
             join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
     }
 }
