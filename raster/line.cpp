@@ -316,13 +316,18 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     DashCursor dash;
     dash.start(*st.dashes);
     bool double_dash = st.style == kLineDoubleDash;
+    // Double dashes: a segment's colours cover what the segments before it drew.
+    LineSpans seg;
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
+        LineSpans& into = double_dash ? seg : out;
+        seg.fg.clear();
+        seg.bg.clear();
         double at = 0;
         while (at < s.len) {
             double piece = std::min(dash.left, s.len - at);
             bool on = dash.on();
-            Spans& to = on ? out.fg : out.bg;
+            Spans& to = on ? into.fg : into.bg;
             if (on || double_dash) {
                 // Double dashes meet butt to butt: the caps are the line's own ends.
                 bool starts = !double_dash || (i == 0 && at == 0);
@@ -337,7 +342,13 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
         }
         dash.drop_fraction();
         if (i + 1 < segs.size() && (dash.on() || double_dash))
-            join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
+            join(s, segs[i + 1], half, st.join, clip, dash.on() ? into.fg : into.bg);
+        if (double_dash) {
+            if (!seg.bg.empty()) out.fg = subtract(std::move(out.fg), seg.bg);
+            if (!seg.fg.empty()) out.bg = subtract(std::move(out.bg), seg.fg);
+            out.fg.insert(out.fg.end(), seg.fg.begin(), seg.fg.end());
+            out.bg.insert(out.bg.end(), seg.bg.begin(), seg.bg.end());
+        }
     }
 }
 
