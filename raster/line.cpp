@@ -280,6 +280,14 @@ double end_reach(const Segment& s, bool at_start, double proj) {
     return proj + (at_start == backwards ? -kNudge : kNudge);
 }
 
+// Later pieces of double dashes cover earlier ones of the other colour.
+void cover(LineSpans& out, const LineSpans& piece) {
+    if (!piece.bg.empty()) out.fg = subtract(std::move(out.fg), piece.bg);
+    if (!piece.fg.empty()) out.bg = subtract(std::move(out.bg), piece.fg);
+    out.fg.insert(out.fg.end(), piece.fg.begin(), piece.fg.end());
+    out.bg.insert(out.bg.end(), piece.bg.begin(), piece.bg.end());
+}
+
 // The on (or, for double dashes, off) parts of a wide polyline.
 void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
@@ -318,6 +326,9 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     bool double_dash = st.style == kLineDoubleDash;
     // Double dashes: a segment's colours cover what the segments before it drew.
     LineSpans seg;
+    bool dash_before_end_on = true;
+    // The round start before the first dash, in its colour, under the dashes.
+    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
         LineSpans& into = double_dash ? seg : out;
@@ -333,21 +344,26 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
                 bool starts = !double_dash || (i == 0 && at == 0);
                 bool ends = !double_dash || (i + 1 == segs.size() && at + piece >= s.len);
                 body(s, at, at + piece, half, starts ? proj : 0, ends ? proj : 0, clip, to);
-                if (st.cap == kCapRound && starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
-                if (st.cap == kCapRound && ends)
+                if (st.cap == kCapRound && !double_dash) {
+                    disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
                     disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
+                }
             }
             at += piece;
+            dash_before_end_on = on;
             dash.advance(piece);
         }
         dash.drop_fraction();
         if (i + 1 < segs.size() && (dash.on() || double_dash))
             join(s, segs[i + 1], half, st.join, clip, dash.on() ? into.fg : into.bg);
-        if (double_dash) {
-            if (!seg.bg.empty()) out.fg = subtract(std::move(out.fg), seg.bg);
-            if (!seg.fg.empty()) out.bg = subtract(std::move(out.bg), seg.fg);
-            out.fg.insert(out.fg.end(), seg.fg.begin(), seg.fg.end());
-            out.bg.insert(out.bg.end(), seg.bg.begin(), seg.bg.end());
+        if (!double_dash) continue;
+        cover(out, seg);
+        // The round end after the last dash, in its colour, over the dashes beside it.
+        if (st.cap == kCapRound && i + 1 == segs.size()) {
+            seg.fg.clear();
+            seg.bg.clear();
+            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
+            cover(out, seg);
         }
     }
 }
