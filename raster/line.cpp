@@ -353,9 +353,12 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             dash_before_end_on = on;
             dash.advance(piece);
         }
+        // A join only where a dash goes on round the corner.
+        bool was_on = dash.on();
         dash.drop_fraction();
-        if (i + 1 < segs.size() && (dash.on() || double_dash))
-            join(s, segs[i + 1], half, st.join, clip, dash.on() ? into.fg : into.bg);
+        bool join_on = double_dash ? was_on || dash.on() : was_on && dash.on();
+        if (i + 1 < segs.size() && (join_on || double_dash))
+            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
         if (!double_dash) continue;
         cover(out, seg);
         // The round end after the last dash, in its colour, over the dashes beside it.
