@@ -353,10 +353,11 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             dash_before_end_on = on;
             dash.advance(piece);
         }
-        // A join only where a dash goes on round the corner.
+        // The join takes the dash the next segment starts with; an on-off
+        // line joins only where one dash goes on round the corner.
         bool was_on = dash.on();
         dash.drop_fraction();
-        bool join_on = double_dash ? was_on || dash.on() : was_on && dash.on();
+        bool join_on = dash.on() && (double_dash || was_on);
         if (i + 1 < segs.size() && (join_on || double_dash))
             join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
         if (!double_dash) continue;
