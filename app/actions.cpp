@@ -18,6 +18,7 @@
 #include "app/run_state.h"
 #include "app/schedule.h"
 #include "app/view.h"
+#include "kelp/console.h"
 
 const CpuCounters EXAMPLE_DELTAS[3] = {
     {100, 0, 50, 850, 0, 0, 0, 0, 0, 0},
@@ -80,8 +81,7 @@ void do_track() {
     CpuSample sample;
     std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
     if (read_cpu_sample(sample) != 0) {
-        std::printf("procslice: /proc/stat unreadable; nothing to graph\n");
-        std::fflush(stdout);
+        kp_printf("procslice: /proc/stat unreadable; nothing to graph\n");
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
@@ -100,8 +100,7 @@ bool do_live_step() {
     static CpuSample now;  // kept, so that its CPU lines keep their room from sample to sample
     std::fill(std::begin(now.total), std::end(now.total), std::uint64_t(0));
     if (read_cpu_sample(now) != 0) {
-        std::printf("procslice: lost /proc/stat; stopping\n");
-        std::fflush(stdout);
+        kp_printf("procslice: lost /proc/stat; stopping\n");
         g_tracking = false;
         set_label_text(g_status_label, "/proc/stat went away");
         refresh_view();
@@ -128,8 +127,7 @@ void do_stop() {
     if (!g_tracking) return;
     g_tracking = false;
     std::string text = "procslice: stopped after " + latest_shares_text(g_snap_index, g_pct);
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    kp_printf("%s\n", text.c_str());
     refresh_view();
     set_bar_label();
     set_note_label();
@@ -142,8 +140,7 @@ void do_show_example() {
     g_tracking = false;
     g_live = false;
     reset_run_state();
-    std::printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
-    std::fflush(stdout);
+    kp_printf("example: starting synthetic share sequence (3 frames, interval 1.0s)\n");
     double steal_peak = 0.0;
     for (const CpuCounters& delta : EXAMPLE_DELTAS) {
         Frame f = frame_of(delta);
@@ -151,8 +148,7 @@ void do_show_example() {
         print_frame(f.pct, f.bar);
         record_frame(f.pct, f.bar);
     }
-    std::printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
-    std::fflush(stdout);
+    kp_printf("example: ok (3 frames, steal peak %.1f%%)\n", steal_peak);
     set_label_text(g_status_label, "example data (3 frames, steal peak 15.0%)");
     update_view();
 }
@@ -166,15 +162,14 @@ void do_selftest() {
     }
     if (!ok) {
         std::fprintf(stderr, "procslice: cannot read /proc/stat\n");
-        std::fflush(stdout);
+        std::fflush(stderr);
         set_label_text(g_status_label, "selftest: FAIL (see stdout)");
     } else {
         CpuCounters delta{};
         cpu_delta(first, second, delta);
         Frame f = frame_of(delta);
         print_frame(f.pct, f.bar);
-        std::printf("selftest: ok (one stacked-bar frame drawn)\n");
-        std::fflush(stdout);
+        kp_printf("selftest: ok (one stacked-bar frame drawn)\n");
         set_label_text(g_status_label, with_source("selftest: PASS").c_str());
     }
     draw_all();

@@ -1,7 +1,9 @@
 #include "app/cpu_source.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
+
+#include "kelp/fileio.h"
 
 namespace {
 
@@ -26,10 +28,11 @@ int read_system_total(std::uint64_t* out) {
     return 0;
 }
 
+// Without waiting: a FIFO at the path opens at once, to be found unreadable.
 bool file_opens(const char* path) {
-    std::FILE* f = std::fopen(path, "r");
-    if (f) std::fclose(f);
-    return f != nullptr;
+    KpFile file;
+    std::string reason;
+    return file.open_read(path, reason);
 }
 
 bool proc_stat_opens() { return file_opens("/proc/stat"); }

@@ -1,9 +1,9 @@
 #include "app/frame_text.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "app/sampling.h"
+#include "kelp/console.h"
 #include "kelp/decimal.h"
 
 std::string share_text(double pct) {
@@ -23,8 +23,7 @@ void print_frame(const double* pct, const char* bar) {
         text.str("  ").str_left(SEGNM[s], 7).str(" ").str_right(share_text(pct[s]).c_str(), 6).str("\n");
     std::string note = steal_note(pct);
     if (!note.empty()) text.str(note.c_str()).str("\n");
-    std::fwrite(text.c_str(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    kp_print(text.c_str(), text.size());
 }
 
 std::string steal_note(const double* pct) {

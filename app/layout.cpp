@@ -102,7 +102,7 @@ Rect layout_place(const LayoutRow& row, Size window) {
     int grow_y = std::max(window.height, least.height) - design.height;
     int left = edge(row.x, row.fit.left, grow_x), right = edge(row.x + row.w, row.fit.right, grow_x);
     int top = edge(row.y, row.fit.top, grow_y), bottom = edge(row.y + row.h, row.fit.bottom, grow_y);
-    return {left, top, right - left, bottom - top};
+    return {left, top, right, bottom};
 }
 
 namespace {
@@ -112,17 +112,17 @@ KpWidget* widget_of(const LayoutRow& row) {
 }
 
 void move_widget(KpWidget* w, const Rect& r) {
-    w->x1 = r.x;
-    w->y1 = r.y;
-    w->x2 = r.x + r.w;
-    w->y2 = r.y + r.h;
+    w->x1 = r.x1;
+    w->y1 = r.y1;
+    w->x2 = r.x2;
+    w->y2 = r.y2;
 }
 
 }  // namespace
 
 Rect widget_rect(const LayoutRow& row) {
     const KpWidget* w = widget_of(row);
-    return w ? Rect{w->x1, w->y1, w->x2 - w->x1, w->y2 - w->y1} : Rect{row.x, row.y, row.w, row.h};
+    return w ? Rect{w->x1, w->y1, w->x2, w->y2} : Rect::sized(row.x, row.y, row.w, row.h);
 }
 
 bool relayout(Size window) {
@@ -166,7 +166,7 @@ void register_styles(SStyle_Manager& m) {
 template <typename W>
 W* make(int screen, const LayoutRow& row) {
     Rect r = layout_place(row, g_layout_size);
-    return new W(g_display, screen, g_window, g_gc, g_styles, r.x, r.y, r.w, r.h);
+    return new W(g_display, screen, g_window, g_gc, g_styles, r.x1, r.y1, r.width(), r.height());
 }
 
 GtkLabel* make_label(int screen, const LayoutRow& row) {

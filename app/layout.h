@@ -13,6 +13,7 @@
 #include "kelp/entry.h"
 #include "kelp/listview.h"
 #include "kelp/graph.h"
+#include "kelp/rect.h"
 
 extern Display* g_display;
 extern Window g_window;
@@ -56,9 +57,6 @@ struct LayoutRow {
 // The fourteen widgets in creation order, which is also their drawing order.
 extern const LayoutRow kLayout[14];
 
-struct Rect {
-    int x, y, w, h;
-};
 struct Size {
     int width, height;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,25 @@ void run_event_loop(Atom wm_delete) {
     }
 }
 
+// As X programs say it: the display that was tried, or that none was named
+// (Xlib takes an empty DISPLAY as none too).
+void report_no_display() {
+    const char* name = std::getenv("DISPLAY");
+    if (name && *name)
+        std::fprintf(stderr, "procslice: cannot open display \"%s\"\n", name);
+    else
+        std::fprintf(stderr, "procslice: cannot open display: DISPLAY is not set\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A frame goes out as one write whatever standard output is: a terminal
+    // would take it line by line and a Windows console byte by byte. Every
+    // print flushes itself.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
+    kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
     const KpLogRow& log_row = cpu_log_row();
@@ -128,10 +144,11 @@ int main(int argc, char** argv) {
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
     g_theme = g_opts.theme;
+    kp_keep_stdout_out_of_journal();
 
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
-        std::fprintf(stderr, "procslice: cannot open display\n");
+        report_no_display();
         return 1;
     }
     kp_init_scale(g_display);

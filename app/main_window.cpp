@@ -31,7 +31,7 @@ void set_text(const char* property, const char* type, const std::string& text) {
 // Each size as its width, its height and its ARGB pixels, one after another.
 std::vector<long> icon_property() {
     std::vector<long> values;
-    for (int size : kKpIconSizes) {
+    for (int size : kKpWindowIconSizes) {
         values.push_back(size);
         values.push_back(size);
         for (std::uint32_t argb : kp_icon_argb(size)) values.push_back(long(argb));
@@ -86,7 +86,7 @@ void follow_window_size(const XConfigureEvent& ev) {
     Size size{ev.width, ev.height};
     while (XCheckTypedEvent(g_display, ConfigureNotify, &later))
         size = {later.xconfigure.width, later.xconfigure.height};
-    note_window_size(size.width, size.height);
+    xf::note_window_size(size.width, size.height);
     relayout(size);
     draw_all();  // the whole window when its size or the widgets' places changed
 }

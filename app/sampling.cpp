@@ -25,7 +25,12 @@ const CpuCounter kShareCounter[kShareCount] = {kUserCounter,    kNiceCounter,  k
 const Share kBarShares[] = {kUserShare, kNiceShare,    kSystemShare, kIowaitShare,
                             kIrqShare,  kSoftirqShare, kStealShare,  kIdleShare};
 constexpr int kTotalCounters = kStealCounter + 1;  // user through steal
-constexpr size_t kReadChunk = 4096;  // the aggregate and the CPU lines of up to about 60 CPUs
+constexpr size_t kFirstRead = 4096;  // the aggregate and the CPU lines of up to about 60 CPUs
+// The most of the file a sample reads. The largest machines Linux runs on
+// have 8192 CPUs (NR_CPUS at its top); a CPU line is at most "cpu8191" and
+// ten counters of 20 digits, 218 bytes, so the lines wanted take at most
+// 1.8 MB. A file that has not given them by 2 MiB is no /proc/stat.
+constexpr size_t kMostRead = 2u << 20;
 
 // The decimal counter at p, as strtoull reads it (one past 64 bits is the
 // largest value); p moves past its digits. A sample reads ten of them per
@@ -124,39 +129,52 @@ std::vector<char>& read_buffer() {
     return text;
 }
 
-// Reads the file from its start, a chunk at a time, until the lines wanted
-// are in; `cpus` null for the aggregate line alone.
+// Reads the file from its start, each read as long as all before it (the
+// kernel makes a /proc file's text anew for every read), until the lines
+// wanted are in, and at most kMostRead bytes; `cpus` null for the aggregate
+// line alone. Each byte is looked at for its line end once.
 int read_counters(const KpFile& file, std::uint64_t* total, std::vector<CpuLine>* cpus) {
     if (cpus) cpus->clear();
     std::vector<char>& text = read_buffer();
     LineScan scan;
-    size_t filled = 0, next = 0;
+    size_t filled = 0, next = 0, scanned = 0;
     for (bool at_end = false; !scan.done && !at_end;) {
-        if (text.size() < filled + kReadChunk + 1) text.resize(filled + kReadChunk + 1);
-        size_t got = file.read_at((long long)filled, text.data() + filled, kReadChunk);
+        if (filled == kMostRead) return -1;
+        size_t want = std::min(std::max(kFirstRead, filled), kMostRead - filled);
+        if (text.size() < filled + want + 1) text.resize(filled + want + 1);
+        size_t got = file.read_at((long long)filled, text.data() + filled, want);
         filled += got;
         text[filled] = '\0';
-        at_end = got < kReadChunk;
+        at_end = got < want;
         while (!scan.done && next < filled) {
             const char* line = text.data() + next;
-            const char* feed = static_cast<const char*>(std::memchr(line, '\n', filled - next));
+            const char* feed = static_cast<const char*>(std::memchr(text.data() + scanned, '\n', filled - scanned));
             size_t len = feed ? size_t(feed - line) : filled - next;
             if (!feed && !at_end) {  // the line goes on past what was read
+                scanned = filled;
                 scan.done = scan.seen_aggregate && past_cpu_lines(line, len);
                 break;
             }
             take_line(line, total, cpus, scan);
             next += len + 1;
+            scanned = next;
         }
     }
     return scan.result;
 }
 
+// Only a regular file is read: a FIFO or a device (/dev/zero) is unreadable.
+bool open_regular(KpFile& file, const char* path) {
+    std::string reason;
+    if (file.open_read(path, reason) && file.is_regular()) return true;
+    file.close(reason);
+    return false;
+}
+
 int read_counters_from(const char* path, std::uint64_t* total, std::vector<CpuLine>* cpus) {
     if (cpus) cpus->clear();
     KpFile file;
-    std::string reason;
-    return file.open_read(path, reason) ? read_counters(file, total, cpus) : -1;
+    return open_regular(file, path) ? read_counters(file, total, cpus) : -1;
 }
 
 // /proc/stat stays open, and each sample reads it again from its start: the
@@ -167,7 +185,7 @@ int read_proc_stat(std::uint64_t* total, std::vector<CpuLine>* cpus) {
     static KpFile file;
     std::string reason;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!file.is_open() && !file.open_read("/proc/stat", reason)) break;
+        if (!file.is_open() && !open_regular(file, "/proc/stat")) break;
         if (read_counters(file, total, cpus) == 0) return 0;
         file.close(reason);
     }

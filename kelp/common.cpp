@@ -14,6 +14,7 @@
 #include "kelp/csv_logger.h"
 #include "kelp/options.h"
 #include "kelp/png.h"
+#include "kelp/quote.h"
 #include "kelp/wakeup.h"
 
 namespace {
@@ -40,7 +41,7 @@ extern "C" void on_stop_signal(int) {
 void open_log_or_exit(const KpLogRow& row) {
     std::string err;
     if (!g_logger.open(g_opts.log_path, row.app, row.columns, err)) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         std::exit(2);
     }
     std::atexit(kp_close_logger);
@@ -84,7 +85,7 @@ void screenshot_not_taken() {
     int expected = kShotPending;
     if (g_shot_state.compare_exchange_strong(expected, kShotAbandoned)) {
         std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
-                     g_opts.screenshot_path.c_str());
+                     kp_quoted(g_opts.screenshot_path).c_str());
         end_process(1);
     }
     wait_for_the_end();  // the background thread ends the process once it is written
@@ -98,11 +99,11 @@ void screenshot_not_taken() {
     bool ok = kp_screenshot_window(display, window, 0, 0, g_opts.screenshot_path, err);
     XUnlockDisplay(display);
     if (!ok) {
-        std::fprintf(stderr, "error: %s\n", err.c_str());
+        std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         end_process(1);
     }
     if (g_opts.verbosity >= 0)
-        std::fprintf(stderr, "screenshot written to %s\n", g_opts.screenshot_path.c_str());
+        std::fprintf(stderr, "screenshot written to %s\n", kp_quoted(g_opts.screenshot_path).c_str());
     end_process(0);
 }
 

@@ -40,7 +40,12 @@ void kp_release_own_console() {
     if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
 }
 
+// Windows has no SIGPIPE: a write to a closed pipe fails by itself.
+void kp_ignore_broken_pipe() {}
+
 void kp_route_console_stop(void (*on_stop)(int)) {
     g_console_stop = on_stop;
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
+
+void kp_keep_stdout_out_of_journal() {}

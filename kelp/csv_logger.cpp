@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "kelp/quote.h"
+
 KpCsvLogger g_logger;
 std::mutex g_log_mu;
 
@@ -29,21 +31,6 @@ bool ends_in_line_feed(const KpFile& file) {
     return size <= 0 || (file.read_at(size - 1, &last, 1) == 1 && last == '\n');
 }
 
-// The line as it can be quoted on a terminal: control bytes as \xHH.
-std::string quoted(const std::string& line) {
-    std::string q;
-    for (unsigned char c : line) {
-        if (c >= 0x20 && c != 0x7f) {
-            q += char(c);
-            continue;
-        }
-        char hex[5];
-        std::snprintf(hex, sizeof hex, "\\x%02x", c);
-        q += hex;
-    }
-    return q;
-}
-
 std::string utc_timestamp() {
     std::time_t now = std::time(nullptr);
     char buf[32];
@@ -67,10 +54,19 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     path = log_path;
     app = app_name;
     columns = value_columns;
+    if (!open_file(err)) return false;
+    closed = false;
+    failing_ = false;
+    if (!owed_.empty()) write_whole("");
+    return true;
+}
+
+bool KpCsvLogger::open_file(std::string& err) {
     std::vector<std::string> made;
     std::string reason;
     bool existed = kp_path_exists(path);
-    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
+    if (!kp_path_usable(path, reason) || !kp_link_safe(path, reason) ||
+        (!existed && !kp_make_parent_dirs(path, made, reason)) || !file.open_append(path, reason)) {
         kp_remove_dirs(made);
         err = "cannot open logging file " + path + ": " + reason;
         return false;
@@ -80,16 +76,31 @@ bool KpCsvLogger::open(const std::string& log_path, const std::string& app_name,
     bool has_header = file.is_regular() && read_first_line(file, first);
     if (has_header && first != header()) {
         file.close(reason);
-        err = "logging file " + path + " exists with different header '" + quoted(first) +
+        err = "logging file " + path + " exists with different header '" + kp_quoted(first) +
               "', expected '" + header() + "'; refusing to append/truncate";
         return false;
     }
-    closed = false;
-    failing_ = false;
-    if (!has_header) owed_ = header() + "\n";
-    else if (!ends_in_line_feed(file)) owed_ = "\n";
-    if (!owed_.empty()) write_whole("");
+    owed_ = !has_header ? header() + "\n" : ends_in_line_feed(file) ? "" : "\n";
     return true;
+}
+
+// A file removed or replaced while open (also by a directory, or with its
+// directory) is noticed before the next row: rows go on in a file started
+// anew at the path, or are skipped until one can be. One message says so.
+bool KpCsvLogger::at_path() {
+    if (file.is_open() && file.is_at(path)) return true;
+    bool noticed_now = file.is_open();
+    std::string reason, err;
+    file.close(reason);
+    bool reopened = open_file(err);
+    if (reopened) failing_ = false;
+    if (noticed_now) {
+        std::fprintf(stderr, "error: logging file %s was removed or replaced%s\n", kp_quoted(path).c_str(),
+                     reopened ? "; it is started anew"
+                              : (", and " + kp_quoted(err) + " (rows are skipped until it can be started anew)").c_str());
+        std::fflush(stderr);
+    }
+    return reopened;
 }
 
 void KpCsvLogger::report(const std::string& reason) {
@@ -97,7 +108,7 @@ void KpCsvLogger::report(const std::string& reason) {
     failing_ = true;
     std::fprintf(stderr,
                  "error: cannot write logging file %s: %s (rows are skipped until it takes them)\n",
-                 path.c_str(), reason.c_str());
+                 kp_quoted(path).c_str(), reason.c_str());
     std::fflush(stderr);
 }
 
@@ -124,7 +135,7 @@ void KpCsvLogger::write_whole(std::string bytes) {
 }
 
 void KpCsvLogger::log(const std::vector<std::string>& values, const char* event) {
-    if (!file.is_open()) return;
+    if (closed || !at_path()) return;
     std::string row = utc_timestamp() + "," + app + "," + event;
     for (size_t i = 0; i < columns.size(); ++i) {
         row += ",";
@@ -134,10 +145,10 @@ void KpCsvLogger::log(const std::vector<std::string>& values, const char* event)
 }
 
 void KpCsvLogger::shut_down() {
-    if (!file.is_open() || closed) return;
+    if (closed) return;
     log({}, "shutdown");
     std::string reason;
-    if (!file.close(reason)) report(reason);
+    if (file.is_open() && !file.close(reason)) report(reason);
     closed = true;
 }
 

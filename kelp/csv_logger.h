@@ -28,6 +28,9 @@ public:
               const std::vector<std::string>& columns, std::string& err);
     // One row, on disk when the call returns. Missing values stay empty,
     // extra ones are dropped. No-op while not open. The caller holds g_log_mu.
+    // A file removed or replaced meanwhile is started anew at the path
+    // (header first) where it can be, else the row is skipped; one message
+    // on stderr says so.
     // A row is written whole or not at all: when the file takes only part of
     // it (a full disk), the file is cut back to the last whole row, the
     // first such failure is reported on stderr, and later rows try again.
@@ -38,6 +41,9 @@ public:
     void shut_down();
 
 private:
+    // Opens `path` (making it and its directories) and checks its header.
+    bool open_file(std::string& err);
+    bool at_path();
     void write_whole(std::string bytes);
     void report(const std::string& reason);
     // Bytes the file is owed before the next row: the line end of an

@@ -1,5 +1,6 @@
 #include "kelp/decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +31,13 @@ std::uint64_t scaled_round(double a, std::uint64_t scale) {
 }  // namespace
 
 int kp_fixed(double v, int decimals, char* out) {
-    if (decimals < 0 || decimals > kMostDecimals || !(std::fabs(v) < kLargestExact))
-        return std::snprintf(out, kKpFixedSize, "%.*f", decimals, v);
+    if (decimals < 0 || decimals > kMostDecimals || !(std::fabs(v) < kLargestExact)) {
+        // snprintf tells the length the whole text would have; the caller
+        // gets what it holds.
+        int wanted = std::snprintf(out, kKpFixedSize, "%.*f", decimals, v);
+        if (wanted < 0) out[0] = '\0';
+        return wanted < 0 ? 0 : std::min(wanted, int(kKpFixedSize) - 1);
+    }
     std::uint64_t n = scaled_round(std::fabs(v), kScale[decimals]);
     char digits[24];  // least significant first
     int count = 0;

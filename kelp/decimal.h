@@ -4,13 +4,15 @@
 #pragma once
 #include <cstddef>
 
-// Room for any text kp_fixed writes, NUL included (DBL_MAX has 309 digits).
+// Room for kp_fixed's text of any value with up to 8 decimals, NUL included
+// (-DBL_MAX has 309 digits).
 constexpr size_t kKpFixedSize = 320;
 
 // `v` with `decimals` digits after the point, as printf's "%.*f" writes it:
 // the decimal nearest the double's own value, an exact half to the even
 // digit, a minus sign for any negative value (-0.0 too). Into `out` (at
-// least kKpFixedSize bytes) with its NUL; the length.
+// least kKpFixedSize bytes) with its NUL; the length written. A text longer
+// than the buffer (DBL_MAX with 9 or more decimals) is cut at its end.
 int kp_fixed(double v, int decimals, char* out);
 
 // Text built into a caller's buffer, cut off where the buffer ends; always

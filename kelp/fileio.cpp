@@ -38,6 +38,16 @@ bool KpFile::create(const std::string& path, std::string& reason) {
     return open_as(path, int(kp_sys::OpenMode::kCreateWrite), reason);
 }
 
+bool KpFile::create_new(const std::string& path, std::string& reason) {
+    return open_as(path, int(kp_sys::OpenMode::kCreateNew), reason);
+}
+
+bool KpFile::is_at(const std::string& path) const { return fd_ < 0 || kp_sys::names_file(fd_, path); }
+
+void KpFile::take_permissions(const std::string& path) {
+    if (fd_ >= 0) kp_sys::take_permissions(fd_, path);
+}
+
 bool KpFile::is_regular() const {
     long long size = 0;
     bool regular = false;
@@ -95,13 +105,57 @@ bool KpFile::close(std::string& reason) {
     return ok;
 }
 
-bool kp_path_exists(const std::string& path) { return kp_sys::path_exists(path); }
+bool kp_path_usable(const std::string& path, std::string& reason) {
+    reason = kp_sys::name_refusal(path);
+    return reason.empty();
+}
 
-bool kp_remove_file(const std::string& path, std::string& reason) {
-    if (kp_sys::remove_file(path)) return true;
-    reason = system_reason();
+bool kp_link_safe(const std::string& path, std::string& reason) {
+    reason = kp_sys::link_refusal(path);
+    return reason.empty();
+}
+
+namespace {
+
+bool write_and_close(KpFile& file, const void* data, size_t n, std::string& reason) {
+    bool written = file.write_all(data, n, reason);
+    std::string close_reason;
+    if (!file.close(close_reason) && written) {
+        reason = close_reason;
+        return false;
+    }
+    return written;
+}
+
+// A name beside `path` that nothing has yet, opened.
+bool create_beside(const std::string& path, KpFile& file, std::string& temp, std::string& reason) {
+    const int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        temp = path + ".part" + std::to_string(i);
+        if (file.create_new(temp, reason)) return true;
+        if (errno != EEXIST) return false;
+    }
     return false;
 }
+
+}  // namespace
+
+bool kp_write_file_whole(const std::string& path, const void* data, size_t n, std::string& reason) {
+    KpFile file;
+    if (kp_sys::is_special(path)) return file.create(path, reason) && write_and_close(file, data, n, reason);
+    std::string temp;
+    if (!create_beside(path, file, temp, reason)) return false;
+    file.take_permissions(path);
+    bool ok = write_and_close(file, data, n, reason);
+    if (ok && !kp_sys::rename_over(temp, path)) {
+        reason = system_reason();
+        ok = false;
+    }
+    if (!ok) kp_sys::remove_file(temp);
+    return ok;
+}
+
+bool kp_path_exists(const std::string& path) { return kp_sys::path_exists(path); }
 
 // Only "/" separates levels; "." and empty levels are skipped.
 bool kp_make_parent_dirs(const std::string& path, std::vector<std::string>& made,
@@ -113,6 +167,9 @@ bool kp_make_parent_dirs(const std::string& path, std::vector<std::string>& made
         std::string dir = path.substr(0, end);
         if (dir.back() == '/' || dir == "." || kp_sys::is_directory(dir)) continue;
         if (!kp_sys::make_directory(dir)) {
+            // mkdir says "File exists" where a file stands in the way.
+            int made_errno = errno;
+            errno = made_errno == EEXIST && !kp_sys::is_directory(dir) ? ENOTDIR : made_errno;
             reason = "cannot make directory " + dir + ": " + system_reason();
             return false;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kelp/card.h"
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 
 namespace {
@@ -60,13 +61,6 @@ int TListView::column_left(size_t c) const {
 
 int TListView::row_top(int i) const { return y1 + header_height + i * row_height + 2; }
 
-std::pair<int, int> TListView::text_rows(int i) const {
-    SStyle text = draw_style(disabled_rgb);
-    if (!text.font) return {0, 0};
-    XRectangle ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
-    return {ink.y, ink.y + ink.height};
-}
-
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
 
 int TListView::row_pitch() const {
@@ -108,6 +102,49 @@ void TListView::draw() {
     // Last, so that the shadows of the items' cards do not cover it.
     XSetForeground(display, gc, box.border);
     xf::draw_outline_rect(display, window, gc, x1, y1, (x2 - x1) - 1, (y2 - y1) - 1, box.line_width);
+}
+
+// The selection fills a row under the headers' shadows: it is part of the
+// chrome.
+void TListView::draw_keys(DrawKeys& keys) const {
+    KeyHash chrome = chrome_keys();
+    chrome(view_mode)(selected)(first_visible)(header_height)(row_height)(fill_rgb)(select_rgb)(grid_rgb)(
+        disabled_rgb)(int(rows.size()));
+    for (const TListColumn& col : columns) chrome(col.title)(col.width);
+    keys.start(chrome.value(), 0);
+    size_t cell = 0;  // the cells' strings keep their room from one frame to the next
+    for (int i = 0; i < visible_rows() && size_t(first_visible + i) < rows.size(); ++i) {
+        const std::vector<std::string>& row = rows[size_t(first_visible + i)];
+        keys.rows.push_back(KeyHash()(row).value());
+        for (size_t c = 0; c < columns.size(); ++c, ++cell) {
+            if (cell == keys.cells.size()) keys.cells.emplace_back();
+            keys.cells[cell].assign(c < row.size() ? row[c] : std::string());
+        }
+    }
+    keys.cells.resize(cell);
+    if (view_mode != kReport) {
+        KeyHash content;
+        for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
+        keys.content = content.value();
+        keys.rows.clear();
+        keys.cells.clear();
+    }
+}
+
+Rect TListView::cell_change(int i, size_t c, const std::string& before, const std::string& now) const {
+    SStyle text = draw_style(disabled_rgb);
+    int avail = columns[c].width - 8;
+    if (avail <= 7 || !text.font) return Rect{};
+    int baseline = row_top(i) + (row_height + font_offset(text)) / 2;
+    Rect ink = xf::changed_ink(text, column_left(c) + 5, baseline, shorten_cell(text, before, avail),
+                               shorten_cell(text, now, avail));
+    return meet(ink, cell_box(i, c));
+}
+
+Rect TListView::cell_box(int i, size_t c) const {
+    Rect row = Rect::sized(x1 + 1, row_top(i), (x2 - x1) - 2, row_height + 1);
+    int left = std::max(column_left(c), row.x1), right = std::min(column_left(c) + columns[c].width, row.x2);
+    return Rect{left, row.y1, std::max(right, left), row.y2};
 }
 
 void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,

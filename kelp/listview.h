@@ -4,9 +4,9 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "kelp/rect.h"
 #include "kelp/theme_color.h"
 #include "kelp/widget.h"
 
@@ -36,6 +36,9 @@ public:
 
     void add_column(std::string title, int width);
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h). The rows have
+    // keys of their own, and their cells, only in the report mode.
+    void draw_keys(DrawKeys& keys) const;
     void draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
                      unsigned long grid_pixel);
     void keep_selection_visible();
@@ -49,12 +52,15 @@ public:
     int column_left(size_t c) const;
     // The top of visible row i in the report mode.
     int row_top(int i) const;
-    // The rows of pixels, bottom exclusive, where the texts of visible row i
-    // may put ink in the report mode; an empty range without a font.
-    std::pair<int, int> text_rows(int i) const;
     int icons_per_line() const;
     int row_pitch() const;  // of the current list or report mode
     int visible_rows() const;
+    // Where the cell of column c in visible row i lies in the report mode: a
+    // cell's text is cut to its column.
+    Rect cell_box(int i, size_t c) const;
+    // Where its pixels differ between a draw of the text `before` and one of
+    // `now` in it.
+    Rect cell_change(int i, size_t c, const std::string& before, const std::string& now) const;
 
 private:
     int row_at(int x, int y) const;

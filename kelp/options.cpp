@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "kelp/quote.h"
 #include "kelp/themes.h"
 
 KpOptions g_opts;
@@ -166,7 +167,7 @@ bool Parser::take_value(const char* arg, std::string& value) {
 
 int Parser::fail(const std::string& message) const {
     std::string usage = kp_options_usage(app_name_, app_options_text_, log_columns_);
-    std::fprintf(stderr, "error: %s\n%s", message.c_str(), usage.c_str());
+    std::fprintf(stderr, "error: %s\n%s", kp_quoted(message).c_str(), usage.c_str());
     std::fflush(stderr);
     return 2;
 }
@@ -177,7 +178,7 @@ int Parser::choose_theme(const char* name) {
         kp_theme_active_ref() = out_.theme;
         return kGoOn;
     }
-    std::fprintf(stderr, "error: unknown theme '%s'\n", name);
+    std::fprintf(stderr, "error: unknown theme '%s'\n", kp_quoted(name).c_str());
     print_theme_listing(stderr);
     return 2;
 }

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "kelp/fileio.h"
-#include "kelp/scene.h"
+#include "kelp/paint.h"
 
 namespace {
 
@@ -126,9 +126,9 @@ bool capture_rgb(Display* display, Window window, int width, int height, Bytes& 
 
 }  // namespace
 
-// The whole file in one write; a file that could not be written whole is
-// removed (a device such as /dev/full is left alone), as are the
-// directories made for it.
+// The whole file in one write, beside the path and then in its place, so
+// that a picture that was there is lost only to a whole new one; the
+// directories made for a file that could not be written are removed.
 bool kp_write_png_rgb(const std::string& path, int width, int height, const Bytes& rgb,
                       std::string& err) {
     if (width < 1 || height < 1 || rgb.size() < size_t(width) * size_t(height) * 3) {
@@ -139,21 +139,11 @@ bool kp_write_png_rgb(const std::string& path, int width, int height, const Byte
     std::vector<std::string> made;
     std::string reason;
     bool existed = kp_path_exists(path);
-    KpFile f;
-    if ((!existed && !kp_make_parent_dirs(path, made, reason)) || !f.create(path, reason)) {
-        kp_remove_dirs(made);
-        err = "cannot write screenshot " + path + ": " + reason;
-        return false;
-    }
-    bool regular = f.is_regular();
-    bool written = f.write_all(png.data(), png.size(), reason);
-    std::string close_reason;
-    bool closed = f.close(close_reason);
-    if (written && closed) return true;
-    err = "cannot write screenshot " + path + ": " + (written ? close_reason : reason);
-    std::string ignored;
-    if (regular) kp_remove_file(path, ignored);
+    if (kp_path_usable(path, reason) && (existed || kp_make_parent_dirs(path, made, reason)) &&
+        kp_write_file_whole(path, png.data(), png.size(), reason))
+        return true;
     kp_remove_dirs(made);
+    err = "cannot write screenshot " + path + ": " + reason;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kelp/design.h"
+#include "kelp/quote.h"
 #include "xformat/font_name.h"
 
 namespace xf {
@@ -59,7 +60,7 @@ double scale_from(const char* env_value, const char* resources, std::string& war
     if (env_value && *env_value) {
         double v = number_of(env_value);
         if (in_range(v)) return v;
-        warning = std::string("KELP_SCALE \"") + env_value + "\" ignored: a number from 0.5 to 4 is expected";
+        warning = "KELP_SCALE \"" + kp_quoted(env_value) + "\" ignored: a number from 0.5 to 4 is expected";
     }
     double from_dpi = xft_dpi(resources) / kBaseDpi;
     return in_range(from_dpi) ? from_dpi : 1.0;

@@ -265,6 +265,37 @@ TEST_F(ReadCpu, SampleHoldsTheAggregateAndEveryCpuLineInTheKernelsOrder) {
     }
 }
 
+// The read stops at 2 MiB: enough for the longest CPU lines (ten 20-digit
+// counters) of the largest machine Linux runs on, 8192 CPUs; a file that
+// has not given its lines by then (a first line of 3 MiB, 3 MiB of other
+// lines first) is unreadable.
+TEST_F(ReadCpu, TheReadIsBoundedAndHoldsTheLargestMachine) {
+    std::string counters;
+    for (int k = 0; k < kCpuCounterCount; ++k) counters += " 18446744073709551615";
+    std::string largest = "cpu " + counters + "\n";
+    for (int id = 0; id < 8192; ++id) largest += "cpu" + std::to_string(id) + counters + "\n";
+    const std::string huge_line = "cpu 1 2 3 4" + std::string(size_t(3) << 20, ' ') + "\n";
+    std::string lines_first;
+    while (lines_first.size() < (size_t(3) << 20)) lines_first += "softirq 1 2 3 4 5 6 7 8 9 10\n";
+    lines_first += "cpu 1 2 3 4\n";
+    struct Case {
+        const char* name;
+        const std::string& content;
+        int result;
+        size_t cpus;
+    } cases[] = {{"8192 CPUs of the longest lines", largest, 0, 8192},
+                 {"a first line of 3 MiB", huge_line, -1, 0},
+                 {"3 MiB of other lines first", lines_first, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CpuSample sample{};
+        EXPECT_EQ(read_cpu_sample_from(file(c.content), sample), c.result);
+        EXPECT_EQ(sample.cpus.size(), c.cpus);
+        CpuCounters aggregate{};
+        EXPECT_EQ(read_cpu_from(path_.c_str(), aggregate), c.result);
+    }
+}
+
 TEST_F(ReadCpu, SampleAggregateMatchesReadCpuAndCpuCountersStartAtZero) {
     const char* path = file("cpu  1 2 3 4 5 6 7 8 9 10\ncpu0 1 2 3 4 5\n");
     CpuCounters aggregate;

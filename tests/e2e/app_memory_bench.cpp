@@ -7,9 +7,12 @@
 // After a warm-up the resident set is read, then again after every block of
 // keys. Runs only with PROCSLICE_BENCH=1; PROCSLICE_BENCH_KEYS sets the
 // number of keys (default 36,000: an hour of typing at ten keys a second).
+// A second run reads a /proc/stat whose first line is 64 MiB long on every
+// Refresh: the reader's bound keeps the resident set where it was.
 // Prints figures and asserts nothing about them.
 #include "app_harness.h"
 #include "bench.h"
+#include "fake_procstat.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,5 +69,29 @@ TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
             std::fflush(stdout);
         }
         std::printf("%-7s %.0f s of input\n", b.name.c_str(), now_seconds() - started);
+    }
+}
+
+TEST(AppMemoryBench, ResidentSetOverAHugeStatLine) {
+    const char* on = std::getenv("PROCSLICE_BENCH");
+    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    const int refreshes = 50;
+    for (const Build& b : procslice_builds()) {
+        NamespacedApp run(b, std::string(size_t(64) << 20, '7'), "memory_bench");
+        ASSERT_TRUE(run.app && run.app->window()) << b.name;
+        App& app = *run.app;
+        ASSERT_TRUE(app.wait_count("unreadable", 1, 20)) << b.name;
+        const int pid = app.proc().pid();
+        const long settled = rss_kib(pid);
+        const double started = now_seconds();
+        for (int i = 0; i < refreshes; ++i) {
+            ASSERT_TRUE(app.click(kRefresh));
+            pause_s(0.1);
+        }
+        app.wait_count("unreadable", refreshes + 1, 20);
+        std::printf("%-7s %d reads of a 64 MiB line in %.1f s: %ld KiB, then %ld KiB (%+ld KiB)\n", b.name.c_str(),
+                    refreshes, now_seconds() - started, settled, rss_kib(pid), rss_kib(pid) - settled);
+        std::fflush(stdout);
     }
 }

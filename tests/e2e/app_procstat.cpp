@@ -1,9 +1,12 @@
-// /proc/stat unreadable at start, lost while tracking, and counters that go
-// backwards, without touching the machine's own /proc/stat.
+// /proc/stat unreadable at start, lost while tracking, counters that go
+// backwards, and a file that is no counter file, without touching the
+// machine's own /proc/stat.
+#include "common_e2e.h"
 #include "example_output.h"
 #include "fake_procstat.h"
 
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace apptest;
 
@@ -100,4 +103,41 @@ TEST(AppProcStat, StatusWhileWatchingLive) {
         EXPECT_EQ(watching, status_reference(b, "watching live...")) << b.name;
         EXPECT_EQ(stopped, status_reference(b, "stopped")) << b.name;
     }
+}
+
+// /proc/stat that is no counter file: a device, a FIFO without a writer, a
+// regular file whose first line is 64 MiB long. Each is found unreadable
+// at once, the log's rows go on, and the window closes on request.
+TEST(AppProcStat, ADeviceAFifoOrAHugeLineIsUnreadableAtOnceAndTheWindowStillCloses) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    StatFile huge(std::string(size_t(64) << 20, '7'));
+    std::string fifo = huge.dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string source;
+    } cases[] = {{"/dev/zero", "/dev/zero"}, {"a FIFO", fifo}, {"a 64 MiB line", huge.path}};
+    FOR_EACH_BUILD(b) {
+        FakeProcStat fake("procstat");
+        if (b.windows) ASSERT_TRUE(fake.prepare_wine_prefix());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(b.name + ": " + c.name);
+            std::string log = huge.dir + "/" + b.name + std::to_string(&c - cases) + ".csv";
+            {
+                App app(fake.in_namespace(b, c.source), {"--logging", log, "--interval", "0.3"});
+                ASSERT_TRUE(app.window());
+                EXPECT_TRUE(app.wait_count("unreadable", 1, 10));
+                EXPECT_TRUE(wait_for_lines(log, 4, 10)) << "the log's rows stopped";
+                ASSERT_TRUE(app.close_request());
+                Result r = app.finish(20);
+                EXPECT_FALSE(r.timed_out) << "the window did not close";
+                EXPECT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.out, "procslice: /proc/stat unreadable; nothing to graph\n");
+            }
+            EXPECT_TRUE(is_complete_log(file_lines(log), 2));
+            std::remove(log.c_str());
+            if (b.windows) fake.stop_wineserver();
+        }
+    }
+    std::remove(fifo.c_str());
 }

@@ -1,6 +1,7 @@
 // Start-up, window size and title, and the ways out: the real program of
 // both builds on this test program's own Xvfb.
 #include "app_harness.h"
+#include "shell.h"
 
 using namespace apptest;
 
@@ -87,13 +88,43 @@ TEST(AppStartup, CloseRequestEndsWithStatusZeroOtherMessagesDoNot) {
     }
 }
 
-TEST(AppStartup, LinuxWithoutADisplay) {
+TEST(AppStartup, LinuxWithoutADisplaySaysWhichOneItTried) {
     const Build linux_build = procslice_builds()[0];
-    const std::vector<Env> environments = {Env(1, "DISPLAY"), Env(1, "DISPLAY=:9999")};
-    for (const Env& env : environments) {
+    const std::pair<Env, std::string> cases[] = {
+        {{"DISPLAY"}, "procslice: cannot open display: DISPLAY is not set\n"},
+        {{"DISPLAY="}, "procslice: cannot open display: DISPLAY is not set\n"},
+        {{"DISPLAY=:9999"}, "procslice: cannot open display \":9999\"\n"},
+    };
+    for (const auto& [env, message] : cases) {
         Result r = run(linux_build, {}, env, 20);
         EXPECT_EQ(r.status, 1) << env[0];
-        EXPECT_EQ(r.err, "procslice: cannot open display\n") << env[0];
+        EXPECT_EQ(r.err, message) << env[0];
         EXPECT_EQ(r.out, "") << env[0];
+    }
+}
+
+// systemd names the stream it gives a launched program as JOURNAL_STREAM;
+// the shell started here puts the device and inode of one of its own
+// streams there and then becomes procslice, so fd 1 is the test's pipe.
+TEST(AppStartup, NoFramesWhenStandardOutputIsTheJournal) {
+    const Build linux_build = procslice_builds()[0];
+    struct Case {
+        const char* stream;  // whose device:inode JOURNAL_STREAM names
+        bool frames;
+    } cases[] = {
+        {"/proc/$$/fd/1", false},  // standard output itself: the journal
+        {"/proc/$$/fd/2", true},   // another stream: output was redirected
+        {"/dev/null", true},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("JOURNAL_STREAM=$(stat -L -c %d:%i ") + c.stream +
+                             ") exec \"$0\" --interval 0.1 --screenshot \"$1\"";
+        TempDir dir;
+        std::string shot = dir.path + "/shot.png";
+        Build shell{"linux", {"/bin/sh", "-c", script, linux_build.prefix[0]}, false};
+        Result r = run(shell, {shot}, {}, 30);
+        EXPECT_EQ(r.status, 0) << c.stream << "\n" << r.err;
+        EXPECT_EQ(r.err, "screenshot written to " + shot + "\n") << c.stream << ": standard error stays";
+        EXPECT_EQ(r.out.find("  idle ") != std::string::npos, c.frames) << c.stream << "\n" << r.out;
     }
 }

@@ -2,10 +2,12 @@
 // interval, the shutdown row at a normal close, appending across runs, the
 // refusal of an unusable file before any window is shown, and zeros where
 // there is no /proc/stat.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <regex>
 #include <thread>
+#include <unistd.h>
 
 #include "common_e2e.h"
 
@@ -72,6 +74,7 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
     const std::string after_nul = kLogHeader + std::string(1, '\0') + ",more\nold,row\n";
     write_file(dir_ + "/with_nul.csv", after_nul);
     fs::create_directories(dir_ + "/a_dir.csv");
+    fs::create_directories(dir_ + "/esc\x1b[2J.csv");
     struct Case {
         std::string path, message;  // message: the whole line, or its start up to the system's text
         bool exact;
@@ -82,6 +85,8 @@ TEST_P(Logging, UnusableLogFileEndsWithStatus2BeforeAnyWindowIsShown) {
              "'; refusing to append/truncate\n",
          true},
         {dir_ + "/a_dir.csv", "error: cannot open logging file " + dir_ + "/a_dir.csv: ", false},
+        // A terminal is shown the control bytes of a path, not told to obey them.
+        {dir_ + "/esc\x1b[2J.csv", "error: cannot open logging file " + dir_ + "/esc\\x1b[2J.csv: ", false},
         // The whole first line counts, also what follows a NUL byte.
         {dir_ + "/with_nul.csv",
          "error: logging file " + dir_ + "/with_nul.csv exists with different header '" + kLogHeader +
@@ -188,6 +193,116 @@ TEST_P(Logging, WithoutProcStatEverySampleCarriesZeros) {
     std::vector<std::string> lines = file_lines(log);
     EXPECT_TRUE(is_complete_log(lines, 3));
     for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(values_of(lines[i]), "0,0,0,0") << lines[i];
+}
+
+// The log removed, replaced by a directory, or gone with its directory
+// while the program runs: the next row notices it and says so once; the
+// rows, the shutdown row last, go to a file started anew at the path, and
+// while none can be made there the rows are skipped.
+TEST_P(Logging, ALogThatGoesAwayIsNoticedAndStartedAnew) {
+    struct Case {
+        const char* name;
+        void (*take_away)(const std::string& dir, const std::string& log);
+        bool blocked;  // a directory stands at the path until the test removes it
+    } cases[] = {
+        {"removed", [](const std::string&, const std::string& log) { fs::remove(log); }, false},
+        {"its directory removed", [](const std::string& dir, const std::string&) { fs::remove_all(dir); }, false},
+        {"replaced by a directory",
+         [](const std::string&, const std::string& log) {
+             fs::remove(log);
+             fs::create_directory(log);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = dir_ + "/" + std::to_string(&c - cases), log = dir + "/cpu.csv";
+        auto p = start({"--logging", log, "--interval", "0.2"});
+        ASSERT_NE(wait_window(), 0u) << p->err();
+        ASSERT_TRUE(wait_for_lines(log, 3, 30));
+        c.take_away(dir, log);
+        const std::string said = "error: logging file " + log + " was removed or replaced";
+        ASSERT_TRUE(p->wait_stderr(said, 10)) << p->err();
+        if (c.blocked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));  // rows skipped meanwhile
+            fs::remove(log);
+        }
+        EXPECT_TRUE(wait_for_lines(log, 3, 10)) << "no rows in a file started anew";
+        p->signal(SIGINT);
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        if (c.blocked) {
+            const std::string start = said + ", and cannot open logging file " + log + ": ",
+                              end = " (rows are skipped until it can be started anew)\n";
+            EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+            EXPECT_GT(r.err.size(), start.size() + end.size()) << "the system's reason is missing";
+            EXPECT_EQ(r.err.compare(r.err.size() - std::min(r.err.size(), end.size()), end.size(), end), 0) << r.err;
+        } else {
+            EXPECT_EQ(r.err, said + "; it is started anew\n");
+        }
+        EXPECT_TRUE(is_complete_log(file_lines(log), 2)) << read_file(log);
+    }
+}
+
+// Another user's link in a sticky, world-writable directory (/tmp) is not
+// followed, whatever the kernel's protected_symlinks says; one's own link
+// there is.
+TEST_P(Logging, AnotherUsersLinkInAStickySharedDirectoryIsNotFollowed) {
+    if (windows()) GTEST_SKIP() << "Windows has no sticky shared directories";
+    if (getuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+    const std::string shared = dir_ + "/shared", theirs = dir_ + "/theirs.csv", ours = dir_ + "/ours.csv";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    write_file(theirs, "another user's file\n");
+    struct Case {
+        const char* name;
+        uid_t owner;
+        std::string target;
+    } cases[] = {{"another user's link", 65534, theirs}, {"our own link", getuid(), ours}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string link = shared + "/" + std::to_string(&c - cases) + ".csv";
+        fs::create_symlink(fs::absolute(c.target), link);
+        ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
+        auto p = start({"--logging", link, "--interval", "60"});
+        if (c.target == theirs) {
+            Result r = p->finish(30);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, "error: cannot open logging file " + link +
+                                 ": a symbolic link of another user in a sticky, world-writable directory; not followed\n");
+            EXPECT_EQ(read_file(theirs), "another user's file\n");
+            continue;
+        }
+        ASSERT_TRUE(wait_for_lines(ours, 2, 30)) << p->err();
+        p->signal(SIGINT);
+        Result r = p->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(is_complete_log(file_lines(ours), 1));
+    }
+}
+
+// Windows opens a device for these names (with any extension, in any
+// directory) and drops a final dot or space: each is refused by name.
+TEST_P(Logging, WindowsDeviceNamesAndFinalDotsOrSpacesAreRefused) {
+    if (!windows()) GTEST_SKIP() << "names of Windows only";
+    const std::string device = "\" is a Windows device (CON, PRN, AUX, NUL, COM1-9, LPT1-9)\n",
+                      dropped = "\" ends in a dot or a space, which Windows drops\n";
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir_ + "/aux.csv", "the name \"aux.csv" + device}, {dir_ + "/COM1.csv", "the name \"COM1.csv" + device},
+        {"NUL", "the name \"NUL" + device},                  {dir_ + "/lpt9", "the name \"lpt9" + device},
+        {dir_ + "/x.csv.", "the name \"x.csv." + dropped},   {dir_ + "/x.csv ", "the name \"x.csv " + dropped},
+        {dir_ + "/sub./x.csv", "the name \"sub." + dropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Result r = start({"--logging", c.path})->finish(30);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "error: cannot open logging file " + c.path + ": " + c.reason);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0) << "a file was made";
 }
 
 COMMON_SUBJECTS_INSTANTIATE(Logging);

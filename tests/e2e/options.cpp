@@ -62,6 +62,13 @@ TEST(Options, EveryBuildAnswersAndRejectsAsStated) {
         {{"--render-mode", "fast"}, clean, 2, none,
          usage_error("invalid --render-mode 'fast" + kModeWant)},
         {{"--"}, clean, 2, none, usage_error("unknown option --")},
+        // Control bytes of the command line reach the terminal as \xHH, not as escapes.
+        {{"--theme", "\x1b[2Jx"}, clean, 2, none, theme_error("\\x1b[2Jx")},
+        {{"--fullscreen"}, {"KELP_THEME=\x1b]0;t\x07"}, 2, none, theme_error("\\x1b]0;t\\x07")},
+        {{"--render-mode", "\x1b[31mfast\x7f"}, clean, 2, none,
+         usage_error("invalid --render-mode '\\x1b[31mfast\\x7f" + kModeWant)},
+        {{"--geometry", "800x600\r"}, clean, 2, none, usage_error("invalid --geometry '800x600\\x0d" + kGeometryWant)},
+        {{"--x\x1b[8m"}, clean, 2, none, usage_error("unknown option --x\\x1b[8m")},
         {{"--fullscreen=1"}, clean, 2, none, usage_error("unknown option --fullscreen=1")},
         {{"--x", "--help"}, clean, 2, none, usage_error("unknown option --x")},
         {{"--help", "--x"}, clean, 0, kProcsliceUsage, none},

@@ -123,7 +123,7 @@ TEST_P(Screenshot, UnwritablePathEndsWithStatus1AndTheErrorEvenWhenQuiet) {
         Result r = start(args)->finish(30);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "error: cannot write screenshot " + png + ": cannot make directory " + dir_ +
-                             "/plain_file: " + std::strerror(EEXIST) + "\n");
+                             "/plain_file: Not a directory\n");
     }
 }
 
@@ -135,6 +135,63 @@ TEST_P(Screenshot, WithLoggingEveryOneSecondTheLogHoldsTheSamplesBeforeTheCaptur
     std::vector<std::string> lines = file_lines(log);
     EXPECT_TRUE(is_complete_log(lines, 2));
     EXPECT_EQ(lines.size(), 4u) << "samples at 0 s and 1 s, none at 2 s, then the shutdown row";
+}
+
+// The picture is written beside the path and put in its place: an old
+// picture's permissions stay; a link at the path is replaced by the
+// picture, and the file it named stays as it was.
+TEST_P(Screenshot, AnOldPictureKeepsItsPermissionsAndALinkIsNotWrittenThrough) {
+    if (!windows()) {
+        const std::string old_png = dir_ + "/old.png";
+        write_file(old_png, "an old picture");
+        fs::permissions(old_png, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        Result r = start({"--screenshot", old_png})->finish(30);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fs::status(old_png).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(read_file(old_png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "no new picture";
+        fs::remove(old_png);
+    }
+    const std::string other = dir_ + "/other.txt", png = dir_ + "/shot.png";
+    write_file(other, "someone else's file\n");
+    fs::create_symlink(fs::absolute(other), png);
+    Result r = start({"--screenshot", png})->finish(30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(other), "someone else's file\n");
+    EXPECT_FALSE(fs::is_symlink(png));
+    EXPECT_EQ(read_file(png).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << "no picture at the path";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "a part file stays";
+}
+
+// Windows opens a device for these names and drops a final dot or space:
+// nothing would be saved, so the screenshot fails by name.
+TEST_P(Screenshot, WindowsDeviceNamesAndFinalDotsOrSpacesFailWithStatus1) {
+    if (!windows()) GTEST_SKIP() << "names of Windows only";
+    struct Case {
+        std::string path, reason;
+    } cases[] = {
+        {dir_ + "/nul.png", "the name \"nul.png\" is a Windows device (CON, PRN, AUX, NUL, COM1-9, LPT1-9)"},
+        {dir_ + "/shot.png.", "the name \"shot.png.\" ends in a dot or a space, which Windows drops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Result r = start({"--screenshot", c.path})->finish(30);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "error: cannot write screenshot " + c.path + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0) << "a file was made";
+}
+
+// A value from the environment is repeated with its control bytes as \xHH,
+// so that the terminal obeys none of them.
+TEST_P(Screenshot, ControlBytesOfAnIgnoredScaleAreShownEscaped) {
+    if (GetParam().is_helper) GTEST_SKIP() << "the program's own start-up reads KELP_SCALE";
+    std::string png = dir_ + "/shot.png";
+    Env env = private_display_env();
+    env.push_back("KELP_SCALE=\x1b]0;owned\x07\x1b[2J");
+    Result r = run(GetParam().build, {"--screenshot", png}, env, 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: KELP_SCALE \"\\x1b]0;owned\\x07\\x1b[2J\" ignored: a number from 0.5 to 4 is expected\n"
+                     "screenshot written to " + png + "\n");
 }
 
 COMMON_SUBJECTS_INSTANTIATE(Screenshot);

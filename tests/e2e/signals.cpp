@@ -1,7 +1,8 @@
-// SIGINT and SIGTERM with the common services running: the program ends at
-// once with status 0 and the log ends with exactly one "shutdown" row, also
-// when the signal arrives in the middle of a row; without --logging and
-// --screenshot nothing is set up and Ctrl-C ends the program the default way.
+// SIGINT, SIGTERM and SIGHUP with the common services running: the program
+// ends at once with status 0 and the log ends with exactly one "shutdown"
+// row, also when the signal arrives in the middle of a row; without
+// --logging and --screenshot nothing is set up and Ctrl-C ends the program
+// the default way. A standard output that closes ends nothing.
 //
 // On the Windows build Wine turns a SIGINT sent to the program into a console
 // Ctrl-C event, which reaches the SIGINT handler. A SIGTERM sent from outside
@@ -52,11 +53,12 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
         const char* name;
         int signal;
         bool raised;  // by the program itself (helper only)
-    } cases[] = {{"SIGINT sent", SIGINT, false}, {"SIGTERM sent", SIGTERM, false},
-                 {"SIGTERM raised", SIGTERM, true}, {"SIGINT raised", SIGINT, true}};
+    } cases[] = {{"SIGINT sent", SIGINT, false},    {"SIGTERM sent", SIGTERM, false},
+                 {"SIGHUP sent", SIGHUP, false},    {"SIGTERM raised", SIGTERM, true},
+                 {"SIGINT raised", SIGINT, true}};
     for (const Case& c : cases) {
         if (c.raised && !GetParam().is_helper) continue;
-        if (windows() && c.signal == SIGTERM && !c.raised) continue;  // Wine ends the process itself
+        if (windows() && c.signal != SIGINT && !c.raised) continue;  // Wine ends the process itself
         SCOPED_TRACE(c.name);
         std::string log = dir_ + "/" + std::to_string(&c - cases) + ".csv";
         std::vector<std::string> args = {"--logging", log, "--interval", "60"};
@@ -139,6 +141,32 @@ TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(after_resume, before + 1) << "rows written at once after the stop";
     EXPECT_EQ(one_interval_later, after_resume + 1);
+    EXPECT_TRUE(is_complete_log(file_lines(log), 3));
+}
+
+// A reader of standard output that goes (`procslice | head -3`) ends
+// nothing: the first write that fails says so once, the frames stop, and
+// the window and the log go on until the program is ended.
+TEST_P(Signals, ClosedStandardOutputStopsTheFramesOnly) {
+    if (GetParam().is_helper) GTEST_SKIP() << "the helper prints no frames";
+    std::string log = dir_ + "/piped.csv";
+    Build piped = GetParam().build;
+    // pipefail: the status is the program's, not head's.
+    piped.prefix.insert(piped.prefix.begin(),
+                        {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | head -3 >/dev/null"});
+    std::vector<std::string> args = GetParam().args;
+    for (const char* a : {"--logging", log.c_str(), "--interval", "0.2"}) args.push_back(a);
+    Process p(piped, args, private_display_env());
+    ASSERT_NE(wait_window(), 0u) << p.err();
+    ASSERT_TRUE(p.wait_stderr("\n", 30)) << "no word about standard output";
+    size_t rows = file_lines(log).size();
+    EXPECT_TRUE(wait_for_lines(log, rows + 3, 10)) << "the log stopped";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // frames that find no reader
+    EXPECT_NE(wait_window(), 0u) << "the window went";
+    p.signal(SIGINT);
+    Result r = p.finish(30);
+    EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
+    EXPECT_EQ(r.err, "error: cannot write standard output: Broken pipe (no more frames are printed)\n");
     EXPECT_TRUE(is_complete_log(file_lines(log), 3));
 }
 

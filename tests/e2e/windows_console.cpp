@@ -84,4 +84,28 @@ TEST(WindowsConsole, TheEndOfTheSessionEndsLikeSigint) {
     std::remove(log.c_str());
 }
 
+// taskkill without /F asks the program's windows to close (WM_CLOSE): the
+// program ends as on a close from its window, with the shutdown row.
+TEST(WindowsConsole, TaskkillWithoutForceEndsWithTheShutdownRow) {
+    const Build* win = nullptr;
+    std::vector<Build> builds = procslice_builds();
+    for (const Build& b : builds)
+        if (b.windows) win = &b;
+    if (!win) GTEST_SKIP() << "no Windows build";
+    Env env = with_own_wine(*win, test_display());
+    std::string log = "/tmp/procslice-taskkill-" + std::to_string(getpid()) + ".csv";
+    std::remove(log.c_str());
+    Process program(*win, {"--logging", log, "--interval", "60"}, env);
+    for (double end = now_seconds() + 30; log_events(testsupport::read_file(log)).empty() && now_seconds() < end;) pause_s(0.1);
+    ASSERT_EQ(log_events(testsupport::read_file(log)), "sample ");
+    pause_s(0.5);  // the window is up
+    Result kill = run(Build{"taskkill", {"/usr/lib/wine/wine64", "taskkill", "/IM", "procslice.exe"}, false}, {}, env, 30);
+    EXPECT_EQ(kill.status, 0) << kill.out << kill.err;
+    Result r = program.finish(20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(log_events(testsupport::read_file(log)), "sample shutdown ");
+    std::remove(log.c_str());
+}
+
 }  // namespace

@@ -150,40 +150,38 @@ TEST_P(WriteFaults, FullDiskWhileLoggingKeepsWholeRowsAndGoesOnOnceThereIsRoom) 
         std::string message = "error: cannot write logging file " + log + ": ";
         EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
-        if (!windows()) {
-            EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-        }
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
         std::string after = read_file(log);
         EXPECT_EQ(after.compare(0, before.size(), before), 0) << "the old rows changed";
         EXPECT_TRUE(is_complete_log(file_lines(log), 1));
     }
 }
 
-// A file that could not be written whole is not left behind; a device is
-// written to but never removed.
+// A file that could not be written whole is not left behind, and a picture
+// that was there stays as it was; a device is written to but never removed.
 TEST_P(WriteFaults, ScreenshotOnAFullDiskEndsWithStatus1AndLeavesNoFile) {
     std::string disk = small_disk("disk");
     ASSERT_FALSE(disk.empty()) << "cannot mount a tmpfs";
-    write_file(disk + "/filler", std::string(3 * kPage, 'f'));
+    const std::string old_picture = disk + "/old.png", old_bytes(kPage / 2, 'p');
+    write_file(old_picture, old_bytes);
+    write_file(disk + "/filler", std::string(3 * kPage - kPage / 2, 'f'));
     std::string full_device = disk + "/full";
     ASSERT_EQ(mknod(full_device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << "no /dev/full of our own";
     struct Case {
         std::string path;
-        bool stays;  // the device
-    } cases[] = {{disk + "/shot.png", false}, {disk + "/new/shot.png", false}, {full_device, true}};
+        bool stays;  // the device, the old picture
+    } cases[] = {{disk + "/shot.png", false}, {disk + "/new/shot.png", false}, {full_device, true}, {old_picture, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Result r = launch({"--screenshot", c.path})->finish(60);
         EXPECT_EQ(r.status, 1) << r.err;
         std::string message = "error: cannot write screenshot " + c.path + ": ";
         EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
-        EXPECT_GT(r.err.size(), message.size() + 1) << "the system's reason is missing";
-        if (!windows()) {
-            EXPECT_EQ(r.err, message + "No space left on device\n");
-        }
-        EXPECT_EQ(r.err.find("screenshot written"), std::string::npos);
+        EXPECT_EQ(r.err, message + "No space left on device\n");
         EXPECT_EQ(fs::exists(c.path), c.stays);
     }
+    EXPECT_EQ(read_file(old_picture), old_bytes) << "the old picture changed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 3) << "a part file stays";
     EXPECT_TRUE(fs::is_character_file(full_device));
     EXPECT_FALSE(fs::exists(disk + "/new")) << "the directory made for the file stays";
 }

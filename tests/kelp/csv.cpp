@@ -179,7 +179,7 @@ TEST_F(CsvLogger, MakeParentDirsSaysWhichLevelFailedAndWhy) {
     Strings made;
     std::string reason;
     EXPECT_FALSE(kp_make_parent_dirs(kDir + "/plain_file/sub/x.csv", made, reason));
-    EXPECT_EQ(reason, "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST));
+    EXPECT_EQ(reason, "cannot make directory " + kDir + "/plain_file: Not a directory");
     EXPECT_TRUE(made.empty());
     const std::string too_long = kDir + "/m1/m2/" + std::string(300, 'n');
     EXPECT_FALSE(kp_make_parent_dirs(too_long + "/x.csv", made, reason));
@@ -200,7 +200,7 @@ TEST_F(CsvLogger, PathThatCannotBeOpenedGivesTheSystemsText) {
     } cases[] = {
         {kDir + "/a_dir.csv", is_a_dir},
         {kDir + "/plain_file/x.csv",
-         "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST)},
+         "cannot make directory " + kDir + "/plain_file: Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

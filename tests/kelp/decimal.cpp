@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -45,6 +47,30 @@ TEST(KpFixed, NotANumberInfinitiesAndOtherPrecisionsAreThoseOfPrintf) {
                           -std::numeric_limits<double>::infinity(), 1.23456789};
     for (double v : odd)
         for (int decimals : {0, 1, 4, 9}) EXPECT_EQ(fixed(v, decimals), printf_fixed(v, decimals)) << v;
+}
+
+// Around the buffer's end: the count returned is what the buffer holds,
+// also where printf's text would be longer and is cut.
+TEST(KpFixed, ReturnsTheBytesWrittenAroundTheBufferLimit) {
+    const int full = int(kKpFixedSize) - 1;
+    struct Case {
+        double v;
+        int decimals;
+        int length;
+    } cases[] = {
+        {DBL_MAX, 3, 313},     {-DBL_MAX, 3, 314},   {DBL_MAX, 8, 318},     {-DBL_MAX, 8, full},
+        {DBL_MAX, 9, full},    {-DBL_MAX, 9, full},  {DBL_MAX, 40, full},   {1e15, 9, 26},
+        {-1e-300, 30, 33},     {1.0, 317, full},     {1.0, 318, full},      {0.5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        char text[kKpFixedSize + 8];
+        std::fill(std::begin(text), std::end(text), '#');
+        int n = kp_fixed(c.v, c.decimals, text);
+        EXPECT_EQ(n, c.length) << c.v << " with " << c.decimals;
+        EXPECT_EQ(size_t(n), std::strlen(text)) << c.v << " with " << c.decimals;
+        EXPECT_EQ(std::string(text), printf_fixed(c.v, c.decimals).substr(0, size_t(full)));
+        EXPECT_EQ(text[kKpFixedSize], '#') << "written past the buffer";
+    }
 }
 
 // Every share a frame can show for small counts (a of b jiffies), their

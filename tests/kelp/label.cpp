@@ -260,16 +260,16 @@ TEST_F(LabelDrawTest, TheTextExtentHoldsEveryPixelTheDrawChanges) {
         l.sel_start = c.sel_start;
         l.sel_end = c.sel_end;
         l.draw();
-        XRectangle e = l.text_extent();
+        Rect e = l.text_extent();
         std::vector<uint32_t> p = canvas.all();
         int outside = 0, inked = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 160; ++x) {
                 if (p[size_t(y * 160 + x)] == 0) continue;
                 ++inked;
-                outside += x < e.x || x >= e.x + e.width || y < e.y || y >= e.y + e.height;
+                outside += x < e.x1 || x >= e.x2 || y < e.y1 || y >= e.y2;
             }
         EXPECT_EQ(outside, 0) << '"' << c.text << "\" align " << c.ax << ", " << c.ay;
-        EXPECT_EQ(inked == 0, e.width == 0) << '"' << c.text << '"';
+        EXPECT_EQ(inked == 0, e.width() == 0) << '"' << c.text << '"';
     }
 }

@@ -120,7 +120,7 @@ TEST_F(PngWriter, UnwritablePathIsReportedWithTheSystemsReason) {
     struct Case {
         std::string path, reason;
     } cases[] = {
-        {kDir + "/plain_file/x.png", "cannot make directory " + kDir + "/plain_file: " + std::strerror(EEXIST)},
+        {kDir + "/plain_file/x.png", "cannot make directory " + kDir + "/plain_file: Not a directory"},
         {kDir + "/a_dir.png", is_a_dir},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,11 @@
-// What each widget's drawing depends on, as hashes: a frame compares them
-// with the ones of the last drawing to find what changed.
+// What a frame must draw again: each widget's draw keys (what its drawing
+// depends on, as hashes) are compared with those of the last drawing, and
+// the widgets that changed give the boxes of the window to draw again.
 #pragma once
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "kelp/button.h"
@@ -11,6 +13,7 @@
 #include "kelp/graph.h"
 #include "kelp/label.h"
 #include "kelp/listview.h"
+#include "kelp/rect.h"
 
 // A multiplicative hash taking a 64-bit word at a time: the keys of every
 // widget are made again at every frame.
@@ -55,49 +58,78 @@ private:
     std::uint64_t h_ = 1469598103934665603ull;
 };
 
-struct PartBox {
-    int x1, y1, x2, y2;  // right and bottom exclusive
-};
-
-struct WidgetKeys {
+// What a widget's drawing depends on. Each widget fills them in its
+// draw_keys(), beside its draw(); the graph's marks and the label's ink are
+// measured by the damage, only when what places them changed.
+struct DrawKeys {
     // What the cards drawn under the widget depend on: a change redraws the
     // whole window, as the blend of every card over the ones before is kept.
     std::uint64_t chrome = 0;
     std::uint64_t content = 0;    // everything else the drawing shows
     std::vector<std::uint64_t> rows;  // a list's visible rows, one key each
-    std::vector<std::uint64_t> cells{};  // their cells, a key for each column, row after row
+    std::vector<std::string> cells{};  // their cells' texts, one for each column, row after row
     // A label's text apart from the rest of its content: while only the text
     // changes, only where the old and the new text put ink changes.
     std::uint64_t text = 0;
-    XRectangle text_box{};
+    GtkLabel::TextInk ink;  // where the text puts ink
     // A graph's series and the places of its items, apart from the rest of
     // its content: while only they change, only the graph's marks before and
     // after (its lines, legend texts and tooltip) and, when the items moved,
     // the band of the time labels under the plot change.
     std::uint64_t plot = 0;
     std::uint64_t items = 0;
-    PartBox items_box{};
+    Rect items_box{};
     XGraph::Marks marks{};
     // Where the graph draws its crosshair and tooltip: only there do the
     // pixels follow the pointer.
     bool pointer_over = false;
     int pointer_x = 0;
     int pointer_y = 0;
+
+    // Keys as fresh ones have them, but for the two given and the graph's
+    // marks; the buffers stay.
+    void start(std::uint64_t chrome_key, std::uint64_t content_key);
 };
 
-// The keys of a widget as it stands, into `keys`: its buffers are reused,
-// the graph's marks are left to the caller.
-void keys_of(const GtkLabel& w, WidgetKeys& keys);
-void keys_of(const GtkButton& w, WidgetKeys& keys);
-void keys_of(const GtkEntry& w, WidgetKeys& keys);
-void keys_of(const TListView& w, WidgetKeys& keys);
-void keys_of(const XGraph& w, WidgetKeys& keys);
+namespace xf {
 
-// Where a list's visible row i lies, as x, y, width, height.
-struct RowBox {
-    int x, y, w, h;
+// The widgets a window draws, in their drawing order.
+using PaintedWidget = std::variant<GtkLabel*, TListView*, XGraph*, GtkEntry*, GtkButton*>;
+
+// One widget of the window as a frame sees it.
+struct PaintSlot {
+    KpWidget* widget = nullptr;
+    DrawKeys keys;
+    void (*draw)(KpWidget*) = nullptr;
+    const TListView* list = nullptr;
+    XGraph* graph = nullptr;
+    const GtkLabel* label = nullptr;
+    bool fills_box = false;  // its drawing starts by filling its whole box
+    int reach = 0;           // how far beyond its box it draws
 };
-RowBox list_row_box(const TListView& w, int i);
-// Where the cell of column c in visible row i lies: a cell's text is cut to
-// its column.
-RowBox list_cell_box(const TListView& w, int i, size_t c);
+
+// The widgets' slots with their keys as they stand; the keys keep their
+// buffers from one frame to the next.
+std::vector<PaintSlot>& current_slots(const std::vector<PaintedWidget>& widgets);
+
+// Everything outside the widgets that the drawing depends on.
+std::uint64_t setting_key(Drawable target, int width, int height, unsigned long background,
+                          const std::vector<PaintSlot>& slots);
+
+struct Damage {
+    std::vector<Rect> rects;  // disjoint, within the window
+    bool whole = false;
+    bool pointer_only = false;  // only a graph's crosshair and tooltip moved
+};
+
+// The boxes to draw again since the last drawing; the whole window when a
+// setting, a card or the set of widgets changed.
+Damage damage_of(std::vector<PaintSlot>& slots, std::uint64_t setting, int width, int height);
+// The damage that no widget fills by itself: only that needs the background.
+std::vector<Rect> bare_parts(const std::vector<PaintSlot>& slots, std::vector<Rect> rects);
+// The keys of the drawing just made become the last drawing's.
+void keep_drawn(std::vector<PaintSlot>& slots, std::uint64_t setting);
+// The next frame draws the whole window.
+void forget_drawn();
+
+}  // namespace xf
