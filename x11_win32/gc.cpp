@@ -19,20 +19,30 @@ _XGC* resolve_gc(GC gc) {
 namespace {
 
 // Every X raster function as the pen mode of GDI's outlines and as the
-// ternary raster operation (pattern P, destination D) of pattern fills.
+// ternary raster operations of pattern fills (pattern P, destination D) and
+// of copies (source S, destination D).
 const struct {
     int function;
     int rop2;
     DWORD fill_rop;
+    DWORD copy_rop;
 } kRasterModes[] = {
-    {GXclear, R2_BLACK, BLACKNESS},          {GXand, R2_MASKPEN, 0x00a000c9},
-    {GXandReverse, R2_MASKPENNOT, 0x00500325}, {GXcopy, R2_COPYPEN, PATCOPY},
-    {GXandInverted, R2_MASKNOTPEN, 0x000a0329}, {GXnoop, R2_NOP, 0x00aa0029},
-    {GXxor, R2_XORPEN, PATINVERT},           {GXor, R2_MERGEPEN, 0x00fa0089},
-    {GXnor, R2_NOTMERGEPEN, 0x000500a9},     {GXequiv, R2_NOTXORPEN, 0x00a50065},
-    {GXinvert, R2_NOT, DSTINVERT},           {GXorReverse, R2_MERGEPENNOT, 0x00f50225},
-    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001}, {GXorInverted, R2_MERGENOTPEN, 0x00af0229},
-    {GXnand, R2_NOTMASKPEN, 0x005f00e9},     {GXset, R2_WHITE, WHITENESS},
+    {GXclear, R2_BLACK, BLACKNESS, BLACKNESS},
+    {GXand, R2_MASKPEN, 0x00a000c9, SRCAND},
+    {GXandReverse, R2_MASKPENNOT, 0x00500325, SRCERASE},
+    {GXcopy, R2_COPYPEN, PATCOPY, SRCCOPY},
+    {GXandInverted, R2_MASKNOTPEN, 0x000a0329, 0x00220326},
+    {GXnoop, R2_NOP, 0x00aa0029, 0x00aa0029},
+    {GXxor, R2_XORPEN, PATINVERT, SRCINVERT},
+    {GXor, R2_MERGEPEN, 0x00fa0089, SRCPAINT},
+    {GXnor, R2_NOTMERGEPEN, 0x000500a9, NOTSRCERASE},
+    {GXequiv, R2_NOTXORPEN, 0x00a50065, 0x00990066},
+    {GXinvert, R2_NOT, DSTINVERT, DSTINVERT},
+    {GXorReverse, R2_MERGEPENNOT, 0x00f50225, 0x00dd0228},
+    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001, NOTSRCCOPY},
+    {GXorInverted, R2_MERGENOTPEN, 0x00af0229, MERGEPAINT},
+    {GXnand, R2_NOTMASKPEN, 0x005f00e9, 0x007700e6},
+    {GXset, R2_WHITE, WHITENESS, WHITENESS},
 };
 
 int rop2_of(int function) {
@@ -128,6 +138,12 @@ DWORD fill_rop_of(int function) {
     for (auto& m : kRasterModes)
         if (m.function == function) return m.fill_rop;
     return PATCOPY;
+}
+
+DWORD copy_rop_of(int function) {
+    for (auto& m : kRasterModes)
+        if (m.function == function) return m.copy_rop;
+    return SRCCOPY;
 }
 
 Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {

@@ -178,6 +178,12 @@ COLORREF to_colorref(unsigned long pixel);
 _XGC* resolve_gc(GC gc);
 // The raster operation of a pattern fill for an X function.
 DWORD fill_rop_of(int function);
+// The same for a copy from a source (gc.cpp).
+DWORD copy_rop_of(int function);
+// X's raster function of source s and destination d, and the bits a
+// pixel of the drawable holds (paint.cpp).
+uint32_t apply_function(int function, uint32_t s, uint32_t d);
+uint32_t plane_bits(const DrawableImpl& d);
 // Gives every memory DC that holds the font its own back, so that the font
 // can be deleted.
 void deselect_font(Font font);

@@ -8,9 +8,6 @@
 
 namespace x11w {
 
-namespace {
-
-// The X raster function of source s and destination d.
 uint32_t apply_function(int function, uint32_t s, uint32_t d) {
     switch (function) {
     case GXclear: return 0;
@@ -32,10 +29,11 @@ uint32_t apply_function(int function, uint32_t s, uint32_t d) {
     }
 }
 
-// The bits a pixel of the drawable holds.
 uint32_t plane_bits(const DrawableImpl& d) {
     return d.depth > 0 && d.depth < 24 ? (1u << d.depth) - 1 : 0xffffffu;
 }
+
+namespace {
 
 void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;

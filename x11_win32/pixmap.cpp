@@ -125,21 +125,30 @@ extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
 namespace {
 
 // A copy of the source's span, offset by (dx, dy), moved row by row straight
-// between the buffers: the same words as GDI's SRCCOPY. Bottom up where a
-// drawable copies onto itself further down.
-void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy) {
+// between the buffers under the GC's function: for GXcopy the same words as
+// GDI's SRCCOPY. Bottom up where a drawable copies onto itself further
+// down; a row is read whole before it is written.
+void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy, int function) {
     GdiFlush();  // GDI's batched drawing lands before these reads and writes
     size_t n = size_t(span.x1 - span.x0);
+    static std::vector<uint32_t> row;
+    uint32_t planes = plane_bits(d);
     for (long long i = 0; i < span.y1 - span.y0; ++i) {
         long long y = &s == &d && dy > 0 ? span.y1 - 1 - i : span.y0 + i;
         const uint32_t* from = s.pixels + size_t(y) * s.width + span.x0;
-        std::memmove(d.pixels + size_t(y + dy) * d.width + (span.x0 + dx), from, n * sizeof(uint32_t));
+        uint32_t* to = d.pixels + size_t(y + dy) * d.width + (span.x0 + dx);
+        if (function == GXcopy) {
+            std::memmove(to, from, n * sizeof(uint32_t));
+            continue;
+        }
+        row.assign(from, from + n);
+        for (size_t x = 0; x < n; ++x) to[x] = apply_function(function, row[x], to[x]) & planes;
     }
 }
 
 }  // namespace
 
-// The GC's clip applies to the destination; its function does not. Under no
+// The GC's clip and function apply to the destination. Under no
 // clip or clip rectangles the copy needs no GDI, unless several rectangles
 // copy a drawable onto itself: one's writes could land on what another
 // still has to read, which GDI's blit orders.
@@ -172,13 +181,13 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
                       std::min(span.y1, box.y1 - dy)};
             if (part.empty()) continue;
             mark_dirty(*d, part.x0 + dx, part.y0 + dy, part.x1 + dx, part.y1 + dy);
-            move_rows(*s, *d, part, dx, dy);
+            move_rows(*s, *d, part, dx, dy, g->function);
         }
         return 1;
     }
     mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
     Applied applied = apply_gc(*d, *g, kNoTools);
     BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
-           s->mem_dc, int(span.x0), int(span.y0), SRCCOPY);
+           s->mem_dc, int(span.x0), int(span.y0), copy_rop_of(g->function));
     return 1;
 }

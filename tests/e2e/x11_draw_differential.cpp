@@ -261,7 +261,7 @@ const struct RandomBound {
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 6},    {"dashed_lines", 0}, {"wide_dashed_lines", 388},
     {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 59},
-    {"wide_arcs", 97},   {"far_lines", 0},     {"far_fills", 0},
+    {"wide_arcs", 97},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
 };
 
 struct RandomCase {

@@ -147,6 +147,31 @@ void far_fills(Canvas& c, Rng& r, Log& log) {
     XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, w, h);
 }
 
+// A copy from a patterned pixmap, its source partly outside it, under any
+// function and now and then a clip rectangle.
+void copies(Canvas& c, Rng& r, Log& log) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    Pixmap src = XCreatePixmap(c.dpy, c.pixmap, 10, 10, unsigned(depth));
+    XSetForeground(c.dpy, c.gc, 0x00ff00);
+    XFillRectangle(c.dpy, src, c.gc, 0, 0, 10, 10);
+    XSetForeground(c.dpy, c.gc, 0xff00ff);
+    XFillRectangle(c.dpy, src, c.gc, 2, 3, 5, 4);
+    XSetForeground(c.dpy, c.gc, kInk);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int function = r.in(0, 15), sx = r.in(-6, 8), sy = r.in(-6, 8), w = r.in(0, 16), h = r.in(0, 16);
+    int dx = r.in(-4, 26), dy = r.in(-4, 26);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("function %d ", function);
+    if (r.in(0, 2) == 0) {
+        XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
+        XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
+        log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
+    }
+    log.add("XCopyArea %d,%d %dx%d to %d,%d", sx, sy, w, h, dx, dy);
+    XCopyArea(c.dpy, src, c.pixmap, c.gc, sx, sy, unsigned(w), unsigned(h), dx, dy);
+    XFreePixmap(c.dpy, src);
+}
+
 const struct Class {
     const char* name;
     void (*draw)(Canvas&, Rng&, Log&);
@@ -162,6 +187,7 @@ const struct Class {
     {"wide_arcs", wide_arcs},
     {"far_lines", far_lines},
     {"far_fills", far_fills},
+    {"copies", copies},
 };
 
 // The cell as runs: "value*count" tokens, row after row.

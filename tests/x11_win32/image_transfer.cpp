@@ -59,7 +59,6 @@ TEST_F(ImageTransfer, FreePixmapOnlyFreesPixmaps) {
 TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
     Pixmap src = XCreatePixmap(dpy, 1, 4, 3, 32);
     XFillRectangle(dpy, src, gc, 0, 0, 4, 3);
-    XSetFunction(dpy, gc, GXxor);  // plays no part in a copy
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0), 1);
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 10, 10), 1);
     XRectangle clip = {6, 0, 1, 12};
