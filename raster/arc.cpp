@@ -127,6 +127,119 @@ void ring(const Spans& outer, const Spans& inner, Spans& out) {
     }
 }
 
+// The point of an ellipse of radii a, b about the origin nearest to (u, v):
+// its parametric angle (radians) and the distance. The foot (x, y) solves
+// x = a^2 u / (t + a^2), y = b^2 v / (t + b^2) on the curve, found by halving
+// t in the first quadrant (signs are restored after); a flat ellipse is its
+// axis, each side of it one half of the turn.
+struct Foot {
+    double angle, distance;
+};
+
+Foot nearest_on_ellipse(double a, double b, double u, double v) {
+    double au = std::fabs(u), av = std::fabs(v), x, y;
+    if (a <= 0 || b <= 0) {
+        x = a > 0 ? std::min(au, a) : 0;
+        y = b > 0 ? std::min(av, b) : 0;
+    } else {
+        double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
+        auto at = [&](double t, double& px, double& py) {
+            px = a * a * au / (t + a * a);
+            py = b * b * av / (t + b * b);
+            return (px / a) * (px / a) + (py / b) * (py / b) - 1;
+        };
+        for (int i = 0; i < 80; ++i) {
+            double mid = (lo + hi) / 2;
+            (at(mid, x, y) > 0 ? lo : hi) = mid;
+        }
+        at(hi, x, y);
+        // A point on an axis, inside past the centre of curvature: the foot
+        // leaves the axis; the halving only finds the axis' end.
+        if (av == 0 && a * au < a * a - b * b) {
+            x = a * a * au / (a * a - b * b);
+            y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
+        } else if (au == 0 && b * av < b * b - a * a) {
+            y = b * b * av / (b * b - a * a);
+            x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
+        }
+    }
+    // On a flat ellipse the foot's other coordinate follows from the curve.
+    double cs = a > 0 ? x / a : 0, sn = b > 0 ? y / b : 0;
+    if (a <= 0) cs = std::sqrt(std::max(0.0, 1 - sn * sn));
+    if (b <= 0) sn = std::sqrt(std::max(0.0, 1 - cs * cs));
+    if (u < 0) cs = -cs;
+    if (v > 0) sn = -sn;  // screen rows grow downwards
+    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y)};
+}
+
+bool in_sweep(const Shape& e, double radians) {
+    double a = radians * (180.0 / 3.14159265358979323846) * 64 - e.start;
+    a = std::fmod(a, double(kFullCircle));
+    if (a < 0) a += kFullCircle;
+    return a <= e.sweep;
+}
+
+// The pixels of a wide ellipse that is not a circle: centres nearer than
+// half the width to the curve, whose nearest point on it lies in the sweep
+// (the ends are butt, square to the curve).
+void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
+    Box b = around(e, e.rx + h, e.ry + h, clip);
+    for (int y = b.y0; y < b.y1; ++y) {
+        int run = b.x0;
+        bool on = false;
+        for (int x = b.x0; x <= b.x1; ++x) {
+            bool take = false;
+            if (x < b.x1) {
+                double u = x - e.cx, v = y - e.cy;
+                Foot f = nearest_on_ellipse(e.rx, e.ry, u, v);
+                // A centre on a flat ellipse lies on both of its sides.
+                bool both = (e.rx <= 0 && u == 0) || (e.ry <= 0 && v == 0);
+                double mirror = e.rx <= 0 ? 3.14159265358979323846 - f.angle : -f.angle;
+                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || (both && in_sweep(e, mirror)));
+            }
+            if (take && !on) run = x;
+            if (!take && on) out.push_back(Span{y, run, x});
+            on = take;
+        }
+    }
+}
+
+// The pixels of a circle of radius h about c, centres strictly inside.
+void cap_disc(PointD c, double h, const Box& clip, Spans& out) {
+    int y0 = std::max<int>(clip.y0, int(std::floor(c.y - h))), y1 = std::min<int>(clip.y1, int(std::ceil(c.y + h)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        double d = h * h - (y - c.y) * (y - c.y);
+        if (d <= 0) continue;
+        double r = std::sqrt(d);
+        int x0 = std::max<int>(clip.x0, int(std::floor(c.x - r)) + 1), x1 = std::min<int>(clip.x1, int(std::ceil(c.x + r)));
+        if (x0 < x1) out.push_back(Span{y, x0, x1});
+    }
+}
+
+// Round and projecting caps at both ends, as a wide line's along the
+// tangent there; a box of no size has no tangent and squares to the axes.
+void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
+    const int kCapRound = 2, kCapProjecting = 3;
+    if (e.full() || (cap != kCapRound && cap != kCapProjecting)) return;
+    long long ends[2] = {e.start, 0LL + e.start + e.sweep};
+    for (int i = 0; i < 2; ++i) {
+        double c, s;
+        cos_sin(ends[i], c, s);
+        PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
+        if (cap == kCapRound) {
+            cap_disc(p, h, clip, out);
+            continue;
+        }
+        double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
+        if (len == 0) tx = 1, ty = 0, len = 1;
+        double dir = i == 0 ? -1 : 1;  // away from the arc
+        tx = tx / len * h * dir;
+        ty = ty / len * h * dir;
+        PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
+        polygon(q, 4, true, clip, out);
+    }
+}
+
 }  // namespace
 
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
@@ -142,10 +255,18 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
         append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
 
-void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
-    if (a.width < 0 || a.height < 0 || a.angle2 == 0) return;
+void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
+    if (a.width < 0 || a.height < 0) return;
     Shape e = shape_of(a);
     double h = lw / 2.0;
+    // X takes an empty sweep from a whole turn as a whole turn.
+    if (a.angle2 == 0 && std::abs(a.angle1) == kFullCircle) e.sweep = kFullCircle;
+    arc_caps(e, h, cap, clip, out);
+    if ((a.width == 0 && a.height == 0) || e.sweep == 0) return;
+    if (a.width != a.height) {
+        wide_ellipse(e, h, clip, out);
+        return;
+    }
     long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
     Spans outer, inner;
     ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);

@@ -60,9 +60,11 @@ struct Arc {
 };
 // A filled arc: pie slice (pie) or chord.
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
-// A wide arc of line width lw: the ring between the ellipses lw / 2 inside
-// and outside the arc's, with butt ends.
-void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out);
+// A wide arc of line width lw and X's cap style: the points within lw / 2
+// of the curve (for a circle the ring between the circles lw / 2 inside and
+// outside it), square to the curve at its ends, with round or projecting
+// caps added there.
+void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
 
 // raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
 // phase at the start of a line.

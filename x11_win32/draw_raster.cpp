@@ -170,10 +170,11 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
     }
+    if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        raster::wide_arc(a, g.line_width, box, out.fg);
+        raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
     });
 }
 
