@@ -179,9 +179,37 @@ bool in_sweep(const Shape& e, double radians) {
     return a <= e.sweep;
 }
 
+// Whether some point of the sweep lies nearer than h to (u, v) (about the
+// centre) along the curve's normal there: the zeros of the offset's
+// component along the tangent, found by sampling the sweep and halving.
+bool on_a_normal(const Shape& e, double h, double u, double v) {
+    const double k64 = 3.14159265358979323846 / 180.0 / 64.0;
+    auto along = [&](double t) {
+        double c = std::cos(t), s = std::sin(t);
+        return (u - e.rx * c) * (-e.rx * s) + (v + e.ry * s) * (-e.ry * c);
+    };
+    auto near = [&](double t) { return std::hypot(u - e.rx * std::cos(t), v + e.ry * std::sin(t)) < h; };
+    const int steps = std::max(8, e.sweep / (2 * 64));
+    double t0 = e.start * k64, g0 = along(t0);
+    for (int i = 1; i <= steps; ++i) {
+        double t1 = (e.start + double(e.sweep) * i / steps) * k64, g1 = along(t1);
+        if ((g0 <= 0) != (g1 <= 0)) {
+            double lo = t0, hi = t1;
+            for (int j = 0; j < 40; ++j) {
+                double mid = (lo + hi) / 2;
+                ((along(mid) <= 0) == (g0 <= 0) ? lo : hi) = mid;
+            }
+            if (near((lo + hi) / 2)) return true;
+        }
+        t0 = t1;
+        g0 = g1;
+    }
+    return false;
+}
+
 // The pixels of a wide ellipse that is not a circle: centres nearer than
-// half the width to the curve, whose nearest point on it lies in the sweep
-// (the ends are butt, square to the curve).
+// half the width to the curve along its normal at a point of the sweep
+// (so the ends are butt, square to the curve).
 void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
     Box b = around(e, e.rx + h, e.ry + h, clip);
     for (int y = b.y0; y < b.y1; ++y) {
@@ -195,7 +223,8 @@ void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
                 // A centre on a flat ellipse lies on both of its sides.
                 bool both = (e.rx <= 0 && u == 0) || (e.ry <= 0 && v == 0);
                 double mirror = e.rx <= 0 ? 3.14159265358979323846 - f.angle : -f.angle;
-                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || (both && in_sweep(e, mirror)));
+                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || (both && in_sweep(e, mirror)) ||
+                                          on_a_normal(e, h, u, v));
             }
             if (take && !on) run = x;
             if (!take && on) out.push_back(Span{y, run, x});
