@@ -310,4 +310,47 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
         append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
 }
 
+// The curve's length from angle1 at each 1/64 degree of the sweep, so
+// that a length along it maps back to an angle.
+void lengths_along(const Arc& a, int sweep, int dir, std::vector<double>& at) {
+    Shape e = shape_of(a);
+    at.assign(size_t(sweep) + 1, 0);
+    double c, s;
+    cos_sin(a.angle1, c, s);
+    PointD prev{e.rx * c, e.ry * s};
+    for (int k = 1; k <= sweep; ++k) {
+        cos_sin(a.angle1 + 0LL + dir * k, c, s);
+        PointD p{e.rx * c, e.ry * s};
+        at[size_t(k)] = at[size_t(k) - 1] + std::hypot(p.x - prev.x, p.y - prev.y);
+        prev = p;
+    }
+}
+
+void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out) {
+    const int kLineDoubleDash = 2;
+    if (a.width < 0 || a.height < 0 || !style.dashes) return;
+    int sweep = std::min(std::abs(a.angle2), kFullCircle), dir = a.angle2 < 0 ? -1 : 1;
+    static std::vector<double> at;
+    lengths_along(a, sweep, dir, at);
+    DashCursor dash;
+    dash.start(*style.dashes);
+    auto angle_at = [&](double length) {
+        return int(std::lower_bound(at.begin(), at.end(), length - 1e-9) - at.begin());
+    };
+    double pos = 0, total = at.back();
+    do {
+        double piece = std::min(dash.left, total - pos);
+        bool on = dash.on();
+        if (on || style.style == kLineDoubleDash) {
+            int k0 = angle_at(pos), k1 = angle_at(pos + piece);
+            Arc part{a.x, a.y, a.width, a.height, a.angle1 + dir * k0, dir * (k1 - k0)};
+            wide_arc(part, style.width, style.cap, clip, on ? out.fg : out.bg);
+        }
+        dash.advance(piece);
+        pos += piece;
+    } while (pos < total);
+    // Where the two colours overlap the foreground wins.
+    if (style.style == kLineDoubleDash) out.bg = subtract(std::move(out.bg), out.fg);
+}
+
 }  // namespace raster

@@ -72,6 +72,37 @@ struct Dashes {
     std::vector<int> list{4, 4};
     int offset = 0;
 };
+
+// Where the dash pattern stands: the index of the current dash and how
+// much of it is left.
+struct DashCursor {
+    const std::vector<int>* list = nullptr;
+    size_t index = 0;
+    double left = 0;
+    bool on() const { return index % 2 == 0; }
+    void start(const Dashes& d) {
+        list = &d.list;
+        index = 0;
+        left = (*list)[0];
+        long long total = 0;
+        for (int v : *list) total += v;
+        if (list->size() % 2) total *= 2;  // an odd list repeats with on and off swapped
+        double skip = total > 0 ? d.offset % total : 0;
+        advance(skip);
+    }
+    void next() {
+        index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
+        left = (*list)[index % list->size()];
+    }
+    void advance(double length) {
+        while (length >= left) {
+            length -= left;
+            next();
+        }
+        left -= length;
+    }
+};
+
 // What one request of lines draws: spans in the foreground and, for
 // LineDoubleDash, the odd dashes in the background.
 struct LineSpans {
@@ -84,6 +115,10 @@ struct LineStyle {
     int join = 0;   // JoinMiter
     const Dashes* dashes = nullptr;
 };
+// A wide dashed arc: the GC's dash list laid along the curve from angle1
+// in the arc's own direction, each dash a wide arc with the style's cap
+// (for LineDoubleDash the odd ones in bg).
+void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out);
 // A polyline through the points (already absolute); closed when the last
 // point equals the first (joined there, as X does). Its pieces may overlap:
 // merge the spans where each pixel must be written once.
