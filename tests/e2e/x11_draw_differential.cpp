@@ -314,7 +314,7 @@ TEST_F(DrawDifferential, RandomCasesOfEveryClassStayWithinTheirBounds) {
         ASSERT_EQ(r.status, 0) << builds[size_t(b)].name << ": " << r.err;
         runs[b] = parse_random(r.out);
     }
-    std::printf("random cases from seed %s (PROCSLICE_DRAW_SEED):\n%-18s %6s %6s %6s %6s\n", seed.c_str(),
+    std::printf("random cases from seed %s (PROCSLICE_DRAW_SEED):\n%-22s %6s %6s %6s %6s\n", seed.c_str(),
                 "class", "tried", "exact", "worst", "bound");
     for (const RandomBound& bound : kRandomBounds) {
         const std::vector<RandomCase>& x = runs[0][bound.name];
@@ -333,7 +333,7 @@ TEST_F(DrawDifferential, RandomCasesOfEveryClassStayWithinTheirBounds) {
                               << differ << " pixels differ (libX11 | ours | X = differs)\n" << picture(a, b);
             }
         }
-        std::printf("%-18s %6zu %6d %6d %6d\n", bound.name, x.size(), exact, worst, bound.worst);
+        std::printf("%-22s %6zu %6d %6d %6d\n", bound.name, x.size(), exact, worst, bound.worst);
     }
     std::fflush(stdout);
 }
