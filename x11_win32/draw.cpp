@@ -131,13 +131,13 @@ namespace {
 
 // GXcopy fills under no clip or clip rectangles are written straight into
 // the rows of each box, the words PatBlt writes with the foreground's brush
-// (its 24 bits, whatever the depth); false (nothing done) for any other GC.
+// (the bits its depth holds); false (nothing done) for any other GC.
 // The clip is worked out once for all the rectangles of a request.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
     if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
-    uint32_t value = uint32_t(g.foreground) & 0xffffffu;
+    uint32_t value = uint32_t(g.foreground) & plane_bits(d);
     for (const RECT* r = rects; r < rects + n; ++r)
         for (const raster::Box& box : boxes) {
             int x0 = std::max<int>(r->left, box.x0), x1 = std::min<int>(r->right, box.x1);

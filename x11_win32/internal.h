@@ -136,8 +136,12 @@ extern const wchar_t kWindowClass[];  // "KelpXWin32"
 DrawableImpl* lookup(Drawable id);
 // The drawable id a window carries in its GWLP_USERDATA (0 while creating).
 Drawable window_id(HWND hwnd);
-// The outer size of a layer window for a client area of width x height.
-SIZE outer_size(int width, int height);
+// The outer size of a layer window (null: one about to be made) for a
+// client area of width x height, with the frame its style gives it.
+SIZE outer_size(HWND hwnd, int width, int height);
+// The window covers the screen without a frame, as a window manager puts a
+// window whose _NET_WM_STATE asks for fullscreen. Call with g_mu held.
+void cover_screen(DrawableImpl& d);
 
 // Back buffers (display.cpp). The new pixels of make_dib are not set.
 bool make_dib(DrawableImpl& d, int width, int height);

@@ -73,8 +73,7 @@ TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
 }
 
 TEST(AppMemoryBench, ResidentSetOverAHugeStatLine) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
     const int refreshes = 50;
     for (const Build& b : procslice_builds()) {

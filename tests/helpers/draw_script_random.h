@@ -248,6 +248,25 @@ void copies(Canvas& c, Rng& r, Log& log) {
     XFreePixmap(c.dpy, src);
 }
 
+// An image put from anywhere in it, reaching past its right or bottom edge,
+// under any function (a source corner before the image is Xlib reading
+// outside the image's data).
+void images(Canvas& c, Rng& r, Log& log) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    const int w = 9, h = 7;
+    char* data = static_cast<char*>(std::malloc(w * h * 4));
+    XImage* im = XCreateImage(c.dpy, KPXDefaultVisual(c.dpy, 0), unsigned(depth), ZPixmap, 0, data, w, h, 32, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) XPutPixel(im, x, y, (unsigned long)(x * 28) << 16 | (unsigned long)(y * 36) << 8 | 0x40);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int function = r.in(0, 15), sx = r.in(0, 10), sy = r.in(0, 8), width = r.in(0, 14), height = r.in(0, 12);
+    int dx = r.in(-4, 26), dy = r.in(-4, 26);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("function %d XPutImage %d,%d %dx%d to %d,%d", function, sx, sy, width, height, dx, dy);
+    XPutImage(c.dpy, c.pixmap, c.gc, im, sx, sy, dx, dy, unsigned(width), unsigned(height));
+    XDestroyImage(im);
+}
+
 const struct Class {
     const char* name;
     void (*draw)(Canvas&, Rng&, Log&);
@@ -273,6 +292,7 @@ const struct Class {
     {"far_lines", far_lines},
     {"far_fills", far_fills},
     {"copies", copies},
+    {"images", images},
 };
 
 // The cell as runs: "value*count" tokens, row after row.

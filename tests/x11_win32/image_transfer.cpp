@@ -221,8 +221,8 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
     XImage* im = pattern(4, 3, 0x100000);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 1, 1, -1, 0, 5, 3), 1);
     std::vector<uint32_t> row0 = read_back(dpy, pix, 0, 0, 5, 1);
-    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, 0, 0, kWhite}))
-        << "outside the image: 0; outside the buffer: skipped";
+    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, kWhite, kWhite, kWhite}))
+        << "beyond the image nothing is put, as Xlib cuts the rectangle; outside the buffer: skipped";
     XRectangle clip = {2, 6, 2, 6};
     XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, 0, 6, 4, 3), 1);
@@ -235,6 +235,23 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
     EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 1);
     EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_PutImage}}));
     XDestroyImage(im);
+}
+
+// A drawable holds the bits of its depth: a fill of a bitmap keeps the
+// foreground's lowest bit, as X does.
+TEST_F(ImageTransfer, FillsOfABitmapKeepItsOneBit) {
+    Pixmap bitmap = XCreatePixmap(dpy, 1, 4, 1, 1);
+    GC bgc = XCreateGC(dpy, bitmap, 0, nullptr);
+    XPoint triangle[] = {{2, -1}, {4, -1}, {4, 3}};
+    for (unsigned long fg : {0xff00ffUL, 0xfffffeUL}) {
+        SCOPED_TRACE(fg);
+        XSetForeground(dpy, bgc, fg);
+        XFillRectangle(dpy, bitmap, bgc, 0, 0, 2, 1);
+        XFillPolygon(dpy, bitmap, bgc, triangle, 3, Convex, CoordModeOrigin);
+        uint32_t bit = uint32_t(fg & 1);
+        EXPECT_EQ(read_back(dpy, bitmap, 0, 0, 4, 1), std::vector<uint32_t>({bit, bit, 0, bit}));
+    }
+    XFreeGC(dpy, bgc);
 }
 
 TEST_F(ImageTransfer, OneBitImagesAreWrittenAsPixelValues) {
