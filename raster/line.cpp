@@ -144,9 +144,21 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
 }
 
 // A filled circle of diameter d about (x, y), as round caps and joins are.
+// A centre between half pixels (a dash's end) has no ties: the plain test.
 void disc(PointD c, double d, const Box& clip, Spans& out) {
     long long cx2 = std::llround(2 * c.x), cy2 = std::llround(2 * c.y), w = std::llround(d);
-    ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+    const double kExact = 1e-9;
+    if (std::fabs(2 * c.x - cx2) < kExact && std::fabs(2 * c.y - cy2) < kExact) {
+        ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+        return;
+    }
+    double r = d / 2;
+    int y0 = std::max(int(std::ceil(c.y - r)), clip.y0), y1 = std::min(int(std::floor(c.y + r)) + 1, clip.y1);
+    for (int y = y0; y < y1; ++y) {
+        double half = std::sqrt(std::max(0.0, r * r - (y - c.y) * (y - c.y)));
+        int x0 = std::max(int(std::floor(c.x - half)) + 1, clip.x0), x1 = std::min(int(std::ceil(c.x + half)), clip.x1);
+        if (x0 < x1) out.push_back(Span{y, x0, x1});
+    }
 }
 
 struct Segment {
@@ -232,6 +244,14 @@ double end_reach(const Segment& s, bool at_start, double proj) {
     return proj + (at_start == backwards ? -kNudge : kNudge);
 }
 
+// Later pieces of double dashes cover earlier ones of the other colour.
+void cover(LineSpans& out, const LineSpans& piece) {
+    if (!piece.bg.empty()) out.fg = subtract(std::move(out.fg), piece.bg);
+    if (!piece.fg.empty()) out.bg = subtract(std::move(out.bg), piece.fg);
+    out.fg.insert(out.fg.end(), piece.fg.begin(), piece.fg.end());
+    out.bg.insert(out.bg.end(), piece.bg.begin(), piece.bg.end());
+}
+
 // The on (or, for double dashes, off) parts of a wide polyline.
 void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
@@ -267,25 +287,48 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     }
     DashCursor dash;
     dash.start(*st.dashes);
+    bool double_dash = st.style == kLineDoubleDash;
+    // Double dashes: a segment's colours cover what the segments before it drew.
+    LineSpans seg;
+    bool dash_before_end_on = true;
+    // The round start before the first dash, in its colour, under the dashes.
+    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
+        LineSpans& into = double_dash ? seg : out;
+        seg.fg.clear();
+        seg.bg.clear();
         double at = 0;
         while (at < s.len) {
             double piece = std::min(dash.left, s.len - at);
             bool on = dash.on();
-            Spans& to = on ? out.fg : out.bg;
-            if (on || st.style == kLineDoubleDash) {
-                body(s, at, at + piece, half, proj, proj, clip, to);
-                if (st.cap == kCapRound) {
+            Spans& to = on ? into.fg : into.bg;
+            if (on || double_dash) {
+                // Double dashes meet butt to butt: the caps are the line's own ends.
+                bool starts = !double_dash || (i == 0 && at == 0);
+                bool ends = !double_dash || (i + 1 == segs.size() && at + piece >= s.len);
+                body(s, at, at + piece, half, starts ? proj : 0, ends ? proj : 0, clip, to);
+                if (st.cap == kCapRound && !double_dash) {
                     disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
                     disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
                 }
             }
             at += piece;
+            dash_before_end_on = on;
             dash.advance(piece);
         }
-        if (i + 1 < segs.size() && (dash.on() || st.style == kLineDoubleDash))
-            join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
+        dash.drop_fraction();
+        if (i + 1 < segs.size() && (dash.on() || double_dash))
+            join(s, segs[i + 1], half, st.join, clip, dash.on() ? into.fg : into.bg);
+        if (!double_dash) continue;
+        cover(out, seg);
+        // The round end after the last dash, in its colour, over the dashes beside it.
+        if (st.cap == kCapRound && i + 1 == segs.size()) {
+            seg.fg.clear();
+            seg.bg.clear();
+            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
+            cover(out, seg);
+        }
     }
 }
 

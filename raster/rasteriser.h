@@ -9,6 +9,7 @@
 // use).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,6 +94,12 @@ struct DashCursor {
     void next() {
         index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
         left = (*list)[index % list->size()];
+    }
+    // X carries whole pixels of a dash from one segment to the next: what
+    // is left of it is cut to an integer.
+    void drop_fraction() {
+        left = std::floor(left + 1e-9);
+        if (left <= 0) next();
     }
     void advance(double length) {
         while (length >= left) {
