@@ -245,28 +245,37 @@ void cap_disc(PointD c, double h, const Box& clip, Spans& out) {
     }
 }
 
-// Round and projecting caps at both ends, as a wide line's along the
-// tangent there; a box of no size has no tangent and squares to the axes.
-void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
+// A round or projecting cap at one end (0 the start of the shape's sweep,
+// 1 its end), as a wide line's along the tangent there; a box of no size
+// has no tangent and squares to the axes.
+void arc_cap(const Shape& e, double h, int cap, int end, const Box& clip, Spans& out) {
     const int kCapRound = 2, kCapProjecting = 3;
     if (e.full() || (cap != kCapRound && cap != kCapProjecting)) return;
-    long long ends[2] = {e.start, 0LL + e.start + e.sweep};
-    for (int i = 0; i < 2; ++i) {
-        double c, s;
-        cos_sin(ends[i], c, s);
-        PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
-        if (cap == kCapRound) {
-            cap_disc(p, h, clip, out);
-            continue;
-        }
-        double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
-        if (len == 0) tx = 1, ty = 0, len = 1;
-        double dir = i == 0 ? -1 : 1;  // away from the arc
-        tx = tx / len * h * dir;
-        ty = ty / len * h * dir;
-        PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
-        polygon(q, 4, true, clip, out);
+    double c, s;
+    cos_sin(end == 0 ? e.start : 0LL + e.start + e.sweep, c, s);
+    PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
+    if (cap == kCapRound) {
+        cap_disc(p, h, clip, out);
+        return;
     }
+    double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
+    if (len == 0) tx = 1, ty = 0, len = 1;
+    double dir = end == 0 ? -1 : 1;  // away from the arc
+    tx = tx / len * h * dir;
+    ty = ty / len * h * dir;
+    PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
+    polygon(q, 4, true, clip, out);
+}
+
+void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
+    arc_cap(e, h, cap, 0, clip, out);
+    arc_cap(e, h, cap, 1, clip, out);
+}
+
+// Spans of one colour drawn over what the other colour drew before.
+void cover(Spans& over, Spans& under, const Spans& piece) {
+    if (!under.empty()) under = subtract(std::move(under), piece);
+    append(over, piece);
 }
 
 }  // namespace
@@ -327,7 +336,7 @@ void lengths_along(const Arc& a, int sweep, int dir, std::vector<double>& at) {
 }
 
 void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out) {
-    const int kLineDoubleDash = 2;
+    const int kLineDoubleDash = 2, kCapButt = 1;
     if (a.width < 0 || a.height < 0 || !style.dashes) return;
     int sweep = std::min(std::abs(a.angle2), kFullCircle), dir = a.angle2 < 0 ? -1 : 1;
     static std::vector<double> at;
@@ -337,20 +346,35 @@ void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans
     auto angle_at = [&](double length) {
         return int(std::lower_bound(at.begin(), at.end(), length - 1e-9) - at.begin());
     };
+    // Double dashes meet butt to butt, each covering what came before; the
+    // arc's own caps are its first and last dash's, the first under them,
+    // the last over them.
+    const bool twice = style.style == kLineDoubleDash;
+    Shape whole = shape_of(a);
+    const int first_end = a.angle2 < 0 ? 1 : 0;
+    double h = style.width / 2.0;
+    if (twice) arc_cap(whole, h, style.cap, first_end, clip, dash.on() ? out.fg : out.bg);
     double pos = 0, total = at.back();
+    bool last_on = dash.on();
+    Spans piece_spans;
     do {
         double piece = std::min(dash.left, total - pos);
         bool on = dash.on();
-        if (on || style.style == kLineDoubleDash) {
+        if (on || twice) {
             int k0 = angle_at(pos), k1 = angle_at(pos + piece);
             Arc part{a.x, a.y, a.width, a.height, a.angle1 + dir * k0, dir * (k1 - k0)};
-            wide_arc(part, style.width, style.cap, clip, on ? out.fg : out.bg);
+            piece_spans.clear();
+            wide_arc(part, style.width, twice ? kCapButt : style.cap, clip, piece_spans);
+            cover(on ? out.fg : out.bg, on ? out.bg : out.fg, piece_spans);
         }
+        last_on = on;
         dash.advance(piece);
         pos += piece;
     } while (pos < total);
-    // Where the two colours overlap the foreground wins.
-    if (style.style == kLineDoubleDash) out.bg = subtract(std::move(out.bg), out.fg);
+    if (!twice) return;
+    piece_spans.clear();
+    arc_cap(whole, h, style.cap, 1 - first_end, clip, piece_spans);
+    cover(last_on ? out.fg : out.bg, last_on ? out.bg : out.fg, piece_spans);
 }
 
 }  // namespace raster

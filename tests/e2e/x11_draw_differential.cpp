@@ -266,7 +266,7 @@ const struct RandomBound {
     // Arcs one rule at a time.
     {"zero_width_arcs", 51}, {"zero_width_tiny_sweeps", 66}, {"small_arc_boxes", 48},
     {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
-    {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 247},
+    {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };
 
 struct RandomCase {
