@@ -260,11 +260,11 @@ const struct RandomBound {
     int worst;  // 0: exact
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 6},    {"dashed_lines", 0}, {"wide_dashed_lines", 388},
-    {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 59},
+    {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 45},
     {"wide_arcs", 41},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},
     // Arcs one rule at a time.
-    {"zero_width_arcs", 51}, {"zero_width_tiny_sweeps", 66}, {"small_arc_boxes", 48},
+    {"zero_width_arcs", 42}, {"zero_width_tiny_sweeps", 10}, {"small_arc_boxes", 48},
     {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };
