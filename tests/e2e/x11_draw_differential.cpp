@@ -36,14 +36,14 @@ using Script = std::map<std::string, Cell>;
 // small quarters (X steps zero-width arcs its own way; the layer keeps
 // GDI's cosmetic arc, which leaves out some end pixels), slices at angles
 // off the quarter turns 5 (X places a slice's edges by its own approximation
-// of the angle's point on the ellipse), arcs of even width 6 (X's ring ends
+// of the angle's point on the ellipse), arcs of even width 1 (X's ring ends
 // and edges are not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 10, 1},
+    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 3, 1},
 };
 
 // Text is drawn in another font: X's misc-fixed bitmap font against the
