@@ -290,7 +290,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     bool double_dash = st.style == kLineDoubleDash;
     // Double dashes: a segment's colours cover what the segments before it drew.
     LineSpans seg;
-    bool dash_before_end_on = true;
+    bool dash_before_end_on = true, came_round = false;
     // The round start before the first dash, in its colour, under the dashes.
     if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
     for (size_t i = 0; i < segs.size(); ++i) {
@@ -305,21 +305,29 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             Spans& to = on ? into.fg : into.bg;
             if (on || double_dash) {
                 // Double dashes meet butt to butt: the caps are the line's own ends.
-                bool starts = !double_dash || (i == 0 && at == 0);
-                bool ends = !double_dash || (i + 1 == segs.size() && at + piece >= s.len);
+                // An on dash that goes round a corner has the join there, not caps.
+                bool at_end = at + piece >= s.len, last = i + 1 == segs.size();
+                bool goes_on = at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
+                bool starts = double_dash ? i == 0 && at == 0 : !(at == 0 && came_round);
+                bool ends = double_dash ? last && at_end : !goes_on;
                 body(s, at, at + piece, half, starts ? proj : 0, ends ? proj : 0, clip, to);
                 if (st.cap == kCapRound && !double_dash) {
-                    disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
-                    disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
+                    if (starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
+                    if (ends) disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
                 }
             }
             at += piece;
             dash_before_end_on = on;
             dash.advance(piece);
         }
+        // The join takes the dash the next segment starts with; an on-off
+        // line joins only where one dash goes on round the corner.
+        bool was_on = dash.on();
         dash.drop_fraction();
-        if (i + 1 < segs.size() && (dash.on() || double_dash))
-            join(s, segs[i + 1], half, st.join, clip, dash.on() ? into.fg : into.bg);
+        bool join_on = dash.on() && (double_dash || was_on);
+        came_round = join_on;
+        if (i + 1 < segs.size() && (join_on || double_dash))
+            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
         if (!double_dash) continue;
         cover(out, seg);
         // The round end after the last dash, in its colour, over the dashes beside it.

@@ -259,8 +259,8 @@ const struct RandomBound {
     const char* name;
     int worst;  // 0: exact
 } kRandomBounds[] = {
-    {"thin_lines", 0},   {"wide_lines", 6},    {"dashed_lines", 0}, {"wide_dashed_lines", 388},
-    {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 45},
+    {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
+    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 45},
     {"wide_arcs", 41},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},
     // Arcs one rule at a time.
