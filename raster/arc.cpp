@@ -245,6 +245,35 @@ void cap_disc(PointD c, double h, const Box& clip, Spans& out) {
     }
 }
 
+// The least and greatest sine (or cosine) over the sweep, in [lo, hi].
+void sine_range(const Shape& e, bool cosine, double& lo, double& hi) {
+    double c, s;
+    cos_sin(e.start, c, s);
+    lo = hi = cosine ? c : s;
+    cos_sin(0LL + e.start + e.sweep, c, s);
+    lo = std::min(lo, cosine ? c : s);
+    hi = std::max(hi, cosine ? c : s);
+    // The extremes the sweep passes: +1 and -1, a half turn apart.
+    long long top = cosine ? 0 : 90 * 64;
+    for (long long turn : {top, top + 180 * 64}) {
+        long long from = ((turn - e.start) % kFullCircle + kFullCircle) % kFullCircle;
+        if (e.full() || from <= e.sweep) (turn == top ? hi : lo) = turn == top ? 1 : -1;
+    }
+}
+
+// A wide arc of a box of no width (or no height) is the part of its axis
+// the sweep passes over, as a wide line's body with butt ends.
+void flat_arc(const Shape& e, double h, const Box& clip, Spans& out) {
+    double lo, hi;
+    if (e.rx == 0) {
+        sine_range(e, false, lo, hi);
+        rectangle(e.cx - h, e.cy - e.ry * hi, e.cx + h, e.cy - e.ry * lo, clip, out);
+    } else {
+        sine_range(e, true, lo, hi);
+        rectangle(e.cx + e.rx * lo, e.cy - h, e.cx + e.rx * hi, e.cy + h, clip, out);
+    }
+}
+
 // A round or projecting cap at one end (0 the start of the shape's sweep,
 // 1 its end), as a wide line's along the tangent there; a box of no size
 // has no tangent and squares to the axes.
@@ -301,6 +330,10 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
     if (a.angle2 == 0 && std::abs(a.angle1) == kFullCircle) e.sweep = kFullCircle;
     arc_caps(e, h, cap, clip, out);
     if ((a.width == 0 && a.height == 0) || e.sweep == 0) return;
+    if (a.width == 0 || a.height == 0) {
+        flat_arc(e, h, clip, out);
+        return;
+    }
     if (a.width != a.height) {
         wide_ellipse(e, h, clip, out);
         return;

@@ -261,7 +261,7 @@ const struct RandomBound {
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
     {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 45},
-    {"wide_arcs", 41},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
+    {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},
     // Arcs one rule at a time.
     {"zero_width_arcs", 42}, {"zero_width_tiny_sweeps", 10}, {"small_arc_boxes", 48},
