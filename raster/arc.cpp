@@ -130,43 +130,34 @@ void ring(const Spans& outer, const Spans& inner, Spans& out) {
 // The point of an ellipse of radii a, b about the origin nearest to (u, v):
 // its parametric angle (radians) and the distance. The foot (x, y) solves
 // x = a^2 u / (t + a^2), y = b^2 v / (t + b^2) on the curve, found by halving
-// t in the first quadrant (signs are restored after); a flat ellipse is its
-// axis, each side of it one half of the turn.
+// t in the first quadrant (signs are restored after). Both radii > 0.
 struct Foot {
     double angle, distance;
 };
 
 Foot nearest_on_ellipse(double a, double b, double u, double v) {
     double au = std::fabs(u), av = std::fabs(v), x, y;
-    if (a <= 0 || b <= 0) {
-        x = a > 0 ? std::min(au, a) : 0;
-        y = b > 0 ? std::min(av, b) : 0;
-    } else {
-        double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
-        auto at = [&](double t, double& px, double& py) {
-            px = a * a * au / (t + a * a);
-            py = b * b * av / (t + b * b);
-            return (px / a) * (px / a) + (py / b) * (py / b) - 1;
-        };
-        for (int i = 0; i < 80; ++i) {
-            double mid = (lo + hi) / 2;
-            (at(mid, x, y) > 0 ? lo : hi) = mid;
-        }
-        at(hi, x, y);
-        // A point on an axis, inside past the centre of curvature: the foot
-        // leaves the axis; the halving only finds the axis' end.
-        if (av == 0 && a * au < a * a - b * b) {
-            x = a * a * au / (a * a - b * b);
-            y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
-        } else if (au == 0 && b * av < b * b - a * a) {
-            y = b * b * av / (b * b - a * a);
-            x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
-        }
+    double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
+    auto at = [&](double t, double& px, double& py) {
+        px = a * a * au / (t + a * a);
+        py = b * b * av / (t + b * b);
+        return (px / a) * (px / a) + (py / b) * (py / b) - 1;
+    };
+    for (int i = 0; i < 80; ++i) {
+        double mid = (lo + hi) / 2;
+        (at(mid, x, y) > 0 ? lo : hi) = mid;
     }
-    // On a flat ellipse the foot's other coordinate follows from the curve.
-    double cs = a > 0 ? x / a : 0, sn = b > 0 ? y / b : 0;
-    if (a <= 0) cs = std::sqrt(std::max(0.0, 1 - sn * sn));
-    if (b <= 0) sn = std::sqrt(std::max(0.0, 1 - cs * cs));
+    at(hi, x, y);
+    // A point on an axis, inside past the centre of curvature: the foot
+    // leaves the axis; the halving only finds the axis' end.
+    if (av == 0 && a * au < a * a - b * b) {
+        x = a * a * au / (a * a - b * b);
+        y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
+    } else if (au == 0 && b * av < b * b - a * a) {
+        y = b * b * av / (b * b - a * a);
+        x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
+    }
+    double cs = x / a, sn = y / b;
     if (u < 0) cs = -cs;
     if (v > 0) sn = -sn;  // screen rows grow downwards
     return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y)};
@@ -215,20 +206,21 @@ void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
     for (int y = b.y0; y < b.y1; ++y) {
         int run = b.x0;
         bool on = false;
-        for (int x = b.x0; x <= b.x1; ++x) {
+        for (int x = b.x0; x <= b.x1;) {
             bool take = false;
+            int next = x + 1;
             if (x < b.x1) {
                 double u = x - e.cx, v = y - e.cy;
                 Foot f = nearest_on_ellipse(e.rx, e.ry, u, v);
-                // A centre on a flat ellipse lies on both of its sides.
-                bool both = (e.rx <= 0 && u == 0) || (e.ry <= 0 && v == 0);
-                double mirror = e.rx <= 0 ? 3.14159265358979323846 - f.angle : -f.angle;
-                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || (both && in_sweep(e, mirror)) ||
-                                          on_a_normal(e, h, u, v));
+                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || on_a_normal(e, h, u, v));
+                // The distance changes by at most a pixel a pixel: centres
+                // this far along stay out of the band.
+                if (f.distance >= h + 1) next = std::min<long long>(b.x1, x + (long long)std::floor(f.distance - h));
             }
             if (take && !on) run = x;
             if (!take && on) out.push_back(Span{y, run, x});
             on = take;
+            x = next;
         }
     }
 }
@@ -259,6 +251,19 @@ void sine_range(const Shape& e, bool cosine, double& lo, double& hi) {
         long long from = ((turn - e.start) % kFullCircle + kFullCircle) % kFullCircle;
         if (e.full() || from <= e.sweep) (turn == top ? hi : lo) = turn == top ? 1 : -1;
     }
+}
+
+// The box within reach h of the sweep, cut to clip: a short arc of a
+// large ellipse (a dash) costs its own size.
+Box near_sweep(const Shape& e, double h, const Box& clip) {
+    double clo, chi, slo, shi;
+    sine_range(e, true, clo, chi);
+    sine_range(e, false, slo, shi);
+    auto cut = [](double v, int lo, int hi) { return int(std::max<double>(lo, std::min<double>(hi, v))); };
+    return Box{cut(std::floor(e.cx + e.rx * clo - h) - 1, clip.x0, clip.x1),
+               cut(std::floor(e.cy - e.ry * shi - h) - 1, clip.y0, clip.y1),
+               cut(std::ceil(e.cx + e.rx * chi + h) + 2, clip.x0, clip.x1),
+               cut(std::ceil(e.cy - e.ry * slo + h) + 2, clip.y0, clip.y1)};
 }
 
 // A wide arc of a box of no width (or no height) is the part of its axis
@@ -322,12 +327,13 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
         append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
 
-void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out) {
+void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) {
     if (a.width < 0 || a.height < 0) return;
     Shape e = shape_of(a);
     double h = lw / 2.0;
     // X takes an empty sweep from a whole turn as a whole turn.
     if (a.angle2 == 0 && std::abs(a.angle1) == kFullCircle) e.sweep = kFullCircle;
+    const Box clip = e.full() ? whole_clip : near_sweep(e, h, whole_clip);
     arc_caps(e, h, cap, clip, out);
     if ((a.width == 0 && a.height == 0) || e.sweep == 0) return;
     if (a.width == 0 || a.height == 0) {
