@@ -252,6 +252,71 @@ void cover(LineSpans& out, const LineSpans& piece) {
     out.bg.insert(out.bg.end(), piece.bg.begin(), piece.bg.end());
 }
 
+// One dash from at to to along s: projecting ends where it starts or ends
+// a dash, round ones there too when round_ends.
+void dash_piece(const Segment& s, double at, double to, bool starts, bool ends, bool round_ends,
+                const LineStyle& st, const Box& clip, Spans& out) {
+    double half = st.width / 2.0, proj = st.cap == kCapProjecting ? half : 0;
+    body(s, at, to, half, starts ? proj : 0, ends ? proj : 0, clip, out);
+    if (st.cap != kCapRound || !round_ends) return;
+    if (starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, out);
+    if (ends) disc(PointD{s.a.x + s.ux * to, s.a.y + s.uy * to}, 2 * half, clip, out);
+}
+
+// The dashes of a wide line along its segments (each of some length).
+void wide_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
+    double half = st.width / 2.0;
+    DashCursor dash;
+    dash.start(*st.dashes);
+    bool double_dash = st.style == kLineDoubleDash;
+    // Double dashes: a segment's colours cover what the segments before it drew.
+    LineSpans seg;
+    bool dash_before_end_on = true, came_round = false;
+    // The round start before the first dash, in its colour, under the dashes.
+    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const Segment& s = segs[i];
+        LineSpans& into = double_dash ? seg : out;
+        seg.fg.clear();
+        seg.bg.clear();
+        double at = 0;
+        while (at < s.len) {
+            double piece = std::min(dash.left, s.len - at);
+            bool on = dash.on();
+            Spans& to = on ? into.fg : into.bg;
+            if (on || double_dash) {
+                // Double dashes meet butt to butt: the caps are the line's own ends.
+                // An on dash that goes round a corner has the join there, not caps.
+                bool at_end = at + piece >= s.len, last = i + 1 == segs.size();
+                bool goes_on = at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
+                bool starts = double_dash ? i == 0 && at == 0 : !(at == 0 && came_round);
+                bool ends = double_dash ? last && at_end : !goes_on;
+                dash_piece(s, at, at + piece, starts, ends, !double_dash, st, clip, to);
+            }
+            at += piece;
+            dash_before_end_on = on;
+            dash.advance(piece);
+        }
+        // The join takes the dash the next segment starts with; an on-off
+        // line joins only where one dash goes on round the corner.
+        bool was_on = dash.on();
+        dash.drop_fraction();
+        bool join_on = dash.on() && (double_dash || was_on);
+        came_round = join_on;
+        if (i + 1 < segs.size() && (join_on || double_dash))
+            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
+        if (!double_dash) continue;
+        cover(out, seg);
+        // The round end after the last dash, in its colour, over the dashes beside it.
+        if (st.cap == kCapRound && i + 1 == segs.size()) {
+            seg.fg.clear();
+            seg.bg.clear();
+            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
+            cover(out, seg);
+        }
+    }
+}
+
 // The on (or, for double dashes, off) parts of a wide polyline.
 void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
@@ -285,59 +350,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
         }
         return;
     }
-    DashCursor dash;
-    dash.start(*st.dashes);
-    bool double_dash = st.style == kLineDoubleDash;
-    // Double dashes: a segment's colours cover what the segments before it drew.
-    LineSpans seg;
-    bool dash_before_end_on = true, came_round = false;
-    // The round start before the first dash, in its colour, under the dashes.
-    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
-    for (size_t i = 0; i < segs.size(); ++i) {
-        const Segment& s = segs[i];
-        LineSpans& into = double_dash ? seg : out;
-        seg.fg.clear();
-        seg.bg.clear();
-        double at = 0;
-        while (at < s.len) {
-            double piece = std::min(dash.left, s.len - at);
-            bool on = dash.on();
-            Spans& to = on ? into.fg : into.bg;
-            if (on || double_dash) {
-                // Double dashes meet butt to butt: the caps are the line's own ends.
-                // An on dash that goes round a corner has the join there, not caps.
-                bool at_end = at + piece >= s.len, last = i + 1 == segs.size();
-                bool goes_on = at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
-                bool starts = double_dash ? i == 0 && at == 0 : !(at == 0 && came_round);
-                bool ends = double_dash ? last && at_end : !goes_on;
-                body(s, at, at + piece, half, starts ? proj : 0, ends ? proj : 0, clip, to);
-                if (st.cap == kCapRound && !double_dash) {
-                    if (starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
-                    if (ends) disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
-                }
-            }
-            at += piece;
-            dash_before_end_on = on;
-            dash.advance(piece);
-        }
-        // The join takes the dash the next segment starts with; an on-off
-        // line joins only where one dash goes on round the corner.
-        bool was_on = dash.on();
-        dash.drop_fraction();
-        bool join_on = dash.on() && (double_dash || was_on);
-        came_round = join_on;
-        if (i + 1 < segs.size() && (join_on || double_dash))
-            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
-        if (!double_dash) continue;
-        cover(out, seg);
-        // The round end after the last dash, in its colour, over the dashes beside it.
-        if (st.cap == kCapRound && i + 1 == segs.size()) {
-            seg.fg.clear();
-            seg.bg.clear();
-            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
-            cover(out, seg);
-        }
-    }
+    wide_dashes(segs, st, clip, out);
 }
 
 // The steps of a walk written into the rows: the index into the pixels

@@ -275,6 +275,36 @@ const Shape kShapes[] = {
          ".............",
          ".............",
      }},
+    // The dash's fraction left at the corner (of 11.18) is dropped: the
+    // next segment starts a whole dash.
+    {"dash_phase_round_corner", [] { return line({{1, 1}, {11, 6}, {11, 13}}, 2, kButt, kMiter, kOnOff, {{3, 3}, 0}); },
+     {
+         "..............",
+         ".111..........",
+         ".111..........",
+         "...1...1......",
+         ".......111....",
+         ".......111....",
+         "..........11..",
+         "..........11..",
+         "..........11..",
+         "..............",
+         "..............",
+         "..............",
+         "..........11..",
+         "..............",
+     }},
+    // Round ends only at the line's ends, the first under the dashes.
+    {"double_dashes_round", [] { return line({{3, 3}, {13, 3}}, 5, kRound, kMiter, kDouble, {{3}, 2}); },
+     {
+         "................",
+         "..1122211122222.",
+         ".111222111222222",
+         ".111222111222222",
+         ".111222111222222",
+         "..1122211122222.",
+         "................",
+     }},
 };
 
 class RasterShape : public ::testing::TestWithParam<Shape> {};
