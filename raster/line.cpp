@@ -17,42 +17,6 @@ const int kCapNotLast = 0, kCapRound = 2, kCapProjecting = 3;
 const int kJoinMiter = 0, kJoinRound = 1;
 const int kLineDoubleDash = 2;
 
-// Where the dash pattern stands: the index of the current dash and how
-// much of it is left.
-struct DashCursor {
-    const std::vector<int>* list = nullptr;
-    size_t index = 0;
-    double left = 0;
-    bool on() const { return index % 2 == 0; }
-    void start(const Dashes& d) {
-        list = &d.list;
-        index = 0;
-        left = (*list)[0];
-        long long total = 0;
-        for (int v : *list) total += v;
-        if (list->size() % 2) total *= 2;  // an odd list repeats with on and off swapped
-        double skip = total > 0 ? d.offset % total : 0;
-        advance(skip);
-    }
-    void next() {
-        index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
-        left = (*list)[index % list->size()];
-    }
-    // X carries whole pixels of a dash from one segment to the next: what
-    // is left of it is cut to an integer.
-    void drop_fraction() {
-        left = std::floor(left + 1e-9);
-        if (left <= 0) next();
-    }
-    void advance(double length) {
-        while (length >= left) {
-            length -= left;
-            next();
-        }
-        left -= length;
-    }
-};
-
 // A pixel next to the last one on its row extends that span, so that a
 // line makes one span per row.
 void put(Spans& out, int x, int y, const Box& clip) {

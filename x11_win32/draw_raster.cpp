@@ -172,8 +172,7 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
 }
 
 // Thin arcs keep GDI's cosmetic pen (X steps thin arcs its own way); arcs
-// of width 1 and up are rasterised, solid and with butt ends whatever the
-// GC's line style and cap.
+// of width 1 and up are rasterised with the GC's cap and dashes.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
@@ -184,10 +183,14 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
     }
+    if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        raster::wide_arc(a, g.line_width, box, out.fg);
+        if (g.line_style == LineSolid)
+            raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
+        else
+            raster::dashed_arc(a, line_style(g), box, out);
     });
 }
 

@@ -150,7 +150,7 @@ const Shape kShapes[] = {
     {"wide_arc",
      [] {
          raster::LineSpans out;
-         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, kClip, out.fg);
+         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, 1, kClip, out.fg);
          return out;
      },
      {
