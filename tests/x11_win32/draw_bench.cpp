@@ -20,7 +20,7 @@ void time_it(const char* what, Call call) {
     auto start = std::chrono::steady_clock::now();
     call();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-52s %9.3f ms\n", what, ms);
+    std::printf("%-56s %9.3f ms\n", what, ms);
 }
 
 TEST_F(DrawBench, WorstCasesAcrossTheCoordinateRange) {
@@ -46,6 +46,10 @@ TEST_F(DrawBench, WorstCasesAcrossTheCoordinateRange) {
         what = std::string(s.name) + ", 16-bit zigzag";
         time_it(what.c_str(), [&] { XDrawLines(dpy, pix, gc, zigzag, 4, CoordModeOrigin); });
     }
+    XSetLineAttributes(dpy, gc, 0, LineOnOffDash, CapButt, JoinRound);
+    time_it("thin on-off dash 1 arc of the 16-bit box", [&] { XDrawArc(dpy, pix, gc, -32768, -32768, 65535, 65535, 0, 360 * 64); });
+    XSetLineAttributes(dpy, gc, 9, LineDoubleDash, CapRound, JoinRound);
+    time_it("width 9 double dash 1 round arc of the 16-bit box", [&] { XDrawArc(dpy, pix, gc, -32768, -32768, 65535, 65535, 0, 360 * 64); });
     XSetLineAttributes(dpy, gc, 9, LineSolid, CapButt, JoinMiter);
     time_it("width 9 arc of the 16-bit box", [&] { XDrawArc(dpy, pix, gc, -32768, -32768, 65535, 65535, 0, 360 * 64); });
     time_it("filled arc of the 16-bit box", [&] { XFillArc(dpy, pix, gc, -32768, -32768, 65535, 65535, 45, 300 * 64); });
