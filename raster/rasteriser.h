@@ -66,6 +66,12 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
 // outside it), square to the curve at its ends, with round or projecting
 // caps added there.
 void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
+// A thin (width 0) whole ellipse as X steps it: each quadrant walked from
+// the top along x while the curve is flat, then down along y, each step to
+// the pixel on the side of the midpoint the curve passes; a box of even
+// width always steps sideways first, and a walk that reaches the middle row
+// early runs along it to the side.
+void thin_ellipse(const Arc& a, const Box& clip, Spans& out);
 
 // raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
 // phase at the start of a line.

@@ -1,10 +1,11 @@
 // Drawing calls the layer rasterises itself (raster/rasteriser.h), because GDI's pens
 // and brushes do not give X's pixels: lines, polygons, filled arcs and wide
-// or dashed outlines. Thin solid rectangles and arcs stay with GDI.
+// or dashed outlines. Thin solid rectangles and thin partial arcs stay with GDI.
 #include "internal.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 using namespace x11w;
 
@@ -171,21 +172,27 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
     return 1;
 }
 
-// Thin arcs keep GDI's cosmetic pen (X steps thin arcs its own way); arcs
-// of width 1 and up are rasterised with the GC's cap and dashes.
+// Thin solid whole ellipses are stepped as X steps them; other thin arcs
+// keep GDI's cosmetic pen; arcs of width 1 and up are rasterised with the
+// GC's cap and dashes.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
     cut_to_wire(x, y, width, height, angle1, angle2);
-    bool thin;
+    bool thin, solid;
     {
         Lock lock(g_mu);
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
+        solid = !g || g->line_style == LineSolid;
     }
     if (thin && width == 0 && height == 0) return 1;  // X draws nothing
-    if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
+    if (thin && solid && std::abs(angle2) >= 360 * 64)
+        return rasterise(d, gc, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
+            raster::thin_ellipse(a, box, out.fg);
+        });
+    if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         if (g.line_style == LineSolid)
             raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);

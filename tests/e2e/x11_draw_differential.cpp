@@ -265,6 +265,7 @@ const struct RandomBound {
     {"images", 0},
     // Arcs one rule at a time.
     {"zero_width_arcs", 42}, {"zero_width_tiny_sweeps", 10}, {"small_arc_boxes", 48},
+    {"thin_ellipses", 0},
     {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };

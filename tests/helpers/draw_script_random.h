@@ -161,6 +161,14 @@ void zero_width_tiny_sweeps(Canvas& c, Rng& r, Log& log) {
     draw_arc(c, log, a);
 }
 
+// Whole thin ellipses, of boxes reaching past the cell and of no width or
+// height among them.
+void thin_ellipses(Canvas& c, Rng& r, Log& log) {
+    ArcCall a = sized_arc(r, 0, 36, r.in(0, 2) == 0);
+    a.a2 = (r.in(0, 1) ? 1 : -1) * r.in(360, 400) * 64;
+    draw_arc(c, log, a);
+}
+
 // Boxes 0 to 2 pixels wide or high, thin or of a small width.
 void small_arc_boxes(Canvas& c, Rng& r, Log& log) {
     ArcCall a = sized_arc(r, 0, 24, false);
@@ -282,6 +290,7 @@ const struct Class {
     {"wide_arcs", wide_arcs},
     {"zero_width_arcs", zero_width_arcs},
     {"zero_width_tiny_sweeps", zero_width_tiny_sweeps},
+    {"thin_ellipses", thin_ellipses},
     {"small_arc_boxes", small_arc_boxes},
     {"pie_slices", pie_slices},
     {"chords", chords},

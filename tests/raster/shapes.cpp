@@ -25,6 +25,12 @@ raster::LineSpans filled(raster::Arc a, bool pie) {
     return out;
 }
 
+raster::LineSpans thin_ellipse(raster::Arc a) {
+    raster::LineSpans out;
+    raster::thin_ellipse(a, kClip, out.fg);
+    return out;
+}
+
 raster::LineSpans line(std::vector<raster::PointD> pts, int width, int cap, int join, int style = 0,
                        raster::Dashes dashes = {}) {
     raster::LineStyle s;
@@ -116,6 +122,56 @@ const Shape kShapes[] = {
          "..11111111.",
          "..11111111.",
          "...........",
+     }},
+    // Thin whole ellipses: a box of even width steps sideways at the top,
+    // a tie goes inward, a flat walk runs along the middle row to the side.
+    {"thin_ellipse_2x9", [] { return thin_ellipse({1, 1, 2, 9, 0, 360 * 64}); },
+     {
+         ".....",
+         ".111.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".1.1.",
+         ".111.",
+         ".....",
+     }},
+    {"thin_ellipse_5x5", [] { return thin_ellipse({1, 1, 5, 5, 0, 360 * 64}); },
+     {
+         "........",
+         "...11...",
+         "..1..1..",
+         ".1....1.",
+         ".1....1.",
+         "..1..1..",
+         "...11...",
+         "........",
+     }},
+    {"thin_ellipse_12x2", [] { return thin_ellipse({1, 1, 12, 2, 0, 360 * 64}); },
+     {
+         "...............",
+         "..11111111111..",
+         ".1...........1.",
+         "..11111111111..",
+         "...............",
+     }},
+    {"thin_ellipse_3x8", [] { return thin_ellipse({1, 1, 3, 8, 0, 360 * 64}); },
+     {
+         "......",
+         "..11..",
+         "..11..",
+         ".1..1.",
+         ".1..1.",
+         ".1..1.",
+         ".1..1.",
+         ".1..1.",
+         "..11..",
+         "..11..",
+         "......",
      }},
     {"pie", [] { return filled({1, 1, 10, 10, 30 * 64, 120 * 64}, true); },
      {
