@@ -50,19 +50,11 @@ Tracker procslice(const std::string& name, const char* theme, const char* interv
     return t;
 }
 
-// The program of PROCSLICE_BENCH_BASELINE, if it is set.
-bool baseline(Build& out) {
-    const char* path = std::getenv("PROCSLICE_BENCH_BASELINE");
-    if (!path || !*path) return false;
-    out = Build{"baseline", {path}, false};
-    return true;
-}
-
 // The baseline's rows at one interval, plain and themed, compared with the
 // reference at `reference`.
 void add_baseline(std::vector<Tracker>& all, std::vector<int>& reference_of, const char* interval, int reference) {
     Build old;
-    if (!baseline(old)) return;
+    if (!bench_baseline(old)) return;
     std::string at = std::string("baseline at ") + (std::string(interval) == "1.0" ? "1 s" : "0.1 s");
     all.push_back(procslice(at + ", plain", "", interval, old));
     all.push_back(procslice(at + ", github-dark", "github-dark", interval, old));
