@@ -124,13 +124,15 @@ TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
         pause_s(0.5);
         EXPECT_NE(app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h), split_button);
-        // node: 400 of 500 busy, 300 user, 50 system; windows: all of 500 busy, 300 user, 150 system.
+        // node: 400 of 500 busy, 300 user, 50 system, 50 nice; windows: all of 500 busy, 300 user,
+        // 150 system, 50 irq and softirq.
         Screen& s = app.screen();
         std::vector<uint32_t> rows = s.pixels(app.window(), 22, 124, 356, 200);
-        auto failing = [](const std::string& name) { return name + "|--|--|--"; };
+        auto failing = [](const std::string& name) { return name + "|--|--|--|--"; };
         Process probe(build_program(b, "helper_app_table_probe"),
-                      {"Host:90|Busy:90|User:90|System:80", "0", failing(host), node.name() + "|80.0%|60.0%|10.0%",
-                       windows.name() + "|100.0%|60.0%|30.0%", failing("127.0.0.1:" + std::to_string(missing.port())),
+                      {"Host:70|Busy:70|User:70|System:70|Other:70", "0", failing(host),
+                       node.name() + "|80.0%|60.0%|10.0%|10.0%", windows.name() + "|100.0%|60.0%|30.0%|10.0%",
+                       failing("127.0.0.1:" + std::to_string(missing.port())),
                        failing("127.0.0.1:" + std::to_string(no_cpu.port()))});
         Screen ps;
         unsigned long w = ps.find_window("procslice-table-probe", b.windows ? 60 : 20, b.windows ? probe.pid() : 0);
