@@ -68,11 +68,13 @@ public:
     }
     // A name of a `first` and then `next` characters; empty when none starts here.
     std::string_view name(CharClass first, CharClass next) {
-        size_t from = i_;
+        size_t from = i_, end = s_.size();
         if (at_end() || !(kClasses.of[static_cast<unsigned char>(s_[i_])] & first)) return {};
-        for (++i_; i_ < s_.size() && (kClasses.of[static_cast<unsigned char>(s_[i_])] & next); ++i_) {
-        }
-        return s_.substr(from, i_ - from);
+        const char* text = s_.data();
+        size_t at = i_ + 1;  // in a local, which the loop keeps in a register
+        while (at < end && (kClasses.of[static_cast<unsigned char>(text[at])] & next)) ++at;
+        i_ = at;
+        return s_.substr(from, at - from);
     }
     // A quoted label value with its escapes undone into `out`; false with a
     // reason when it is not one.
@@ -243,7 +245,7 @@ const char* PageReader::labels_into(LineReader& r, ExpoSample& keep, size_t& use
         if (!open_metrics()) r.skip_blanks();
         if (keep.labels.size() == used) keep.labels.emplace_back();
         ExpoLabel& label = keep.labels[used++];
-        label.name.assign(name.data(), name.size());
+        if (label.name != name) label.name.assign(name.data(), name.size());  // mostly the same as the page before
         if (!r.quoted(label.value, error)) return error;
         if (!open_metrics()) r.skip_blanks();
         if (r.take('}')) return nullptr;
@@ -259,7 +261,7 @@ const char* PageReader::sample(LineReader& r) {
     if (wanted_ && !wanted_(name)) return nullptr;
     if (out_.size() == used_) out_.emplace_back();
     ExpoSample& keep = out_[used_++];
-    keep.name.assign(name.data(), name.size());
+    if (keep.name != name) keep.name.assign(name.data(), name.size());
     size_t blanks = open_metrics() ? 0 : r.skip_blanks();
     if (r.take('{')) {
         if (const char* error = labels(r, keep)) return error;
