@@ -201,9 +201,10 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
                 step.act();
                 draw_all();
                 std::vector<uint32_t> frame = drawn_pixels();
-                if (mode == 2)
+                if (mode == 2) {
                     EXPECT_EQ(differing(window_pixels(), frame), 0u)
                         << "the window apart from the scene after \"" << step.name << "\", theme \"" << theme << "\"";
+                }
                 redraw_all();
                 EXPECT_EQ(differing(frame, drawn_pixels()), 0u)
                     << "pixels apart from a full redraw after \"" << step.name << "\", theme \"" << theme
