@@ -137,6 +137,7 @@ void know_extents(PaintSlot& now, DrawKeys* before) {
         XGraph::Marks& last = before->marks;
         std::swap(k.marks, last);
         last.tooltip = k.marks.tooltip;
+        last.tooltip_fill = k.marks.tooltip_fill;
         std::copy(std::begin(k.marks.crosshair), std::end(k.marks.crosshair), last.crosshair);
         if (pointer_moved(k, *before)) now.graph->pointer_marks(k.marks);
     } else if (now.graph) {

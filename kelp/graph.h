@@ -119,6 +119,7 @@ public:
         std::vector<Text> legend;
         std::vector<Rect> boxes;
         Rect tooltip{};
+        Rect tooltip_fill{};  // what the tooltip's background covers
         Rect crosshair[2]{};  // its lines' bands, a pixel to spare
     };
     // Into `m`, whose buffers are reused.
