@@ -48,7 +48,7 @@ void SampleSchedule::taken(Clock::time_point now, double interval_s) {
 }
 
 bool PointerPacing::draw_now(Clock::time_point now) {
-    if (now < due()) {
+    if (now < last_ + kFrame) {
         held_ = true;
         return false;
     }
