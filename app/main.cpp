@@ -10,6 +10,7 @@
 
 #include "app/actions.h"
 #include "app/cpu_log.h"
+#include "app/fleet_run.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -26,6 +27,13 @@
 
 namespace {
 
+const char kAppOptions[] =
+    "app options:\n"
+    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
+    "  --prometheus URL       watch every machine a Prometheus server scrapes\n"
+    "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}";
+const std::vector<std::string> kAppOptionNames = {"--source", "--source=", "--prometheus", "--prometheus=",
+                                                  "--match", "--match="};
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
 
 // Only where the pointer is now matters: motion events that came in with
@@ -76,6 +84,7 @@ void sample_when_due() {
     SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
     if (now < g_sample_schedule.due(interval)) return;
     g_sample_schedule.taken(now, interval);
+    if (fleet_active()) return fleet_sample();
     if (!do_live_step()) draw_all();
     // That frame drew the pointer where it is too.
     if (g_pointer_pacing.held()) g_pointer_pacing.drawn(now);
@@ -98,6 +107,8 @@ std::chrono::microseconds time_until_due() {
     if (g_tracking) wait = std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) - now);
     if (g_pointer_pacing.held())
         wait = std::min(wait, std::chrono::ceil<std::chrono::microseconds>(g_pointer_pacing.due() - now));
+    if (double poll = fleet_poll_wait(); poll > 0)
+        wait = std::min(wait, std::chrono::microseconds((long long)(poll * 1e6)));
     return wait;
 }
 
@@ -107,6 +118,7 @@ std::chrono::microseconds time_until_due() {
 void run_event_loop(Atom wm_delete) {
     for (;;) {
         sample_when_due();
+        if (fleet_poll()) draw_all();
         draw_pointer_when_due();
         if (XPending(g_display)) {
             XEvent ev;
@@ -140,10 +152,11 @@ int main(int argc, char** argv) {
     KpArgs args(argc, argv);
     XInitThreads();
     const KpLogRow& log_row = cpu_log_row();
-    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION,
-                                  "app options: none (GUI app; common options above)", {}, log_row.columns, g_opts);
+    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION, kAppOptions,
+                                  kAppOptionNames, log_row.columns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
+    if (fleet_options(g_opts.rest) != 0) return 2;
     g_theme = g_opts.theme;
     kp_keep_stdout_out_of_journal();
 

@@ -117,6 +117,7 @@ public:
         int origin = 0, end = 0;  // the columns of the plot's footprints, left to right
         std::vector<Piece> pieces;  // series by series, each from left to right
         std::vector<Text> legend;
+        Rect legend_box{};  // its background, drawn again whole when it changes
         std::vector<Rect> boxes;
         Rect tooltip{};
         Rect tooltip_fill{};  // what the tooltip's background covers
@@ -129,7 +130,8 @@ public:
     void pointer_marks(Marks& m) const;
     // Into `out`: boxes over the footprints of the pieces that differ
     // between two marks, fewer than their spans, each a little larger where
-    // that saves a box; then the boxes of the legend texts that differ.
+    // that saves a box; then the legend's background, both, where it
+    // changed, and the boxes of the legend texts that differ.
     static void changed_boxes(const Marks& a, const Marks& b, std::vector<Rect>& out);
 
     void draw();  // graph_draw.cpp

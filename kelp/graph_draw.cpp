@@ -188,6 +188,14 @@ private:
     }
 
     void draw_legend(const std::vector<xf::LegendRow>& rows) {
+        Rect box = geo_.legend_box();
+        if (!box.empty()) {
+            set_fg(pixel(g_.plot_bg));
+            if (xf::shows(box))
+                XFillRectangle(g_.display, g_.window, g_.gc, box.x1, box.y1, unsigned(box.width()), unsigned(box.height()));
+            set_fg(pixel(g_.grid_color));
+            outline(box.x1, box.y1, box.width() - 1, box.height() - 1);
+        }
         for (const xf::LegendRow& r : rows) {
             set_fg(pixel(r.color));
             set_line_width(px(2));

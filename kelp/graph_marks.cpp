@@ -311,6 +311,7 @@ void XGraph::marks(Marks& m) const {
     m.tooltip = m.tooltip_fill = m.crosshair[0] = m.crosshair[1] = Rect{};
     if (!visible) {
         m.legend.clear();
+        m.legend_box = Rect{};
         return;
     }
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
@@ -326,6 +327,7 @@ void XGraph::marks(Marks& m) const {
     else
         for (size_t i = 0; i < series.size(); ++i) add_pieces(geo, series[i], short(i), m.pieces);
     const std::vector<xf::LegendRow>& legend = geo.legend();
+    m.legend_box = geo.legend_box();
     m.legend.resize(legend.size());
     for (size_t i = 0; i < legend.size(); ++i) {
         const xf::LegendRow& r = legend[i];
@@ -377,6 +379,10 @@ bool same_text(const XGraph::Marks::Text& x, const XGraph::Marks::Text& y) {
 void XGraph::changed_boxes(const Marks& a, const Marks& b, std::vector<Rect>& out) {
     out.clear();
     line_boxes(a, b, out);
+    if (!(a.legend_box == b.legend_box)) {
+        out.push_back(a.legend_box);
+        out.push_back(b.legend_box);
+    }
     for (size_t i = 0; i < std::max(a.legend.size(), b.legend.size()); ++i) {
         if (i < a.legend.size() && i < b.legend.size() && same_text(a.legend[i], b.legend[i])) continue;
         if (i < a.legend.size()) out.push_back(a.legend[i].box);

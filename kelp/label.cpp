@@ -65,21 +65,26 @@ SStyle GtkLabel::text_style() const {
     return style;
 }
 
-// The lines that fit, each at its place for the alignment.
+// The lines that fit, each at its place for the alignment; where not even
+// one fits (a font larger than the scale meant), the first, centred on the
+// box: a label never shows nothing for want of room.
 GtkLabel::Placed GtkLabel::placed_lines(const SStyle& style) const {
     std::vector<std::string> lines = wrap_lines(style);
     int h = line_height(style), n = int(lines.size()), pad = xf::control_padding(style);
     int y0 = y1 + int(((y2 - y1) - h * n) * align_y);
     Placed placed;
     placed.one_line = n == 1;
-    for (int i = 0; i < n; ++i) {
-        int top = y0 + h * i;
-        if (top + h > y2) break;
-        std::string& line = lines[size_t(i)];
+    auto place = [&](std::string& line, int top) {
         int x0 = x1 + pad;
         int x = std::max(x0, x0 + int(((x2 - x1) - 2 * pad - xf::text_width_cached(style.font, line)) * align_x));
         placed.lines.push_back(PlacedLine{std::move(line), x, top, h});
+    };
+    for (int i = 0; i < n; ++i) {
+        int top = y0 + h * i;
+        if (top + h > y2) break;
+        place(lines[size_t(i)], top);
     }
+    if (placed.lines.empty() && h > y2 - y1) place(lines[0], y1 + ((y2 - y1) - h) / 2);
     return placed;
 }
 

@@ -213,6 +213,42 @@ TEST(LayoutFit, AtScaleTwoTheDesignDoubles) {
         EXPECT_EQ(text_of(layout_place(row, design)), text_of(Rect::sized(2 * row.x, 2 * row.y, 2 * row.w, 2 * row.h)));
 }
 
+TEST(LayoutFit, TheDefaultSizeIsCappedToTheRoomButNotBelowTheLeastSize) {
+    struct Case {
+        double scale;
+        Size room;
+        const char* size;
+    };
+    const Case cases[] = {
+        {1.0, {1236, 980}, "0,0 960x680"},    // fits
+        {1.0, {960, 680}, "0,0 960x680"},     // just fits
+        {1.0, {920, 600}, "0,0 920x600"},     // capped both ways
+        {1.0, {400, 300}, "0,0 900x440"},     // never below the least size
+        {2.0, {1876, 1036}, "0,0 1876x1036"}, // 1920 x 1080 at Xft.dpi 192
+        {2.0, {1236, 980}, "0,0 1800x980"},   // the least width wins
+        {2.0, {4000, 3000}, "0,0 1920x1360"},
+    };
+    for (const Case& c : cases) {
+        ScaleScope scope(c.scale);
+        Size s = layout_default_size(c.room);
+        EXPECT_EQ(text_of({0, 0, s.width, s.height}), c.size) << c.scale << ", room " << c.room.width << "x" << c.room.height;
+    }
+}
+
+// A font wider than the scale meant: the label widens for its text, the
+// entry and the buttons move right by as much, and the least width grows.
+TEST(LayoutFit, TheControlRowMakesRoomForTheLabelsText) {
+    Size least = layout_min_size();
+    g_control_shift = 17;
+    EXPECT_EQ(layout_min_size().width, least.width + 17);
+    EXPECT_EQ(layout_min_size().height, least.height);
+    EXPECT_EQ(text_of(layout_place(kLayout[6], {960, 680})), "20,545 132x34") << "the label";
+    EXPECT_EQ(text_of(layout_place(kLayout[7], {960, 680})), "152,545 60x34") << "the entry";
+    EXPECT_EQ(text_of(layout_place(kLayout[12], {960, 680})), "797,545 100x34") << "the last button";
+    EXPECT_EQ(text_of(layout_place(kLayout[5], {960, 680})), "20,510 920x26") << "the note, above";
+    g_control_shift = 0;
+}
+
 TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {
     EXPECT_FALSE(relayout({960, 680})) << "built for the window's own size";
     ASSERT_TRUE(relayout({1280, 1024}));

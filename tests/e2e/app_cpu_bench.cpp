@@ -120,7 +120,7 @@ void pause_draining(std::vector<Tracker>& all, double seconds) {
 }  // namespace
 
 TEST(AppCpuBench, TrackingBesideXosview) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     double seconds = bench_seconds(30);
     std::vector<Tracker> all;
     all.push_back(reference("xosview at 1 Hz", 1));
@@ -143,7 +143,7 @@ TEST(AppCpuBench, TrackingBesideXosview) {
 // The pointer warped back and forth over one part of the window, 100 times a
 // second, on every program's server at once.
 TEST(AppCpuBench, PointerMotionAt100EventsASecond) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     double seconds = bench_seconds(30);
     std::vector<Tracker> all;
     all.push_back(reference("xosview at 1 Hz", 1));

@@ -39,15 +39,14 @@ TEST(AppStartup, WindowSizeFromTheCommandLine) {
             App app(b, c.args);
             ASSERT_NE(app.window(), 0u) << what;
             WindowGeometry g = app.screen().geometry(app.window());
-            EXPECT_EQ(g.width, c.width) << what;
-            if (b.windows && c.height > 1000) {
-                // Windows keeps a window with a caption within the screen's
-                // maximum tracking size, so the client area comes out a little
-                // shorter than asked for.
-                EXPECT_LE(g.height, c.height) << what;
-                EXPECT_GE(g.height, c.height - 40) << what;
-            } else {
-                EXPECT_EQ(g.height, c.height) << what;
+            // Fullscreen, the Windows window has no frame and covers the
+            // screen; the Linux one lies inside its one-pixel border.
+            bool whole_screen = b.windows && c.width > 1000;
+            EXPECT_EQ(g.width, whole_screen ? 1280 : c.width) << what;
+            EXPECT_EQ(g.height, whole_screen ? 1024 : c.height) << what;
+            if (whole_screen) {
+                EXPECT_EQ(g.x, 0) << what;
+                EXPECT_EQ(g.y, 0) << what;
             }
             app.close_request();
             app.finish(15);
@@ -86,6 +85,22 @@ TEST(AppStartup, CloseRequestEndsWithStatusZeroOtherMessagesDoNot) {
         EXPECT_FALSE(r.timed_out) << b.name;
         EXPECT_EQ(r.status, 0) << b.name << "\n" << r.err;
     }
+}
+
+// The system's own keys reach Windows: Alt+F4 closes the window as its
+// close box does. (X without a window manager has no such key.)
+TEST(AppStartup, AltF4EndsTheWindowsBuildWithStatusZero) {
+    std::vector<Build> builds = procslice_builds();
+    if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
+    App app(builds[1]);
+    ASSERT_NE(app.window(), 0u);
+    ASSERT_TRUE(app.wait_frames(1, 10));
+    ASSERT_TRUE(app.click(kStatus));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(app.window())}));
+    ASSERT_TRUE(press_keys({"alt+F4"}));
+    Result r = app.finish(15);
+    EXPECT_FALSE(r.timed_out) << "Alt+F4 did not close the window";
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(AppStartup, LinuxWithoutADisplaySaysWhichOneItTried) {

@@ -16,7 +16,7 @@ using namespace apptest;
 using namespace benchtest;
 
 TEST(AppWineBench, ProcsliceAboveATrivialWin32Window) {
-    if (!bench_enabled()) GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     std::vector<Build> builds = procslice_builds();
     if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
     const Build& win = builds[1];

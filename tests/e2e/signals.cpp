@@ -65,7 +65,8 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
         if (c.raised) args.push_back(c.signal == SIGINT ? "raise=INT@1.5" : "raise=TERM@1.5");
         auto p = start(args);
         ASSERT_NE(wait_window(), 0u) << p->err();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The sample at start is written (a loaded machine may take a while).
+        ASSERT_TRUE(wait_for_lines(log, 2, 30)) << p->err();
         double sent = now_seconds();
         if (!c.raised) p->signal(c.signal);
         Result r = p->finish(30);
@@ -77,15 +78,17 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
     }
 }
 
-// Signals at several moments of the 0.1 s rows (the shortest interval):
-// a row under way is completed and the shutdown row follows.
+// Signals at several moments of the 0.1 s rows (the shortest interval),
+// once three rows are there: a row under way is completed and the shutdown
+// row follows.
 TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         std::string log = dir_ + "/" + std::to_string(round) + ".csv";
         auto p = start({"--logging", log, "--interval", "0.001"});
         ASSERT_NE(wait_window(), 0u) << p->err();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 137 * round));
+        ASSERT_TRUE(wait_for_lines(log, 4, 30)) << p->err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(37 * round));
         p->signal(SIGINT);
         Result r = p->finish(30);
         EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
@@ -127,14 +130,17 @@ TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     std::string log = dir_ + "/late.csv";
     auto p = start({"--logging", log, "--interval", "0.5"});
     ASSERT_NE(wait_window(), 0u) << p->err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(wait_for_lines(log, 3, 30)) << p->err();  // sampling at its interval
     p->signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     size_t before = file_lines(log).size();
     p->signal(SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // The late row, and a fifth of an interval after it no other: a burst
+    // would be written at once.
+    ASSERT_TRUE(wait_for_lines(log, before + 1, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     size_t after_resume = file_lines(log).size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(wait_for_lines(log, before + 2, 20));
     size_t one_interval_later = file_lines(log).size();
     p->signal(SIGINT);
     Result r = p->finish(30);

@@ -133,18 +133,24 @@ TEST_F(LabelDrawTest, LinePlacementFollowsTheAlignment) {
     }
 }
 
-TEST_F(LabelDrawTest, OneLineIn26PixelsIsCentredAndALowLabelDrawsNothing) {
+// A box lower than a line (a font larger than the scale meant) still shows
+// its line, centred on it, so that no text disappears.
+TEST_F(LabelDrawTest, OneLineIn26PixelsIsCentredAndSoIsOneInALowerBox) {
     GtkLabel l = label(0, 10, 160, 26);
     l.text = "centre";
     l.draw();
     expect_text("centre", 2, 10 + (26 - h) / 2);  // top y1 + 5 for a line height of 15
     EXPECT_TRUE(same());
 
-    canvas.clear(0);
-    GtkLabel low = label(0, 10, 160, h - 1);
-    low.text = "too low";
-    low.draw();
-    for (uint32_t p : canvas.all()) ASSERT_EQ(p, 0u);
+    for (int low_h : {h - 1, h - 4}) {
+        canvas.clear(0);
+        expected.clear(0);
+        GtkLabel low = label(0, 10, 160, low_h);
+        low.text = "too low";
+        low.draw();
+        expect_text("too low", 2, 10 + (low_h - h) / 2);
+        EXPECT_TRUE(same()) << "a box " << low_h << " pixels high";
+    }
 }
 
 TEST_F(LabelDrawTest, TextWiderThanTheLabelStartsAtThePadding) {

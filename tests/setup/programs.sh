@@ -62,6 +62,9 @@ lintian                       e2e.debian_package
 dpkg-deb                      e2e.debian_package
 readelf                       e2e.debian_package
 date                          e2e.debian_package
+clang++                       scripts/sanitize.sh (the fuzz target)
+prometheus-node-exporter      e2e.app_sources
+prometheus                    e2e.app_prometheus
 "
 
 listed=$("$top/scripts/deps.sh" list test) || { echo "scripts/deps.sh list failed"; exit 1; }

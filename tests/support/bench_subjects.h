@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "own_wineserver.h"
 #include "program.h"
 
@@ -80,7 +81,5 @@ void pause_reading(const std::vector<Subject*>& subjects, double seconds);
 bool xdotool_on(const Subject& s, const std::string& args);
 // The span of one measurement: PROCSLICE_BENCH_SECONDS, else `fallback`.
 double bench_seconds(double fallback);
-// Benchmarks run only with PROCSLICE_BENCH=1.
-bool bench_enabled();
 
 }  // namespace benchtest

@@ -160,9 +160,4 @@ double bench_seconds(double fallback) {
     return span && std::atof(span) > 0 ? std::atof(span) : fallback;
 }
 
-bool bench_enabled() {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    return on && std::string(on) == "1";
-}
-
 }  // namespace benchtest

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -39,11 +40,29 @@ static std::string dir_of(const std::string& p) {
 
 static const char* kWine = "/usr/lib/wine/wine64";
 
+// A test meant for both builds says when it runs one only; where both are
+// required (PROCSLICE_BOTH_BUILDS=1, as scripts/test.sh sets) that fails it.
+static void note_one_build(const std::string& exe) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::printf("only the Linux build runs: no Windows build at \"%s\" (PROCSLICE_WIN_EXE names one)\n", exe.c_str());
+    std::fflush(stdout);
+    const char* both = getenv("PROCSLICE_BOTH_BUILDS");
+    if (both && std::strcmp(both, "1") == 0) {
+        std::fprintf(stderr, "both builds are required here (PROCSLICE_BOTH_BUILDS=1)\n");
+        std::exit(1);
+    }
+}
+
 std::vector<Build> procslice_builds() {
     std::vector<Build> builds{{"linux", {std::string(PROCSLICE_BINARY_DIR) + "/procslice"}, false}};
     const char* env = getenv("PROCSLICE_WIN_EXE");
     std::string exe = env && *env ? env : PROCSLICE_WIN_EXE_DEFAULT;
-    if (is_file(exe)) builds.push_back({"windows", {kWine, exe}, true});
+    if (is_file(exe))
+        builds.push_back({"windows", {kWine, exe}, true});
+    else
+        note_one_build(exe);
     return builds;
 }
 

@@ -21,7 +21,7 @@ protected:
         XMapWindow(d_, w_);
         XRaiseWindow(d_, w_);
         SetCursorPos(outside_.x, outside_.y);
-        events_for(0.3);
+        settle();
     }
     void TearDown() override {
         SetCursorPos(outside_.x, outside_.y);
@@ -43,6 +43,19 @@ protected:
             kp_win32_wait_input(50);
         }
         return got;
+    }
+    // Until the pointer is where it was put (Wine moves it through the X
+    // server) and the events of the window's start have all come: none for
+    // a while, however long a loaded machine takes to send them.
+    void settle() {
+        POINT at{};
+        for (Clock::time_point end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+            GetCursorPos(&at);
+            if (at.x == outside_.x && at.y == outside_.y) break;
+            events_for(0.05);
+        }
+        for (int round = 0; round < 50; ++round)
+            if (events_for(0.3).empty()) break;
     }
     static int count(const std::vector<XEvent>& events, int type) {
         int n = 0;

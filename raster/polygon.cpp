@@ -1,11 +1,10 @@
 // Polygons and ellipses by pixel centres, and the span set operations the
 // other shapes are built from.
-#include "rasteriser.h"
+#include "raster/rasteriser.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace x11w {
 namespace raster {
 
 namespace {
@@ -288,4 +287,3 @@ void ellipse(const Ellipse& e, const Box& clip, Spans& out) {
 }
 
 }  // namespace raster
-}  // namespace x11w

@@ -1,7 +1,7 @@
 // Lines: thin (zero-width) lines step pixel by pixel as X's do, wide lines
 // (width 1 and up) are polygons per segment with their caps and joins;
 // dashes cut both by the GC's dash list.
-#include "rasteriser.h"
+#include "raster/rasteriser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <map>
 #include <utility>
 
-namespace x11w {
 namespace raster {
 
 namespace {
@@ -401,4 +400,3 @@ void polyline(const PointD* points, size_t n, const LineStyle& style, const Box&
 }
 
 }  // namespace raster
-}  // namespace x11w

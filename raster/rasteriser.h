@@ -1,17 +1,18 @@
-// The layer's own rasteriser: shapes become horizontal pixel spans by X's
-// rules, so that fills, arcs, wide and dashed lines come out as X draws
-// them (GDI's pens and brushes follow other rules). Pixel centres lie on
-// integer coordinates. Nothing here knows GDI, drawables or GCs; the spans
-// are painted by paint.cpp. Callers hold the layer's one lock, so the
-// scratch buffers kept between calls are plain statics (a thread-local one
-// costs a lookup in the runtime on every use).
+// X's drawing rules as pixel spans: shapes become horizontal spans of the
+// pixels X draws, so that fills, arcs, wide and dashed lines come out as X
+// draws them. Pixel centres lie on integer coordinates. Nothing here knows a
+// window system, drawables or GCs: the Windows layer paints the spans, and
+// the toolkit sends the graph's wide lines to X as the rectangles they give.
+// One thread at a time (the layer calls it under its lock, the toolkit from
+// the thread that draws), so the scratch buffers kept between calls are
+// plain statics (a thread-local one costs a lookup in the runtime on every
+// use).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace x11w {
 namespace raster {
 
 // Pixels x0 <= x < x1 of row y.
@@ -111,4 +112,3 @@ struct PixelRows {
 void thin_solid_polyline(const PointD* points, size_t n, int cap, const std::vector<Box>& clips, PixelRows& to);
 
 }  // namespace raster
-}  // namespace x11w

@@ -1,13 +1,12 @@
 // Arcs: filled pie slices and chords, thin and wide outlines. A part of an
 // ellipse is the ellipse's spans cut by a polygon that covers the wanted
 // sweep and reaches well outside the ellipse.
-#include "rasteriser.h"
+#include "raster/rasteriser.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace x11w {
 namespace raster {
 
 namespace {
@@ -162,4 +161,3 @@ void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
 }
 
 }  // namespace raster
-}  // namespace x11w
