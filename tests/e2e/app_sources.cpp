@@ -124,12 +124,13 @@ TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
         pause_s(0.5);
         EXPECT_NE(app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h), split_button);
-        // node: 400 of 500 busy, 300 user, 50 system; windows: all of 500 busy, 300 user, 150 system.
+        // node: 400 of 500 busy, 300 user, 50 system, 50 nice; windows: all of 500 busy, 300 user,
+        // 150 system, 50 irq and softirq.
         Screen& s = app.screen();
         std::vector<uint32_t> rows = s.pixels(app.window(), 22, 124, 356, 80);
         Process probe(build_program(b, "helper_app_table_probe"),
-                      {"Host:90|Busy:90|User:90|System:80", "0", node.name() + "|80.0%|60.0%|10.0%",
-                       windows.name() + "|100.0%|60.0%|30.0%"});
+                      {"Host:70|Busy:70|User:70|System:70|Other:70", "0", node.name() + "|80.0%|60.0%|10.0%|10.0%",
+                       windows.name() + "|100.0%|60.0%|30.0%|10.0%"});
         Screen ps;
         unsigned long w = ps.find_window("procslice-table-probe", b.windows ? 60 : 20, b.windows ? probe.pid() : 0);
         ASSERT_TRUE(w && probe.wait_stdout("drawn", 20)) << b.name;
