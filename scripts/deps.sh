@@ -15,7 +15,7 @@ test_pkgs="$deb_pkgs lintian msitools wixl
   mingw-w64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest libgtest-dev
   fonts-dejavu-core fonts-wine xdotool pngcheck imagemagick zlib1g-dev man-db bsdextrautils
   desktop-file-utils zip unzip strace librsvg2-bin appstream xfonts-base
-  prometheus prometheus-node-exporter clang libclang-rt-14-dev"
+  prometheus prometheus-node-exporter clang libclang-rt-14-dev xosview"
 if [ "${1:-}" = list ]; then
   case "${2:-test}" in run) pkgs=$run_pkgs ;; deb) pkgs=$deb_pkgs ;; *) pkgs=$test_pkgs ;; esac
   printf '%s\n' $pkgs

@@ -72,10 +72,11 @@ inline std::string after(const std::string& out, const std::string& marker) {
 
 class App {
 public:
-    App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {})
+    App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {},
+        Stdout mode = Stdout::stream)
         : build_(b) {
         test_display();
-        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env));
+        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env), mode);
         window_ = screen_.find_window(kTitle, b.windows ? 60 : 20, b.windows ? proc_->pid() : 0);
     }
     ~App() {

@@ -35,6 +35,7 @@ wineboot                      scripts/testenv.sh, Wine tests
 wineserver                    scripts/testenv.sh, Wine tests
 /usr/lib/wine/wine64          the Windows tests
 xdotool                       the end-to-end tests, the benchmarks
+xosview                       the benchmarks
 xwininfo                      e2e.x11_window
 xprop                         e2e.x11_window, e2e.app_fit
 convert                       e2e.screenshot, e2e.screenshot_png

@@ -82,9 +82,10 @@ static void apply_env(const Env& env) {
     }
 }
 
-Process::Process(const Build& b, const std::vector<std::string>& args, const Env& env) {
+Process::Process(const Build& b, const std::vector<std::string>& args, const Env& env, Stdout mode) {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return;
+    keep_writes_ = mode == Stdout::writes;
+    if (pipe2(out, keep_writes_ ? O_DIRECT : 0) != 0 || pipe(err) != 0) return;
     std::vector<std::string> argv = b.prefix;
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
@@ -135,7 +136,10 @@ bool Process::pump(double timeout_s) {
         if (*fd[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char chunk[4096];
         ssize_t got;
-        while ((got = read(*fd[i], chunk, sizeof chunk)) > 0) buf[i]->append(chunk, size_t(got));
+        while ((got = read(*fd[i], chunk, sizeof chunk)) > 0) {
+            buf[i]->append(chunk, size_t(got));
+            if (i == 0 && keep_writes_) writes_.emplace_back(chunk, size_t(got));
+        }
         if (got == 0) { close(*fd[i]); *fd[i] = -1; }
     }
     return out_fd_ >= 0 || err_fd_ >= 0;
@@ -159,6 +163,7 @@ bool Process::wait_stderr(const std::string& needle, double t) { return wait_for
 
 std::string Process::out() { pump(0); return lf_lines(out_); }
 std::string Process::err() { pump(0); return lf_lines(err_); }
+std::vector<std::string> Process::writes() { pump(0); return writes_; }
 
 void Process::signal(int sig) {
     if (pid_ > 0 && !reaped_) kill(-pid_, sig);
