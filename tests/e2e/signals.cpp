@@ -65,7 +65,7 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
         if (c.raised) args.push_back(c.signal == SIGINT ? "raise=INT@1.5" : "raise=TERM@1.5");
         auto p = start(args);
         ASSERT_NE(wait_window(), 0u) << p->err();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(wait_for_lines(log, 2, 30)) << "no sample row";
         double sent = now_seconds();
         if (!c.raised) p->signal(c.signal);
         Result r = p->finish(30);
@@ -77,15 +77,16 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
     }
 }
 
-// Signals at several moments of the 0.1 s rows (the shortest interval):
-// a row under way is completed and the shutdown row follows.
+// Signals at several moments of the 0.1 s rows (the shortest interval),
+// after the third: a row under way is completed and the shutdown row follows.
 TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         std::string log = dir_ + "/" + std::to_string(round) + ".csv";
         auto p = start({"--logging", log, "--interval", "0.001"});
         ASSERT_NE(wait_window(), 0u) << p->err();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300 + 137 * round));
+        ASSERT_TRUE(wait_for_lines(log, 4, 30)) << "fewer than three rows";
+        std::this_thread::sleep_for(std::chrono::milliseconds(37 * round));
         p->signal(SIGINT);
         Result r = p->finish(30);
         EXPECT_EQ(r.status, 0) << "signal " << r.signal << " " << r.err;
@@ -122,26 +123,26 @@ TEST_P(Signals, SignalDuringStartUpLeavesNoLogOrACompleteOne) {
 
 // A program stopped for four intervals is late for its next sample: it
 // writes one row when it runs again, then keeps the interval, without a
-// burst of catch-up rows.
+// burst of catch-up rows. A loaded machine can only make rows later, so
+// the second row after the resume comes an interval after it at the earliest.
 TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     std::string log = dir_ + "/late.csv";
     auto p = start({"--logging", log, "--interval", "0.5"});
     ASSERT_NE(wait_window(), 0u) << p->err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(wait_for_lines(log, 3, 30)) << "no second row";
     p->signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     size_t before = file_lines(log).size();
+    double resumed = now_seconds();
     p->signal(SIGCONT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    size_t after_resume = file_lines(log).size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    size_t one_interval_later = file_lines(log).size();
+    EXPECT_TRUE(wait_for_lines(log, before + 1, 30)) << "no row when it ran again";
+    EXPECT_TRUE(wait_for_lines(log, before + 2, 30)) << "no row after that";
+    double second = now_seconds() - resumed;
     p->signal(SIGINT);
     Result r = p->finish(30);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(after_resume, before + 1) << "rows written at once after the stop";
-    EXPECT_EQ(one_interval_later, after_resume + 1);
-    EXPECT_TRUE(is_complete_log(file_lines(log), 3));
+    EXPECT_GE(second, 0.5) << "rows written at once after the stop";
+    EXPECT_TRUE(is_complete_log(file_lines(log), 4));
 }
 
 // A reader of standard output that goes (`procslice | head -3`) ends
