@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cpu_source.h"
+#include "app/fleet_run.h"
 #include "app/frame_text.h"
 #include "app/frame_warning.h"
 #include "app/layout.h"
@@ -58,11 +59,6 @@ Frame frame_of(const CpuCounters& delta) {
     return f;
 }
 
-double monotonic_seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 void record_frame(const double* pct, const char* bar) {
@@ -71,6 +67,7 @@ void record_frame(const double* pct, const char* bar) {
     push_history(g_user_hist, pct[kUserShare]);
     push_history(g_sys_hist, pct[kSystemShare]);
     push_history(g_idle_hist, pct[kIdleShare]);
+    push_history(g_interval_hist, entry_interval());
     ++g_snap_index;
     update_view();
 }
@@ -78,6 +75,11 @@ void record_frame(const double* pct, const char* bar) {
 void do_track() {
     reset_run_state();
     reset_view();
+    if (fleet_active()) {
+        fleet_start();
+        update_view();
+        return;
+    }
     CpuSample sample;
     std::memcpy(sample.total, g_prev_cpu, sizeof g_prev_cpu);
     if (read_cpu_sample(sample) != 0) {
@@ -86,8 +88,7 @@ void do_track() {
         set_label_text(g_status_label, "/proc/stat not available");
     } else {
         std::memcpy(g_prev_cpu, sample.total, sizeof g_prev_cpu);
-        g_prev_sample_at = monotonic_seconds();
-        g_sample_schedule.start(SampleSchedule::Clock::now());
+        g_sample_schedule.start(SampleSchedule::Clock::now(), entry_interval());
         percpu_start(sample.cpus);
         g_live = true;
         g_tracking = true;
@@ -106,7 +107,6 @@ bool do_live_step() {
         refresh_view();
         return false;
     }
-    double at = monotonic_seconds();
     // A counter that went backwards (VM migration, CPU hotplug, iowait under
     // NO_HZ) counts as no time rather than wrapping to a huge share, and the
     // note line says so.
@@ -114,13 +114,15 @@ bool do_live_step() {
     bool backwards = cpu_delta(g_prev_cpu, now.total, delta);
     backwards = percpu_record(now.cpus) || backwards;
     std::memcpy(g_prev_cpu, now.total, sizeof g_prev_cpu);
-    double late = sample_lateness(at - g_prev_sample_at, entry_interval());
-    g_prev_sample_at = at;
-    g_frame_warning = frame_warning(backwards, late);
+    g_frame_warning = frame_warning(backwards, g_sample_schedule.lateness());
+    record_live_frame(delta);
+    return true;
+}
+
+void record_live_frame(const CpuCounters& delta) {
     Frame f = frame_of(delta);
     print_frame(f.pct, f.bar);
     record_frame(f.pct, f.bar);
-    return true;
 }
 
 void do_stop() {
@@ -137,6 +139,8 @@ void do_stop() {
 }
 
 void do_show_example() {
+    // The example is of the aggregate's split, which only the split view shows.
+    if (g_percpu_view) do_switch_view();
     g_tracking = false;
     g_live = false;
     reset_run_state();

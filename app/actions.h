@@ -6,7 +6,8 @@
 // Three synthetic counter deltas, each summing to 1000, for the example data.
 extern const CpuCounters EXAMPLE_DELTAS[3];
 
-// Stores a frame as the latest one and appends it to the 60-entry histories.
+// Stores a frame as the latest one and appends it to the 60-entry histories,
+// with the interval in force, which its time label counts.
 void record_frame(const double* pct, const char* bar);
 
 void do_track();
@@ -20,6 +21,9 @@ void do_switch_view();
 // so drew) a frame, false when /proc/stat could not be read and tracking
 // stopped; the caller then redraws.
 bool do_live_step();
+
+// A live frame from a counter delta: printed, recorded and drawn.
+void record_live_frame(const CpuCounters& delta);
 
 // Stores the five buttons' click callbacks.
 void bind_buttons();

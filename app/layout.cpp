@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kelp/colour_math.h"
+#include "kelp/draw.h"
 #include "kelp/scale.h"
 
 Display* g_display = nullptr;
@@ -27,6 +29,7 @@ GtkButton* g_percpu_button = nullptr;
 GtkLabel* g_summary_label = nullptr;
 
 Size g_layout_size{0, 0};
+int g_control_shift = 0;
 
 namespace {
 
@@ -83,6 +86,13 @@ int stretched_height() {
     return height;
 }
 
+const LayoutRow& kIntervalLabelRow = kLayout[6];
+
+bool in_control_row(const LayoutRow& row) {
+    return row.fit.left == kControl.left && row.fit.right == kControl.right && row.fit.top == kControl.top &&
+           row.fit.bottom == kControl.bottom;
+}
+
 // An edge: its design place at the scale, moved by its share of the growth.
 int edge(int design, double factor, int growth) {
     return int(std::lround(design * xf::ui_scale() + factor * growth));
@@ -93,7 +103,14 @@ int edge(int design, double factor, int growth) {
 Size layout_design_size() { return {at_scale(kDesignSize.width), at_scale(kDesignSize.height)}; }
 
 Size layout_min_size() {
-    return {at_scale(fixed_right() + kMargin), at_scale(kDesignSize.height - stretched_height() + kMinBodyHeight)};
+    return {at_scale(fixed_right() + kMargin) + g_control_shift,
+            at_scale(kDesignSize.height - stretched_height() + kMinBodyHeight)};
+}
+
+Size layout_default_size(Size room) {
+    Size design = layout_design_size(), least = layout_min_size();
+    return {std::max(least.width, std::min(design.width, room.width)),
+            std::max(least.height, std::min(design.height, room.height))};
 }
 
 Rect layout_place(const LayoutRow& row, Size window) {
@@ -102,7 +119,9 @@ Rect layout_place(const LayoutRow& row, Size window) {
     int grow_y = std::max(window.height, least.height) - design.height;
     int left = edge(row.x, row.fit.left, grow_x), right = edge(row.x + row.w, row.fit.right, grow_x);
     int top = edge(row.y, row.fit.top, grow_y), bottom = edge(row.y + row.h, row.fit.bottom, grow_y);
-    return {left, top, right - left, bottom - top};
+    if (in_control_row(row) && row.x > kIntervalLabelRow.x) left += g_control_shift;
+    if (in_control_row(row) && row.x >= kIntervalLabelRow.x) right += g_control_shift;
+    return {left, top, right, bottom};
 }
 
 namespace {
@@ -112,17 +131,17 @@ KpWidget* widget_of(const LayoutRow& row) {
 }
 
 void move_widget(KpWidget* w, const Rect& r) {
-    w->x1 = r.x;
-    w->y1 = r.y;
-    w->x2 = r.x + r.w;
-    w->y2 = r.y + r.h;
+    w->x1 = r.x1;
+    w->y1 = r.y1;
+    w->x2 = r.x2;
+    w->y2 = r.y2;
 }
 
 }  // namespace
 
 Rect widget_rect(const LayoutRow& row) {
     const KpWidget* w = widget_of(row);
-    return w ? Rect{w->x1, w->y1, w->x2 - w->x1, w->y2 - w->y1} : Rect{row.x, row.y, row.w, row.h};
+    return w ? Rect{w->x1, w->y1, w->x2, w->y2} : Rect::sized(row.x, row.y, row.w, row.h);
 }
 
 bool relayout(Size window) {
@@ -166,7 +185,7 @@ void register_styles(SStyle_Manager& m) {
 template <typename W>
 W* make(int screen, const LayoutRow& row) {
     Rect r = layout_place(row, g_layout_size);
-    return new W(g_display, screen, g_window, g_gc, g_styles, r.x, r.y, r.w, r.h);
+    return new W(g_display, screen, g_window, g_gc, g_styles, r.x1, r.y1, r.width(), r.height());
 }
 
 GtkLabel* make_label(int screen, const LayoutRow& row) {
@@ -180,7 +199,7 @@ TListView* make_list(int screen, const LayoutRow& row) {
     TListView* t = make<TListView>(screen, row);
     if (g_theme) {
         t->fill_rgb = kp_srgb(g_theme->surface);
-        t->select_rgb = kp_srgb(g_theme->selection);
+        t->select_rgb = xf::selection_fill(kp_srgb(g_theme->selection), t->fill_rgb, kp_srgb(g_theme->accent));
         t->grid_rgb = kp_srgb(g_theme->border);
         t->disabled_rgb = kp_srgb(g_theme->fg);
     }
@@ -212,7 +231,10 @@ XGraph* make_graph(int screen, const LayoutRow& row) {
 
 GtkEntry* make_entry(int screen, const LayoutRow& row) {
     GtkEntry* e = make<GtkEntry>(screen, row);
-    if (g_theme) e->base_rgb = kp_srgb(g_theme->surface);
+    if (g_theme) {
+        e->base_rgb = kp_srgb(g_theme->surface);
+        e->select_rgb = xf::selection_fill(kp_srgb(g_theme->selection), e->base_rgb, kp_srgb(g_theme->accent));
+    }
     e->max_length = 32;  // an interval needs few; a long text costs every draw
     e->set_text(row.text);
     e->placeholder.clear();
@@ -235,6 +257,12 @@ struct Maker {
     void operator()(GtkButton** p) const { *p = make_button(screen, row); }
 };
 
+// What the label's text, from its padding on, needs beyond its box at the scale.
+int label_overflow(const SStyle& style, const LayoutRow& row) {
+    int needed = xf::control_padding(style) + xf::text_width_cached(style.font, row.text);
+    return std::max(0, needed - at_scale(row.w));
+}
+
 // The window's size as the server has it, the design size when unknown.
 Size window_size() {
     XWindowAttributes attr;
@@ -250,6 +278,7 @@ std::unique_ptr<SStyle_Manager> build_layout(int screen) {
     auto registry = std::make_unique<SStyle_Manager>(g_display, g_window, screen, g_gc);
     g_styles = registry.get();
     register_styles(*registry);
+    g_control_shift = label_overflow(registry->resolve(""), kIntervalLabelRow);
     for (const LayoutRow& row : kLayout) std::visit(Maker{screen, row}, row.slot);
     return registry;
 }

@@ -13,6 +13,7 @@
 #include "kelp/entry.h"
 #include "kelp/listview.h"
 #include "kelp/graph.h"
+#include "kelp/rect.h"
 
 extern Display* g_display;
 extern Window g_window;
@@ -56,9 +57,6 @@ struct LayoutRow {
 // The fourteen widgets in creation order, which is also their drawing order.
 extern const LayoutRow kLayout[14];
 
-struct Rect {
-    int x, y, w, h;
-};
 struct Size {
     int width, height;
 };
@@ -67,6 +65,9 @@ struct Size {
 // scale in force (xf::ui_scale).
 Size layout_design_size();
 Size layout_min_size();
+// The default size for a window that has `room` on the screen: the design
+// size, capped to the room but never below the least size.
+Size layout_default_size(Size room);
 // Where the row's widget goes in a window of this size; a window below the
 // minimum size gets the minimum layout (its right and bottom parts cut off).
 Rect layout_place(const LayoutRow& row, Size window);
@@ -75,6 +76,12 @@ Rect widget_rect(const LayoutRow& row);
 
 // The window size the widgets are placed for.
 extern Size g_layout_size;
+// How far the entry and the buttons sit right of their design places, and
+// the interval label is wider: what its text needs beyond its design width
+// in the font the server gave (0 unless that font is wider than the scale
+// meant, as where a server has no font small enough). The least size grows
+// with it.
+extern int g_control_shift;
 
 // Places every widget for a window of this size. False when the widgets are
 // placed for this size already: a window that only moved needs no redraw.

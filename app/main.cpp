@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/actions.h"
 #include "app/cpu_log.h"
+#include "app/fleet_run.h"
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -24,6 +26,13 @@
 
 namespace {
 
+const char kAppOptions[] =
+    "app options:\n"
+    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
+    "  --prometheus URL       watch every machine a Prometheus server scrapes\n"
+    "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}";
+const std::vector<std::string> kAppOptionNames = {"--source", "--source=", "--prometheus", "--prometheus=",
+                                                  "--match", "--match="};
 const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                         ExposureMask | StructureNotifyMask;
 
@@ -74,6 +83,7 @@ void sample_when_due() {
     SampleSchedule::Clock::time_point now = SampleSchedule::Clock::now();
     if (now < g_sample_schedule.due(interval)) return;
     g_sample_schedule.taken(now, interval);
+    if (fleet_active()) return fleet_sample();
     if (!do_live_step()) draw_all();
     // That frame drew the pointer where it is too.
     if (g_pointer_pacing.held()) g_pointer_pacing.drawn(now);
@@ -96,6 +106,8 @@ std::chrono::microseconds time_until_due() {
     if (g_tracking) wait = std::chrono::ceil<std::chrono::microseconds>(g_sample_schedule.due(interval) - now);
     if (g_pointer_pacing.held())
         wait = std::min(wait, std::chrono::ceil<std::chrono::microseconds>(g_pointer_pacing.due() - now));
+    if (double poll = fleet_poll_wait(); poll > 0)
+        wait = std::min(wait, std::chrono::microseconds((long long)(poll * 1e6)));
     return wait;
 }
 
@@ -105,6 +117,7 @@ std::chrono::microseconds time_until_due() {
 void run_event_loop(Atom wm_delete) {
     for (;;) {
         sample_when_due();
+        if (fleet_poll()) draw_all();
         draw_pointer_when_due();
         if (XPending(g_display)) {
             XEvent ev;
@@ -116,23 +129,39 @@ void run_event_loop(Atom wm_delete) {
     }
 }
 
+// As X programs say it: the display that was tried, or that none was named
+// (Xlib takes an empty DISPLAY as none too).
+void report_no_display() {
+    const char* name = std::getenv("DISPLAY");
+    if (name && *name)
+        std::fprintf(stderr, "procslice: cannot open display \"%s\"\n", name);
+    else
+        std::fprintf(stderr, "procslice: cannot open display: DISPLAY is not set\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A frame goes out as one write whatever standard output is: a terminal
+    // would take it line by line and a Windows console byte by byte. Every
+    // print flushes itself.
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
     kp_ignore_broken_pipe();
     KpArgs args(argc, argv);
     XInitThreads();
     const KpLogRow& log_row = cpu_log_row();
-    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION,
-                                  "app options: none (GUI app; common options above)", {}, log_row.columns, g_opts);
+    int parsed = kp_options_parse(args.argc(), args.argv(), log_row.app.c_str(), PROCSLICE_VERSION, kAppOptions,
+                                  kAppOptionNames, log_row.columns, g_opts);
     if (parsed == 1) return 0;
     if (parsed == 2) return 2;
+    if (fleet_options(g_opts.rest) != 0) return 2;
     g_theme = g_opts.theme;
+    kp_keep_stdout_out_of_journal();
 
     g_display = XOpenDisplay(nullptr);
     if (!g_display) {
-        std::fprintf(stderr, "procslice: cannot open display\n");
+        report_no_display();
         return 1;
     }
     kp_init_scale(g_display);

@@ -31,7 +31,7 @@ void set_text(const char* property, const char* type, const std::string& text) {
 // Each size as its width, its height and its ARGB pixels, one after another.
 std::vector<long> icon_property() {
     std::vector<long> values;
-    for (int size : kKpIconSizes) {
+    for (int size : kKpWindowIconSizes) {
         values.push_back(size);
         values.push_back(size);
         for (std::uint32_t argb : kp_icon_argb(size)) values.push_back(long(argb));
@@ -56,17 +56,21 @@ void set_size_hints() {
 
 }  // namespace
 
+// The default window keeps as far from the screen's far edges as from its
+// near ones, inside its border.
 Window create_main_window(int screen) {
-    Size size = layout_design_size();
-    int x = 20, y = 20;
+    const int x = 20, y = 20, border = 1;
+    int screen_width = KPXDisplayWidth(g_display, screen), screen_height = KPXDisplayHeight(g_display, screen);
+    Size size = layout_default_size({screen_width - 2 * (x + border), screen_height - 2 * (y + border)});
+    int at_x = x, at_y = y;
     if (g_opts.width) size.width = g_opts.width;
     if (g_opts.height) size.height = g_opts.height;
     if (g_opts.fullscreen) {
-        x = y = 0;
-        size = {KPXDisplayWidth(g_display, screen) - 2, KPXDisplayHeight(g_display, screen) - 2};
+        at_x = at_y = 0;
+        size = {screen_width - 2 * border, screen_height - 2 * border};
     }
-    return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), x, y, unsigned(size.width),
-                               unsigned(size.height), 1, KPXBlackPixel(g_display, screen),
+    return XCreateSimpleWindow(g_display, KPXRootWindow(g_display, screen), at_x, at_y, unsigned(size.width),
+                               unsigned(size.height), unsigned(border), KPXBlackPixel(g_display, screen),
                                window_background_pixel());
 }
 
@@ -78,6 +82,8 @@ void describe_main_window(const char* title) {
     std::string host = host_name();
     if (!host.empty()) set_text("WM_CLIENT_MACHINE", "STRING", host);
     set_longs("_NET_WM_ICON", "CARDINAL", icon_property());
+    // A window manager (and the Windows layer) then drops the frame too.
+    if (g_opts.fullscreen) set_longs("_NET_WM_STATE", "ATOM", {long(atom("_NET_WM_STATE_FULLSCREEN"))});
     set_size_hints();
 }
 
@@ -86,7 +92,7 @@ void follow_window_size(const XConfigureEvent& ev) {
     Size size{ev.width, ev.height};
     while (XCheckTypedEvent(g_display, ConfigureNotify, &later))
         size = {later.xconfigure.width, later.xconfigure.height};
-    note_window_size(size.width, size.height);
+    xf::note_window_size(size.width, size.height);
     relayout(size);
     draw_all();  // the whole window when its size or the widgets' places changed
 }

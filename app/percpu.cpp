@@ -9,6 +9,7 @@
 
 std::map<int, CpuTrack> g_cpu_tracks;
 std::vector<int> g_cpu_order;
+std::map<int, int> g_cpu_colour_slots;
 
 namespace {
 
@@ -29,6 +30,7 @@ bool take_shares(CpuTrack& t, const CpuLine& line) {
     t.busy = busy_share(pct);
     t.user = pct[kUserShare];
     t.system = pct[kSystemShare];
+    t.other = std::max(0.0, t.busy - t.user - t.system);
     return backwards;
 }
 
@@ -54,12 +56,14 @@ double busy_share(const double* pct) {
 void percpu_start(const std::vector<CpuLine>& cpus) {
     g_cpu_tracks.clear();
     g_cpu_order.clear();
+    g_cpu_colour_slots.clear();
     g_percpu_frames = 0;
     for (const CpuLine& line : cpus) {
         CpuTrack& t = g_cpu_tracks[line.id];
         if (t.present) continue;  // a repeated line counts once
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);
         t.present = true;
+        t.busy = t.user = t.system = t.other = kAbsent;  // no share until the first frame
         g_cpu_order.push_back(line.id);
     }
 }
@@ -76,7 +80,7 @@ bool percpu_record(const std::vector<CpuLine>& cpus) {
         if (t.present) continue;
         if (t.busy_hist.empty()) t.busy_hist.assign(size_t(g_percpu_frames), kAbsent);
         bool returning = !t.was_present;
-        if (returning) t.busy = t.user = t.system = kAbsent;
+        if (returning) t.busy = t.user = t.system = t.other = kAbsent;
         else backwards = take_shares(t, line) || backwards;
         std::copy(line.counters, line.counters + kCpuCounterCount, t.prev);
         t.present = true;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/fleet_run.h"
 #include "app/frame_text.h"
 #include "app/layout.h"
 #include "app/percpu.h"
+#include "kelp/colour_math.h"
 #include "kelp/scale.h"
 
 bool g_percpu_view = false;
@@ -21,10 +25,23 @@ constexpr int kNamedCpus = 4;
 const Srgb kNamedColours[kNamedCpus] = {{30, 120, 200}, {200, 60, 30}, {60, 160, 60}, {150, 80, 190}};
 const Srgb kMutedColour{175, 175, 175};
 
-Srgb named_colour(size_t rank) { return g_theme ? kp_srgb(g_theme->palette[rank]) : kNamedColours[rank]; }
-Srgb muted_colour() { return g_theme ? kp_srgb(g_theme->muted) : kMutedColour; }
+// A theme's muted colour is its quiet text colour, as bright as the chart
+// colours or brighter in some; most of the way toward the plot's
+// background it stays quieter than every named line.
+constexpr double kMutedTowardBackground = 0.6;
 
-const TListView::TListColumn kPerCpuColumns[] = {{"CPU", 90}, {"Busy", 90}, {"User", 90}, {"System", 80}};
+Srgb named_colour(int slot) { return g_theme ? kp_srgb(g_theme->palette[slot]) : kNamedColours[slot]; }
+Srgb muted_colour() {
+    return g_theme ? xf::mix(kp_srgb(g_theme->muted), kp_srgb(g_theme->bg), kMutedTowardBackground) : kMutedColour;
+}
+
+// Busy is User, System and Other (nice, irq, softirq and steal), so that the
+// columns add up.
+const TListView::TListColumn kPerCpuColumns[] = {
+    {"CPU", 70}, {"Busy", 70}, {"User", 70}, {"System", 70}, {"Other", 70}};
+
+// With more than one machine the rows and lines are the machines.
+bool per_host() { return fleet_size() > 1; }
 
 // What each view keeps of the table and graph while the other one is shown.
 struct ViewState {
@@ -41,6 +58,7 @@ int g_percpu_items_shown = 0;
 ViewState first_percpu_view() {
     ViewState v;
     for (const TListView::TListColumn& c : kPerCpuColumns) v.columns.push_back({c.title, xf::scaled(c.width)});
+    if (per_host()) v.columns[0].title = "Host";
     return v;
 }
 
@@ -56,7 +74,7 @@ void swap_view_state() {
     other = shown;
 }
 
-std::string cpu_name(int id) { return "cpu" + std::to_string(id); }
+std::string cpu_name(int id) { return per_host() ? fleet_host_name(id) : "cpu" + std::to_string(id); }
 
 // The busiest few of the present CPUs, busiest first; equal ones in the
 // kernel's order.
@@ -98,9 +116,11 @@ void put_series(size_t& used, std::string name, Srgb colour, const std::vector<d
 
 }  // namespace
 
+const char* percpu_button_text() { return per_host() ? "Per host" : "Per CPU"; }
+
 void switch_percpu_view() {
     g_percpu_view = !g_percpu_view;
-    g_percpu_button->text = g_percpu_view ? "Split" : "Per CPU";
+    g_percpu_button->text = g_percpu_view ? "Split" : percpu_button_text();
     swap_view_state();
 }
 
@@ -110,11 +130,12 @@ void fill_percpu_table() {
     for (size_t r = 0; r < g_cpu_order.size(); ++r) {
         const CpuTrack& t = g_cpu_tracks[g_cpu_order[r]];
         std::vector<std::string>& row = g_table->rows[r];
-        row.resize(4);
+        row.resize(5);
         row[0] = cpu_name(g_cpu_order[r]);
         row[1] = share_text(t.busy);
         row[2] = share_text(t.user);
         row[3] = share_text(t.system);
+        row[4] = share_text(t.other);
     }
     int last = std::max(int(g_table->rows.size()) - 1, 0);
     g_table->selected = std::min(g_table->selected, last);
@@ -122,18 +143,44 @@ void fill_percpu_table() {
     g_table->first_visible = std::min(g_table->first_visible, last_top);
 }
 
-// Lines of unnamed CPUs first, so that the named ones are drawn over them.
+namespace {
+
+int first_free_colour(const std::map<int, int>& slots) {
+    std::vector<bool> taken(kNamedCpus, false);
+    for (const auto& entry : slots) taken[size_t(entry.second)] = true;
+    return int(std::find(taken.begin(), taken.end(), false) - taken.begin());
+}
+
+// CPUs that left the named keep no colour; those that joined take the first
+// colours free, the busiest first.
+void keep_colours(const std::vector<int>& ranked) {
+    std::map<int, int>& slots = g_cpu_colour_slots;
+    for (auto it = slots.begin(); it != slots.end();)
+        it = std::find(ranked.begin(), ranked.end(), it->first) == ranked.end() ? slots.erase(it) : std::next(it);
+    for (int id : ranked)
+        if (!slots.count(id)) slots[id] = first_free_colour(slots);
+}
+
+}  // namespace
+
+// Lines of unnamed CPUs first, so that the named ones are drawn over them;
+// the legend names the busiest first.
 void fill_percpu_graph() {
     std::vector<int> ranked = busiest_cpus();
+    keep_colours(ranked);
     size_t named = ranked.size();
     auto is_named = [&](int id) { return std::find(ranked.begin(), ranked.end(), id) != ranked.end(); };
     size_t used = 0;
     for (const auto& [id, t] : g_cpu_tracks)
         if (!is_named(id)) put_series(used, cpu_name(id), muted_colour(), t.busy_hist, false);
     for (size_t k = 0; k < named; ++k)
-        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(k), g_cpu_tracks[ranked[k]].busy_hist, true);
+        put_series(used, cpu_name(ranked[k]) + " busy %", named_colour(g_cpu_colour_slots[ranked[k]]),
+                   g_cpu_tracks[ranked[k]].busy_hist, true);
     size_t others = g_cpu_order.size() - std::min(g_cpu_order.size(), named);
-    if (others > 0) put_series(used, std::to_string(others) + " more CPUs", muted_colour(), {}, true);
+    if (others > 0) {
+        const char* what = per_host() ? (others == 1 ? " more host" : " more hosts") : (others == 1 ? " more CPU" : " more CPUs");
+        put_series(used, std::to_string(others) + what, muted_colour(), {}, true);
+    }
     g_graph->series.resize(used);
     g_graph->follow_new_data(g_percpu_items_shown);
     g_percpu_items_shown = g_graph->item_count();

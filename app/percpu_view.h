@@ -4,6 +4,10 @@
 
 extern bool g_percpu_view;  // the window shows the per-CPU view
 
+// The fifth button's text while the split is shown: "Per host" with more
+// than one machine, else "Per CPU".
+const char* percpu_button_text();
+
 // To the other view and back, each view's columns, selection, scroll and
 // zoom kept as they were; the caller then refreshes the view.
 void switch_percpu_view();

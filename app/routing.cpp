@@ -58,16 +58,14 @@ bool press_taken(const XButtonEvent& ev) {
            g_table->on_button_press(ev.x, ev.y, ev.button) || g_graph->on_button_press(ev.x, ev.y, ev.button);
 }
 
-// Escape gives the focus up; an edit rebuilds the view at once, since the
-// time labels follow the interval text while it is being edited.
+// Escape gives the focus up. An edit changes nothing else on the screen:
+// the time labels count the intervals the frames came at.
 bool entry_key(KeySym keysym, const char* text) {
     if (keysym == XK_Escape) {
         give_focus(nullptr);
         return true;
     }
-    if (!g_interval_entry->on_key(keysym, text)) return false;
-    refresh_view();
-    return true;
+    return g_interval_entry->on_key(keysym, text);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include "app/percpu.h"
 
 CpuCounters g_prev_cpu = {};
-double g_prev_sample_at = 0;
 double g_pct[kShareCount] = {};
 char g_bar[kBarLength + 1] = "";
 std::vector<double> g_user_hist;
 std::vector<double> g_sys_hist;
 std::vector<double> g_idle_hist;
+std::vector<double> g_interval_hist;
 int g_snap_index = 0;
 bool g_tracking = false;
 bool g_live = false;
@@ -20,6 +20,7 @@ void reset_run_state() {
     g_user_hist.clear();
     g_sys_hist.clear();
     g_idle_hist.clear();
+    g_interval_hist.clear();
     g_snap_index = 0;
     g_frame_warning.clear();
     percpu_start({});

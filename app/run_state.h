@@ -7,12 +7,12 @@
 constexpr int kHistoryLength = 60;  // most entries the three histories keep
 
 extern CpuCounters g_prev_cpu;      // baseline of live tracking
-extern double g_prev_sample_at;     // when it was read, monotonic seconds
 extern double g_pct[kShareCount];   // shares of the latest recorded frame
 extern char g_bar[kBarLength + 1];  // its text bar, NUL-terminated
 extern std::vector<double> g_user_hist;  // oldest first, same length as the others
 extern std::vector<double> g_sys_hist;
 extern std::vector<double> g_idle_hist;
+extern std::vector<double> g_interval_hist;  // the interval in force when each frame came, seconds
 extern int g_snap_index;            // frames recorded since the last reset
 extern bool g_tracking;             // live tracking is on
 extern bool g_live;                 // frames came from live counters, not examples

@@ -38,13 +38,30 @@ SampleSchedule::Clock::duration seconds(double s) {
 
 }  // namespace
 
+void SampleSchedule::start(Clock::time_point now, double interval_s) {
+    last_ = now;
+    lateness_ = 0;
+    promise(interval_s);
+}
+
 SampleSchedule::Clock::time_point SampleSchedule::due(double interval_s) const { return last_ + seconds(interval_s); }
 
 // Half an interval late is as late as a sample may be and keep to the
-// deadlines: later than that the next one would follow too closely.
+// deadlines: later than that the next one would follow too closely, and the
+// sample is late.
 void SampleSchedule::taken(Clock::time_point now, double interval_s) {
     Clock::time_point deadline = due(interval_s);
+    // A longer interval since then puts the deadline off.
+    bool put_off = deadline > promised_;
+    double late = std::chrono::duration<double>(now - (put_off ? deadline : promised_)).count();
+    lateness_ = late > (put_off ? interval_s : promised_interval_) / 2 ? late : 0.0;
     last_ = now < deadline + seconds(interval_s / 2) ? deadline : now;
+    promise(interval_s);
+}
+
+void SampleSchedule::promise(double interval_s) {
+    promised_ = due(interval_s);
+    promised_interval_ = interval_s;
 }
 
 bool PointerPacing::draw_now(Clock::time_point now) {

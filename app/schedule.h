@@ -3,7 +3,10 @@
 // between; the interval is asked for each time, so an edit of the entry
 // moves the next deadline at once. After a stall (a sample half an interval
 // late or more), that one sample is taken and the deadlines start again from
-// then: no burst of samples catches up.
+// then: no burst of samples catches up. A sample is late only when it comes
+// more than half an interval after the deadline that was set when the
+// previous one was taken (or later, where a longer interval put it off):
+// shortening the interval makes none late.
 #pragma once
 #include <chrono>
 #include <string>
@@ -20,14 +23,22 @@ class SampleSchedule {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Tracking starts at `now`: the baseline was just read.
-    void start(Clock::time_point now) { last_ = now; }
+    // Tracking starts at `now` with this interval: the baseline was just read.
+    void start(Clock::time_point now, double interval_s);
     Clock::time_point due(double interval_s) const;
     // A sample was taken at `now`, at or after its deadline.
     void taken(Clock::time_point now, double interval_s);
+    // Seconds the sample last taken came after its deadline, if by more than
+    // half that deadline's interval; else 0.
+    double lateness() const { return lateness_; }
 
 private:
-    Clock::time_point last_{};  // the deadline of the previous sample
+    void promise(double interval_s);
+
+    Clock::time_point last_{};      // the deadline of the previous sample
+    Clock::time_point promised_{};  // the deadline as it was set then
+    double promised_interval_ = 0;
+    double lateness_ = 0;
 };
 
 // The one schedule of the program's live tracking.

@@ -89,15 +89,18 @@ void fill_graph() {
 }
 
 // Every tenth entry, counted from the oldest kept one, is labelled with its
-// time at the current interval; the others stay empty.
+// time: the intervals of the entries up to it, each at the interval in force
+// when it came, so that a change of interval leaves older labels as they
+// were; the others stay empty.
 // The labels are rewritten in place: their strings keep their room.
 void fill_time_labels() {
-    double interval = entry_interval();
     std::vector<std::string>& labels = g_graph->x_labels;
     labels.resize(g_user_hist.size());
+    double time = 0;
     for (size_t k = 1; k <= labels.size(); ++k) {
+        time += k - 1 < g_interval_hist.size() ? g_interval_hist[k - 1] : 0.0;
         char text[32] = "";
-        if (k % 10 == 0) KpText(text, sizeof text).fixed(double(k) * interval, 0).str("s");
+        if (k % 10 == 0) KpText(text, sizeof text).fixed(time, 0).str("s");
         labels[k - 1] = text;
     }
 }

@@ -5,7 +5,7 @@
 
 #include "kelp/kpx.h"
 #include "kelp/label.h"
-#include "kelp/scene.h"
+#include "kelp/paint.h"
 
 // Replaces a label's text (in the room its string already has) and drops
 // any selection highlight.
@@ -25,7 +25,5 @@ void draw_all();
 void redraw_all();
 // Expose: repaints from the retained scene where it can, else draws all.
 void repaint_exposed(const XExposeEvent& ev);
-// The window's size as the last ConfigureNotify gave it.
-void note_window_size(int width, int height);
 // The window's background: the theme's, else white.
 unsigned long window_background_pixel();

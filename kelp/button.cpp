@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 #include "kelp/scale.h"
 
@@ -45,6 +46,12 @@ bool GtkButton::on_button_press(int x, int y, unsigned button) {
     focused = true;
     pressed = true;
     return true;
+}
+
+void GtkButton::draw_keys(DrawKeys& keys) const {
+    KeyHash c;
+    c(text)(disabled_rgb);
+    keys.start(chrome_keys()(pressed).value(), c.value());
 }
 
 void GtkButton::click() {

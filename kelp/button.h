@@ -15,6 +15,8 @@ public:
               int height);
 
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h).
+    void draw_keys(DrawKeys& keys) const;
     bool on_button_press(int x, int y, unsigned button);
     bool on_button_release(int x, int y, unsigned button);
     bool on_key(KeySym keysym, const char* text);

@@ -115,30 +115,30 @@ bool opaque_span(const uint32_t* row, int from, int to) {
 // The opaque run of the middle row, grown up and down over every row in
 // which that run stays opaque: for a rounded card, all of it but the
 // corners' rows.
-CanvasRect opaque_core(const std::vector<uint32_t>& px, int w, int h) {
-    if (w <= 0 || h <= 0) return CanvasRect{};
+Rect opaque_core(const std::vector<uint32_t>& px, int w, int h) {
+    if (w <= 0 || h <= 0) return Rect{};
     const uint32_t* mid = &px[size_t(h / 2) * size_t(w)];
     int left = 0;
     while (left < w && mid[left] >> 24 != 255) ++left;
     int right = left;
     while (right < w && mid[right] >> 24 == 255) ++right;
-    if (left == right) return CanvasRect{};
+    if (left == right) return Rect{};
     int top = h / 2, bottom = h / 2 + 1;
     while (top > 0 && opaque_span(&px[size_t(top - 1) * size_t(w)], left, right)) --top;
     while (bottom < h && opaque_span(&px[size_t(bottom) * size_t(w)], left, right)) ++bottom;
-    return CanvasRect{left, top, right, bottom};
+    return Rect{left, top, right, bottom};
 }
 
 // The bounding box of the words with some alpha.
-CanvasRect visible_box(const std::vector<uint32_t>& px, int w, int h) {
-    CanvasRect r{w, h, 0, 0};
+Rect visible_box(const std::vector<uint32_t>& px, int w, int h) {
+    Rect r{w, h, 0, 0};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (px[size_t(y) * size_t(w) + size_t(x)] >> 24) {
-                r = CanvasRect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1),
-                               std::max(r.bottom, y + 1)};
+                r = Rect{std::min(r.x1, x), std::min(r.y1, y), std::max(r.x2, x + 1),
+                               std::max(r.y2, y + 1)};
             }
-    return r.left < r.right ? r : CanvasRect{};
+    return r.x1 < r.x2 ? r : Rect{};
 }
 
 // Cards need direct 24-bit colour.
@@ -160,30 +160,14 @@ void window_row(XImage* img, int row, int w, std::vector<uint32_t>& out) {
     for (int col = 0; col < w; ++col) out[size_t(col)] = uint32_t(XGetPixel(img, col, row));
 }
 
-// A rectangle of the drawable, right and bottom exclusive.
-struct Box {
-    int left, top, right, bottom;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return left >= right || top >= bottom; }
-};
-
-Box intersect(const Box& a, const Box& b) {
-    return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-}
-
-Box placed(const CanvasRect& r, int x0, int y0) {
-    return Box{x0 + r.left, y0 + r.top, x0 + r.right, y0 + r.bottom};
-}
 
 // The part of b that lies on the drawable.
-bool clip_to_drawable(Display* d, Drawable dr, const Box& b, Box& c) {
+bool clip_to_drawable(Display* d, Drawable dr, const Rect& b, Rect& c) {
     Window root;
     int gx, gy;
     unsigned dw, dh, bw, depth;
     if (!XGetGeometry(d, dr, &root, &gx, &gy, &dw, &dh, &bw, &depth)) return false;
-    c = intersect(b, Box{0, 0, int(dw), int(dh)});
+    c = meet(b, Rect{0, 0, int(dw), int(dh)});
     return true;
 }
 
@@ -193,27 +177,10 @@ constexpr int kCoreReadLimit = 16384;
 
 // The card's opaque core on the drawable (clipped to c), or an empty box
 // when it is too small to leave out of the read-back.
-Box core_on_drawable(const CachedCard& card, int x0, int y0, const Box& c) {
-    Box core = intersect(placed(card.opaque, x0, y0), c);
-    if (core.empty() || core.width() * core.height() < kCoreReadLimit) return Box{0, 0, 0, 0};
+Rect core_on_drawable(const CachedCard& card, int x0, int y0, const Rect& c) {
+    Rect core = meet(card.opaque.moved(x0, y0), c);
+    if (core.empty() || core.width() * core.height() < kCoreReadLimit) return Rect{};
     return core;
-}
-
-// The parts of c whose window pixels the blend needs: c itself, or the
-// bands above and below the core and the strips left and right of it.
-int parts_to_read(const Box& c, const Box& core, Box parts[4]) {
-    if (core.empty()) {
-        parts[0] = c;
-        return 1;
-    }
-    const Box frame[4] = {{c.left, c.top, c.right, core.top},
-                          {c.left, core.bottom, c.right, c.bottom},
-                          {c.left, core.top, core.left, core.bottom},
-                          {core.right, core.top, c.right, core.bottom}};
-    int n = 0;
-    for (const Box& b : frame)
-        if (!b.empty()) parts[n++] = b;
-    return n;
 }
 
 // Rows of the canvas placed at (x0, y0) and of the result for c, at the
@@ -221,34 +188,34 @@ int parts_to_read(const Box& c, const Box& core, Box parts[4]) {
 struct Placement {
     const CachedCard& card;
     int x0, y0;
-    Box c;
+    Rect c;
     std::vector<uint32_t>& out;
     const uint32_t* card_at(int x, int y) const {
         return &card.pixels[size_t(y - y0) * size_t(card.width) + size_t(x - x0)];
     }
     uint32_t* out_at(int x, int y) const {
-        return &out[size_t(y - c.top) * size_t(c.width()) + size_t(x - c.left)];
+        return &out[size_t(y - c.y1) * size_t(c.width()) + size_t(x - c.x1)];
     }
 };
 
-void copy_core(const Placement& p, const Box& core) {
-    for (int y = core.top; y < core.bottom; ++y) {
-        const uint32_t* src = p.card_at(core.left, y);
-        uint32_t* dst = p.out_at(core.left, y);
+void copy_core(const Placement& p, const Rect& core) {
+    for (int y = core.y1; y < core.y2; ++y) {
+        const uint32_t* src = p.card_at(core.x1, y);
+        uint32_t* dst = p.out_at(core.x1, y);
         for (int i = 0; i < core.width(); ++i) dst[i] = src[i] & 0xffffffu;
     }
 }
 
 // Blends the canvas over the window pixels of one part, read back.
-bool blend_part(Display* d, Drawable dr, const Placement& p, const Box& part) {
+bool blend_part(Display* d, Drawable dr, const Placement& p, const Rect& part) {
     static std::vector<uint32_t> under_row;  // reused: no allocation per row
-    XImage* under = XGetImage(d, dr, part.left, part.top, unsigned(part.width()), unsigned(part.height()),
+    XImage* under = XGetImage(d, dr, part.x1, part.y1, unsigned(part.width()), unsigned(part.height()),
                               AllPlanes, ZPixmap);
     if (!under) return false;
-    for (int y = part.top; y < part.bottom; ++y) {
-        const uint32_t* src = p.card_at(part.left, y);
-        uint32_t* dst = p.out_at(part.left, y);
-        window_row(under, y - part.top, part.width(), under_row);
+    for (int y = part.y1; y < part.y2; ++y) {
+        const uint32_t* src = p.card_at(part.x1, y);
+        uint32_t* dst = p.out_at(part.x1, y);
+        window_row(under, y - part.y1, part.width(), under_row);
         for (int i = 0; i < part.width(); ++i) dst[i] = card_over(src[i], under_row[size_t(i)]);
     }
     XDestroyImage(under);
@@ -257,16 +224,18 @@ bool blend_part(Display* d, Drawable dr, const Placement& p, const Box& part) {
 
 // The clipped part c of the canvas placed at (x0, y0), blended over what the
 // drawable holds there, into out; false when a read-back fails.
-bool blend_over_drawable(Display* d, Drawable dr, const CachedCard& card, int x0, int y0, const Box& c,
+bool blend_over_drawable(Display* d, Drawable dr, const CachedCard& card, int x0, int y0, const Rect& c,
                          std::vector<uint32_t>& out) {
     out.resize(size_t(c.width()) * size_t(c.height()));
     Placement p{card, x0, y0, c, out};
-    Box core = core_on_drawable(card, x0, y0, c);
+    Rect core = core_on_drawable(card, x0, y0, c);
     copy_core(p, core);
-    Box parts[4];
-    int n = parts_to_read(c, core, parts);
-    for (int i = 0; i < n; ++i)
-        if (!blend_part(d, dr, p, parts[i])) return false;
+    // The window pixels the blend needs: c itself, or c around the core.
+    static std::vector<Rect> parts;
+    parts.clear();
+    subtract(c, core, parts);
+    for (const Rect& part : parts)
+        if (!blend_part(d, dr, p, part)) return false;
     return true;
 }
 
@@ -361,8 +330,8 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
                   shadow * de.shadow_alpha, top, bottom, border, backdrop ? *backdrop : de.backdrop};
     const CachedCard& card = cached_card(spec);
     int x0 = x1 - card.margin, y0 = y1 - card.margin;
-    Box shown = placed(card.visible, x0, y0);
-    if (shown.empty() || !shows(shown.left, shown.top, shown.right, shown.bottom) ||
+    Rect shown = card.visible.moved(x0, y0);
+    if (shown.empty() || !shows(shown.x1, shown.y1, shown.x2, shown.y2) ||
         draw_placed_card(d, dr, gc, spec, x0, y0))
         return true;
     ++card_read_backs();
@@ -370,13 +339,13 @@ bool draw_card(Display* d, Drawable dr, GC gc, int x1, int y1, int x2, int y2, i
     static std::vector<uint32_t> out;  // reused: no allocation per card
     // A read-back succeeds only inside the drawable, so a card whose reads
     // all succeed needs no clipping and no question about the drawable's size.
-    if (shown.left >= 0 && shown.top >= 0 && blend_over_drawable(d, dr, card, x0, y0, shown, out))
-        return put_card_words(d, dr, gc, out.data(), shown.left, shown.top, shown.width(), shown.height());
-    Box c;
+    if (shown.x1 >= 0 && shown.y1 >= 0 && blend_over_drawable(d, dr, card, x0, y0, shown, out))
+        return put_card_words(d, dr, gc, out.data(), shown.x1, shown.y1, shown.width(), shown.height());
+    Rect c;
     if (!clip_to_drawable(d, dr, shown, c)) return false;
     if (c.empty()) return true;
     if (blend_over_drawable(d, dr, card, x0, y0, c, out))
-        return put_card_words(d, dr, gc, out.data(), c.left, c.top, c.width(), c.height());
+        return put_card_words(d, dr, gc, out.data(), c.x1, c.y1, c.width(), c.height());
     int cw, ch;
     std::vector<uint32_t> opaque = render_card(spec, cw, ch);
     return put_card_words(d, dr, gc, opaque.data(), x0, y0, cw, ch);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kelp/kpx.h"
+#include "kelp/rect.h"
 #include "kelp/style.h"
 
 namespace xf {
@@ -33,25 +34,17 @@ struct CardKeyHash {
     size_t operator()(const CardKey& k) const;
 };
 
-// A rectangle of a canvas, right and bottom exclusive.
-struct CanvasRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 struct CachedCard {
     std::vector<uint32_t> pixels;  // ARGB, row-major
     int width = 0;
     int height = 0;
     int margin = 0;  // from the canvas's top-left corner to the card's
-    // Outside this box every word has alpha 0: the drawable keeps its pixels
+    // Boxes of the canvas. Outside this one every word has alpha 0: the drawable keeps its pixels
     // there, so they are neither read back nor put.
-    CanvasRect visible;
+    Rect visible;
     // Every word in here has alpha 255, so what lies under it need not be
     // read back; empty when the card has no such part.
-    CanvasRect opaque;
+    Rect opaque;
 };
 
 using CardCache = std::unordered_map<CardKey, CachedCard, CardKeyHash>;

@@ -25,17 +25,7 @@ Underlay& underlay() {
     return u;
 }
 
-// A rectangle of the drawable, right and bottom exclusive.
-struct Span {
-    int left, top, right, bottom;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool empty() const { return left >= right || top >= bottom; }
-};
-
-Span clipped(int left, int top, int right, int bottom, const Underlay& u) {
-    return Span{std::max(left, 0), std::max(top, 0), std::min(right, u.width), std::min(bottom, u.height)};
-}
+Rect clipped(const Rect& r, const Underlay& u) { return meet(r, Rect{0, 0, u.width, u.height}); }
 
 struct PlaceKey {
     Drawable drawable;
@@ -60,7 +50,7 @@ struct PlaceKeyHash {
 // with a hash of its words; `used` while a full redraw finds it again.
 struct Placed {
     Pixmap pixmap = 0;
-    Span at{};
+    Rect at{};
     uint64_t words = 0;
     bool used = false;
 };
@@ -93,14 +83,14 @@ uint64_t hash_words(const std::vector<uint32_t>& words) {
 
 // The card over the underlay within c; the underlay takes the result, so
 // later cards blend over this one.
-std::vector<uint32_t>& blend_into_underlay(const CachedCard& card, int x0, int y0, const Span& c) {
+std::vector<uint32_t>& blend_into_underlay(const CachedCard& card, int x0, int y0, const Rect& c) {
     static std::vector<uint32_t> out;  // reused: no allocation per card
     Underlay& u = underlay();
     out.resize(size_t(c.width()) * size_t(c.height()));
     uint32_t* dst = out.data();
-    for (int y = c.top; y < c.bottom; ++y) {
-        const uint32_t* src = &card.pixels[size_t(y - y0) * size_t(card.width) + size_t(c.left - x0)];
-        uint32_t* under = &u.pixels[size_t(y) * size_t(u.width) + size_t(c.left)];
+    for (int y = c.y1; y < c.y2; ++y) {
+        const uint32_t* src = &card.pixels[size_t(y - y0) * size_t(card.width) + size_t(c.x1 - x0)];
+        uint32_t* under = &u.pixels[size_t(y) * size_t(u.width) + size_t(c.x1)];
         for (int i = 0; i < c.width(); ++i) *dst++ = under[i] = card_over(src[i], under[i]);
     }
     return out;
@@ -110,12 +100,12 @@ std::vector<uint32_t>& blend_into_underlay(const CachedCard& card, int x0, int y
 // pixels: a kept pixmap of the same words is copied again as it is, one of
 // another content is written anew, and only a new place makes a pixmap.
 bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vector<uint32_t>& words,
-                   const Span& c) {
+                   const Rect& c) {
     Underlay& u = underlay();
     unsigned w = unsigned(c.width()), h = unsigned(c.height());
     uint64_t hash = hash_words(words);
     Placed& slot = placements()[key];
-    bool same_box = slot.pixmap && slot.at.left == c.left && slot.at.top == c.top && slot.at.width() == c.width() &&
+    bool same_box = slot.pixmap && slot.at.x1 == c.x1 && slot.at.y1 == c.y1 && slot.at.width() == c.width() &&
                     slot.at.height() == c.height();
     if (!same_box || slot.words != hash) {
         Pixmap pm = same_box ? slot.pixmap : XCreatePixmap(d, dr, w, h, unsigned(KPXDefaultDepth(d, KPXDefaultScreen(d))));
@@ -128,7 +118,7 @@ bool keep_and_copy(Display* d, Drawable dr, GC gc, const PlaceKey& key, std::vec
         slot = Placed{pm, c, hash, true};
     }
     slot.used = true;
-    XCopyArea(d, slot.pixmap, dr, gc, 0, 0, w, h, c.left, c.top);
+    XCopyArea(d, slot.pixmap, dr, gc, 0, 0, w, h, c.x1, c.y1);
     return true;
 }
 
@@ -159,9 +149,9 @@ void close_card_underlay() {
 void note_underlay_fill(Drawable dr, int x, int y, int w, int h, uint32_t pixel) {
     Underlay& u = underlay();
     if (!u.drawable || u.drawable != dr) return;
-    Span c = clipped(x, y, x + w, y + h, u);
-    for (int row = c.top; row < c.bottom; ++row)
-        std::fill_n(&u.pixels[size_t(row) * size_t(u.width) + size_t(c.left)], c.width(), pixel & 0xffffffu);
+    Rect c = clipped(Rect::sized(x, y, w, h), u);
+    for (int row = c.y1; row < c.y2; ++row)
+        std::fill_n(&u.pixels[size_t(row) * size_t(u.width) + size_t(c.x1)], c.width(), pixel & 0xffffffu);
 }
 
 bool draw_placed_card(Display* d, Drawable dr, GC gc, const CardSpec& spec, int x0, int y0) {
@@ -169,15 +159,14 @@ bool draw_placed_card(Display* d, Drawable dr, GC gc, const CardSpec& spec, int 
     Underlay& u = underlay();
     if (u.drawable == dr && u.display == d) {
         const CachedCard& card = cached_card(spec);
-        const CanvasRect& v = card.visible;
-        Span c = clipped(x0 + v.left, y0 + v.top, x0 + v.right, y0 + v.bottom, u);
+        Rect c = clipped(card.visible.moved(x0, y0), u);
         if (c.empty()) return true;
         return keep_and_copy(d, dr, gc, key, blend_into_underlay(card, x0, y0, c), c);
     }
     auto it = placements().find(key);
     if (it == placements().end()) return false;
-    const Span& at = it->second.at;
-    XCopyArea(d, it->second.pixmap, dr, gc, 0, 0, unsigned(at.width()), unsigned(at.height()), at.left, at.top);
+    const Rect& at = it->second.at;
+    XCopyArea(d, it->second.pixmap, dr, gc, 0, 0, unsigned(at.width()), unsigned(at.height()), at.x1, at.y1);
     return true;
 }
 

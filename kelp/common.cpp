@@ -30,6 +30,10 @@ std::atomic<int> g_kp_stop{0};
 // application ends first (the window was closed). Whichever comes first wins.
 enum ShotState { kShotPending, kShotTaking, kShotAbandoned };
 std::atomic<int> g_shot_state{kShotPending};
+// Set once the application has ended (its exit handlers run): a capture
+// that fails then failed because the window was closed under it.
+std::atomic<bool> g_app_ended{false};
+constexpr int kEndWaitMs = 2000;  // for the end of a window that went away during the capture
 static_assert(std::atomic<int>::is_always_lock_free, "the handlers need a lock-free flag");
 
 // SIGINT and SIGTERM alike: no locking, no allocation, no output.
@@ -80,15 +84,27 @@ void wait_or_wake(double seconds) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
+[[noreturn]] void say_closed_first() {
+    std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
+                 kp_quoted(g_opts.screenshot_path).c_str());
+    end_process(1);
+}
+
 // An exit handler: the application ended before the screenshot was taken.
 void screenshot_not_taken() {
+    g_app_ended = true;
     int expected = kShotPending;
-    if (g_shot_state.compare_exchange_strong(expected, kShotAbandoned)) {
-        std::fprintf(stderr, "error: no screenshot written to %s: the window was closed first\n",
-                     kp_quoted(g_opts.screenshot_path).c_str());
-        end_process(1);
-    }
+    if (g_shot_state.compare_exchange_strong(expected, kShotAbandoned)) say_closed_first();
     wait_for_the_end();  // the background thread ends the process once it is written
+}
+
+// Whether the application ends, within a little while: the window that a
+// capture failed on was closed (the Windows layer's window goes as the
+// capture reads it, where X keeps it until the capture is done).
+bool app_ends_soon() {
+    for (int waited = 0; !g_app_ended && waited < kEndWaitMs; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return g_app_ended;
 }
 
 [[noreturn]] void take_screenshot(Display* display, Window window) {
@@ -99,6 +115,7 @@ void screenshot_not_taken() {
     bool ok = kp_screenshot_window(display, window, 0, 0, g_opts.screenshot_path, err);
     XUnlockDisplay(display);
     if (!ok) {
+        if (app_ends_soon()) say_closed_first();
         std::fprintf(stderr, "error: %s\n", kp_quoted(err).c_str());
         end_process(1);
     }

@@ -36,6 +36,14 @@ void kp_release_own_console();
 // (the system would end it when the handler returns).
 void kp_route_console_stop(void (*on_stop)(int));
 
+// Where standard output is the systemd journal (JOURNAL_STREAM names the
+// device and inode of file descriptor 1, as systemd sets it for a desktop
+// launch or a service), sends it to the null device instead, so that a
+// monitor started from a launcher does not write its frames into the
+// user's journal many times a second. Standard error stays as it is.
+// Windows has no journal: there this changes nothing.
+void kp_keep_stdout_out_of_journal();
+
 // A closed reader of standard output (`procslice | head -3`) ends no
 // process: SIGPIPE is ignored, so that the write fails instead.
 void kp_ignore_broken_pipe();

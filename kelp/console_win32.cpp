@@ -47,3 +47,5 @@ void kp_route_console_stop(void (*on_stop)(int)) {
     g_console_stop = on_stop;
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
+
+void kp_keep_stdout_out_of_journal() {}

@@ -57,7 +57,7 @@ void plain_fill(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int
 
 void plain_outline(Display* d, Drawable dr, GC gc, const SStyle& style, int x1, int y1, int x2, int y2) {
     RoundedFillMemo& memo = rounded_fill_rect();
-    bool after_card = memo.valid && memo.x1 == x1 && memo.y1 == y1 && memo.x2 == x2 && memo.y2 == y2;
+    bool after_card = memo.valid && memo.box == Rect{x1, y1, x2, y2};
     memo.valid = 0;
     if (after_card && (style.line_width == 0 || style.line_width == 1)) return;
     XSetForeground(d, gc, style.border);
@@ -110,6 +110,8 @@ bool shows_in(const std::vector<XRectangle>& rects, int x1, int y1, int x2, int 
 
 bool shows(const XRectangle& r) { return shows(r.x, r.y, r.x + r.width, r.y + r.height); }
 
+bool shows(const Rect& r) { return shows(r.x1, r.y1, r.x2, r.y2); }
+
 RoundedFillMemo& rounded_fill_rect() {
     static RoundedFillMemo memo;
     return memo;
@@ -160,11 +162,11 @@ void fill_rounded_rect(Display* d, Drawable dr, GC gc, const SStyle& style, int 
     if (shaded(style)) {
         int r = radius_for(x2 - x1, y2 - y1, font_height(style));
         if (card_for(d, dr, gc, style, x1, y1, x2, y2, r, 0.5)) {
-            memo = RoundedFillMemo{1, x1, y1, x2, y2};
+            memo = RoundedFillMemo{1, Rect{x1, y1, x2, y2}};
             return;
         }
     }
-    memo = RoundedFillMemo{0, x1, y1, x2, y2};
+    memo = RoundedFillMemo{0, Rect{x1, y1, x2, y2}};
     plain_fill(d, dr, gc, style, x1, y1, x2, y2);
 }
 
@@ -259,14 +261,37 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
     fill_shown(d, dr, gc, sides, h > width ? 4 : 2);
 }
 
-XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width) {
-    if (!style.font) return XRectangle{};
+namespace {
+
+// How far a glyph's ink may reach past its cell.
+int ink_pad(const XFontStruct& f) { return std::max(2, f.max_bounds.width / 2); }
+
+}  // namespace
+
+Rect text_ink_box(const SStyle& style, int x, int baseline, int width) {
+    if (!style.font) return Rect{};
     const XFontStruct& f = *style.font;
-    int pad = std::max(2, f.max_bounds.width / 2);
+    int pad = ink_pad(f);
     int ascent = std::max(f.ascent, int(f.max_bounds.ascent)) + 1;
     int descent = std::max(f.descent, int(f.max_bounds.descent)) + 1;
-    return XRectangle{short(x - pad), short(baseline - ascent), (unsigned short)(width + 2 * pad),
-                      (unsigned short)(ascent + descent)};
+    return Rect{x - pad, baseline - ascent, x + width + pad, baseline + descent};
+}
+
+Rect changed_ink(const SStyle& style, int x, int baseline, const std::string& before, const std::string& now) {
+    const std::string &a = before, &b = now;
+    auto inside_char = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    size_t same = 0, n = std::min(a.size(), b.size());
+    while (same < n && a[same] == b[same]) ++same;
+    if (same == a.size() && same == b.size()) return Rect{};
+    while (same > 0 && same < a.size() && inside_char(a[same])) --same;  // whole UTF-8 characters
+    size_t tail = 0;
+    while (tail < n - same && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    while (tail > 0 && inside_char(a[a.size() - tail])) --tail;
+    auto x_at = [&](const std::string& s, size_t i) { return x + text_width_cached(style.font, s.substr(0, i)); };
+    // What follows the change keeps its place when the change kept its width.
+    int end_a = x_at(a, a.size() - tail), end_b = x_at(b, b.size() - tail);
+    int left = x_at(a, same), right = end_a == end_b ? end_a : std::max(x_at(a, a.size()), x_at(b, b.size()));
+    return text_ink_box(style, left, baseline, right - left);
 }
 
 namespace {
@@ -288,23 +313,49 @@ bool glyph_rows(const XFontStruct& f, const std::string& text, int& ascent, int&
 
 // The text's ink box, its rows those of its own glyphs where they are known:
 // a frame that shows only the rows next to a text need not send it.
-XRectangle glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& text) {
-    XRectangle box = text_ink_box(style, x, baseline, text_width_cached(style.font, text));
+Rect glyph_ink_box(const SStyle& style, int x, int baseline, const std::string& text) {
+    Rect box = text_ink_box(style, x, baseline, text_width_cached(style.font, text));
     int ascent = 0, descent = 0;
     if (!glyph_rows(*style.font, text, ascent, descent)) return box;
-    box.y = short(baseline - ascent - 1);
-    box.height = (unsigned short)std::max(0, ascent + descent + 2);
+    box.y1 = baseline - ascent - 1;
+    box.y2 = box.y1 + std::max(0, ascent + descent + 2);
     return box;
+}
+
+// Of a text in a font whose glyphs all have one width, the bytes from
+// `first` to `last` (exclusive) are those whose glyphs can reach what shows
+// of `ink`: a frame that shows a few changed cells of a line sends those
+// alone. Other fonts and texts beyond ASCII keep all their bytes.
+void shown_glyphs(const XFontStruct& f, int x, const std::string& text, const Rect& ink, size_t& first, size_t& last) {
+    first = 0;
+    last = text.size();
+    int cell = f.max_bounds.width;
+    if (cell <= 0 || f.min_bounds.width != cell) return;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (unsigned char)(c) >= 0x80; })) return;
+    int lo = ink.x2, hi = ink.x1;
+    for (const XRectangle& r : shown_list()) {
+        Rect part = meet(Rect::sized(r.x, r.y, r.width, r.height), ink);
+        if (!part.empty()) lo = std::min(lo, part.x1), hi = std::max(hi, part.x2);
+    }
+    int pad = ink_pad(f);
+    while (first < last && x + int(first + 1) * cell + pad <= lo) ++first;
+    while (last > first && x + int(last - 1) * cell - pad >= hi) --last;
 }
 
 }  // namespace
 
 void draw_text(Display* d, Drawable dr, GC gc, const SStyle& style, int x, int baseline, const std::string& text) {
     if (!style.font || text.empty()) return;
-    if (!shown_list().empty() && !shows(glyph_ink_box(style, x, baseline, text))) return;
+    size_t first = 0, last = text.size();
+    if (!shown_list().empty()) {
+        Rect ink = glyph_ink_box(style, x, baseline, text);
+        if (!shows(ink)) return;
+        shown_glyphs(*style.font, x, text, ink, first, last);
+    }
     XSetFont(d, gc, style.font->fid);
     XSetForeground(d, gc, style.fg);
-    XDrawString(d, dr, gc, x, baseline, text.data(), int(text.size()));
+    XDrawString(d, dr, gc, x + int(first) * style.font->max_bounds.width, baseline, text.data() + first,
+                int(last - first));
 }
 
 std::string fit_text(const SStyle& style, const std::string& text, int max_w) {

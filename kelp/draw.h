@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kelp/kpx.h"
+#include "kelp/rect.h"
 #include "kelp/style.h"
 
 namespace xf {
@@ -16,10 +17,7 @@ namespace xf {
 // outline of the same box can be skipped (the card has its own border band).
 struct RoundedFillMemo {
     int valid = 0;
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
+    Rect box;
 };
 RoundedFillMemo& rounded_fill_rect();
 
@@ -35,6 +33,7 @@ bool shows(int x1, int y1, int x2, int y2);
 // The same for a list of shown rectangles of the caller's own.
 bool shows_in(const std::vector<XRectangle>& rects, int x1, int y1, int x2, int y2);
 bool shows(const XRectangle& r);
+bool shows(const Rect& r);
 
 // ascent + descent of the style's font, 0 without one.
 int font_height(const SStyle& style);
@@ -90,7 +89,12 @@ void draw_outline_rect(Display* d, Drawable dr, GC gc, int x, int y, int w, int 
 // Where a text `width` pixels wide drawn at (x, baseline) in the style's
 // font may put ink: a glyph may reach beyond its advance and the font's
 // ascent and descent. No width without a font.
-XRectangle text_ink_box(const SStyle& style, int x, int baseline, int width);
+Rect text_ink_box(const SStyle& style, int x, int baseline, int width);
+// A box that holds every pixel in which a line of text drawn at (x,
+// baseline) differs between `before` and `now`: from the first character
+// that differs to the last, or to the end of the longer line when what
+// follows moved; empty when they are the same.
+Rect changed_ink(const SStyle& style, int x, int baseline, const std::string& before, const std::string& now);
 
 // The text in the style's font and foreground at (x, baseline), unless the
 // shown rectangles leave out all the ink it may put.

@@ -23,11 +23,9 @@
 #include <vector>
 
 #include "kelp/draw.h"
-#include "x11_win32/rasteriser.h"
+#include "raster/rasteriser.h"
 
 namespace {
-
-namespace raster = x11w::raster;
 
 constexpr int kReach = 2047;  // the largest difference of two points a key holds
 // Short of both ends by more than an end's nudge: within every body drawn

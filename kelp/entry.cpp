@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kelp/damage.h"
 #include "kelp/design.h"
 #include "kelp/draw.h"
 #include "kelp/scale.h"
@@ -316,4 +317,11 @@ void GtkEntry::draw() {
         XSetForeground(display, gc, pixel(caret_rgb));
         XDrawLine(display, window, gc, cx, y1 + xf::scaled(5), cx, y2 - xf::scaled(5));
     }
+}
+
+void GtkEntry::draw_keys(DrawKeys& keys) const {
+    KeyHash c;
+    c(text)(placeholder)(cursor)(anchor)(scroll)(password)(reveal)(align)(hide_selection)(focus_rgb)(select_rgb)(
+        placeholder_rgb)(disabled_rgb)(caret_rgb);
+    keys.start(chrome_keys()(base_rgb)(disabled_bg_rgb).value(), c.value());
 }

@@ -46,6 +46,8 @@ public:
     void delete_selection();
     void ensure_cursor_visible();
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h).
+    void draw_keys(DrawKeys& keys) const;
 
     // `time` is the event's (X server milliseconds): a press within
     // kDoubleClickMs of the one before selects the whole text (a double or

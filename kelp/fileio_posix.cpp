@@ -19,9 +19,17 @@ int open_file(const std::string& path, OpenMode mode) {
 
 long long write_some(int fd, const char* data, size_t n) { return ::write(fd, data, n); }
 
+// In one write after what stdio holds, as on Windows: a terminal's line
+// buffering would otherwise decide how a frame is cut.
 bool write_stdout(const char* text, size_t n) {
-    bool written = ::fwrite(text, 1, n, stdout) == n;
-    return ::fflush(stdout) == 0 && written;
+    if (::fflush(stdout) != 0) return false;
+    for (size_t done = 0; done < n;) {
+        long long r = write_some(STDOUT_FILENO, text + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += size_t(r);
+    }
+    return true;
 }
 
 long long read_at(int fd, long long offset, char* out, size_t n) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelp/rect.h"
 #include "kelp/theme_color.h"
 #include "kelp/widget.h"
 
@@ -110,15 +111,16 @@ public:
             }
         };
         struct Text {
-            XRectangle box;
+            Rect box;
             std::string text;
         };
         int origin = 0, end = 0;  // the columns of the plot's footprints, left to right
         std::vector<Piece> pieces;  // series by series, each from left to right
         std::vector<Text> legend;
-        std::vector<XRectangle> boxes;
-        XRectangle tooltip{};
-        XRectangle crosshair[2]{};  // its lines' bands, a pixel to spare
+        Rect legend_box{};  // its background, drawn again whole when it changes
+        std::vector<Rect> boxes;
+        Rect tooltip{};
+        Rect crosshair[2]{};  // its lines' bands, a pixel to spare
     };
     // Into `m`, whose buffers are reused.
     void marks(Marks& m) const;  // graph_marks.cpp
@@ -127,9 +129,13 @@ public:
     void pointer_marks(Marks& m) const;
     // Into `out`: boxes over the footprints of the pieces that differ
     // between two marks, fewer than their spans, each a little larger where
-    // that saves a box; then the boxes of the legend texts that differ.
-    static void changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out);
+    // that saves a box; then the legend's background, both, where it
+    // changed, and the boxes of the legend texts that differ.
+    static void changed_boxes(const Marks& a, const Marks& b, std::vector<Rect>& out);
 
     void draw();  // graph_draw.cpp
+    // What draw() depends on, into `keys` (kelp/damage.h); the marks are
+    // left to the caller.
+    void draw_keys(DrawKeys& keys) const;
     void draw_pointer();
 };

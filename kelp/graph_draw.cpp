@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kelp/card.h"
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 #include "kelp/graph.h"
 #include "kelp/graph_geometry.h"
@@ -187,6 +188,14 @@ private:
     }
 
     void draw_legend(const std::vector<xf::LegendRow>& rows) {
+        Rect box = geo_.legend_box();
+        if (!box.empty()) {
+            set_fg(pixel(g_.plot_bg));
+            if (xf::shows(box))
+                XFillRectangle(g_.display, g_.window, g_.gc, box.x1, box.y1, unsigned(box.width()), unsigned(box.height()));
+            set_fg(pixel(g_.grid_color));
+            outline(box.x1, box.y1, box.width() - 1, box.height() - 1);
+        }
         for (const xf::LegendRow& r : rows) {
             set_fg(pixel(r.color));
             set_line_width(px(2));
@@ -236,4 +245,27 @@ void XGraph::draw_pointer() {
     if (!visible) return;
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     GraphPainter(*this, geo).paint_pointer();
+}
+
+// The series' values go to the plot's key unless the y axis follows them;
+// the items' count and view place the lines and the time labels.
+void XGraph::draw_keys(DrawKeys& keys) const {
+    KeyHash c, p, items;
+    for (const Series& s : series) {
+        c(s.name)(s.color)(s.kind)(s.in_legend)(s.line_width)(s.up_color)(s.down_color);
+        p(s.values)(int(s.bars.size()));
+        for (const XGraphBar& b : s.bars) p(b.open)(b.high)(b.low)(b.close);
+    }
+    items(item_count())(x_labels)(view_start)(view_count);
+    p(items.value());
+    c(auto_y)(y_min)(y_max)(min_left)(bottom)(grid_color)(axis_color);
+    if (auto_y) c(p.value());
+    keys.start(chrome_keys()(plot_bg).value(), c.value());
+    keys.plot = p.value();
+    keys.items = items.value();
+    // The time labels keep inside the widget, under the plot.
+    keys.items_box = Rect{x1, plot_bottom(), x2 + 1, y2 + 1};
+    keys.pointer_over = pointer_over_box();
+    keys.pointer_x = hover_x;
+    keys.pointer_y = hover_y;
 }

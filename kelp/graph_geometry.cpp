@@ -229,7 +229,8 @@ const std::vector<GraphStep>& GraphGeometry::steps_of(const XGraph::Series& s) c
     return other_steps_;
 }
 
-// Rows that fit in the plot, each text cut to its width.
+// Rows that fit in the plot, each text cut to half its width, so that the
+// legend stays off the newest data at the right.
 void GraphGeometry::set_legend() {
     size_t n = 0;
     int row = g_->y1 + px(22);
@@ -240,7 +241,7 @@ void GraphGeometry::set_legend() {
         LegendRow& r = legend_[n++];
         r.color = s.color;
         r.baseline = row;
-        r.text = fit_text(style_, s.name + last_value(s), pw_ - px(34));
+        r.text = fit_text(style_, s.name + last_value(s), pw_ / 2 - px(34));
         row += px(16);
     }
     legend_.resize(n);
@@ -250,6 +251,12 @@ int GraphGeometry::legend_right(const std::vector<LegendRow>& rows) const {
     int right = 0;
     for (const LegendRow& r : rows) right = std::max(right, x_left_ + px(32) + text_width(r.text));
     return right;
+}
+
+Rect GraphGeometry::legend_box() const {
+    if (legend_.empty()) return Rect{};
+    return Rect{x_left_ + px(4), legend_.front().baseline - px(13), legend_right(legend_) + px(4),
+                legend_.back().baseline + px(4)};
 }
 
 bool GraphGeometry::pointer_over_plot() const {

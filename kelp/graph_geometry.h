@@ -81,6 +81,9 @@ public:
     const std::vector<LegendRow>& legend() const { return legend_; }
     // The right end of the widest legend text, 0 without legend rows.
     int legend_right(const std::vector<LegendRow>& rows) const;
+    // The legend's background: its rows, in the plot's colour with an
+    // outline, over the lines it covers; no width without legend rows.
+    Rect legend_box() const;
     bool pointer_over_plot() const;
     // Measured again only when the pointer, or the time label under it, moved.
     const Tooltip& tooltip(const std::vector<LegendRow>& rows) const;

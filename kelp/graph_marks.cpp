@@ -144,14 +144,14 @@ private:
 
 // Pixels a box grown from `box` over the next column's span covers for
 // nothing.
-long spare_pixels(const XRectangle& box, const Span& s) {
-    int top = std::min<int>(box.y, s.top), bottom = std::max<int>(box.y + box.height, s.bottom);
-    return long(bottom - top - box.height) * box.width + long(bottom - top - (s.bottom - s.top)) * kColumn;
+long spare_pixels(const Rect& box, const Span& s) {
+    int top = std::min<int>(box.y1, s.top), bottom = std::max<int>(box.y2, s.bottom);
+    return long(bottom - top - box.height()) * box.width() + long(bottom - top - (s.bottom - s.top)) * kColumn;
 }
 
 // Left to right, a box goes on over the next column while that costs fewer
 // spare pixels than a box of its own. The boxes go after those in `out`.
-void boxes_over(const std::vector<Span>& spans, int origin, std::vector<XRectangle>& out) {
+void boxes_over(const std::vector<Span>& spans, int origin, std::vector<Rect>& out) {
     static std::vector<size_t> open, next;  // boxes that reach the current column
     open.clear();
     next.clear();
@@ -164,18 +164,17 @@ void boxes_over(const std::vector<Span>& spans, int origin, std::vector<XRectang
             column = s.column;
         }
         auto fits = [&](size_t i) {
-            const XRectangle& b = out[i];
-            return s.top <= b.y + b.height && b.y <= s.bottom && spare_pixels(b, s) <= kSpare;
+            const Rect& b = out[i];
+            return s.top <= b.y2 && b.y1 <= s.bottom && spare_pixels(b, s) <= kSpare;
         };
         auto it = std::find_if(open.begin(), open.end(), fits);
         if (it == open.end()) {
             next.push_back(out.size());
-            out.push_back(XRectangle{short(origin + s.column * kColumn), s.top, kColumn, (unsigned short)(s.bottom - s.top)});
+            out.push_back(Rect::sized(origin + s.column * kColumn, s.top, kColumn, s.bottom - s.top));
             continue;
         }
-        XRectangle& b = out[*it];
-        int top = std::min<int>(b.y, s.top), bottom = std::max<int>(b.y + b.height, s.bottom);
-        b = XRectangle{b.x, short(top), (unsigned short)(b.width + kColumn), (unsigned short)(bottom - top)};
+        Rect& b = out[*it];
+        b = Rect{b.x1, std::min<int>(b.y1, s.top), b.x2 + kColumn, std::max<int>(b.y2, s.bottom)};
         next.push_back(*it);
         open.erase(it);
     }
@@ -264,14 +263,10 @@ void add_differing(const std::vector<Piece>& a, const std::vector<Piece>& b, Foo
 }
 
 // The tooltip's box with its text.
-XRectangle tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend) {
+Rect tooltip_box(const xf::GraphGeometry& geo, const std::vector<xf::LegendRow>& legend) {
     const xf::Tooltip& tip = geo.tooltip(legend);
-    XRectangle text = xf::text_ink_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12),
-                                       geo.text_width(tip.text));
-    int x1 = std::min<int>(tip.x, text.x), y1 = std::min<int>(tip.top, text.y);
-    int x2 = std::max<int>(tip.x + tip.width + 1, text.x + text.width);
-    int y2 = std::max<int>(tip.top + tip.height + 1, text.y + text.height);
-    return XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)};
+    Rect text = xf::text_ink_box(geo.style(), tip.x + xf::scaled(4), tip.top + xf::scaled(12), geo.text_width(tip.text));
+    return union_box(Rect::sized(tip.x, tip.top, tip.width + 1, tip.height + 1), text);
 }
 
 // The tooltip and the crosshair's dashed lines through the pointer across
@@ -283,30 +278,27 @@ void set_pointer_marks(const XGraph& g, const xf::GraphGeometry& geo, const std:
     int half = xf::scaled(1), x = g.hover_x, y = g.hover_y;
     int left = geo.x_left() - 1, right = geo.x_left() + geo.plot_width() + 2;
     int top = geo.plot_top() - 1, bottom = geo.axis_y() + 2;
-    m.crosshair[0] = XRectangle{short(x - half), short(top), (unsigned short)(2 * half + 1), (unsigned short)(bottom - top)};
-    m.crosshair[1] = XRectangle{short(left), short(y - half), (unsigned short)(right - left), (unsigned short)(2 * half + 1)};
+    m.crosshair[0] = Rect{x - half, top, x + half + 1, bottom};
+    m.crosshair[1] = Rect{left, y - half, right, y + half + 1};
 }
 
 // The plot and what a line cut at its edges or a join near them reaches.
-XRectangle whole_plot(const xf::GraphGeometry& geo, int reach) {
-    return XRectangle{short(geo.x_left() - reach), short(geo.plot_top() - reach),
-                      (unsigned short)(geo.plot_width() + 1 + 2 * reach),
-                      (unsigned short)(geo.plot_height() + 1 + 2 * reach)};
+Rect whole_plot(const xf::GraphGeometry& geo, int reach) {
+    return Rect::sized(geo.x_left(), geo.plot_top(), geo.plot_width() + 1, geo.plot_height() + 1).grown(reach);
 }
 
 // The box around them all instead, when that costs fewer spare pixels than
 // the boxes it saves: lines that jump about fill most of the plot.
-void make_fewer(std::vector<XRectangle>& boxes) {
+void make_fewer(std::vector<Rect>& boxes) {
     if (boxes.size() < 2) return;
     long area = 0;
-    int x1 = boxes[0].x, y1 = boxes[0].y, x2 = x1, y2 = y1;
-    for (const XRectangle& r : boxes) {
-        area += long(r.width) * r.height;
-        x1 = std::min<int>(x1, r.x), y1 = std::min<int>(y1, r.y);
-        x2 = std::max<int>(x2, r.x + r.width), y2 = std::max<int>(y2, r.y + r.height);
+    Rect all = boxes[0];
+    for (const Rect& r : boxes) {
+        area += long(r.width()) * r.height();
+        all = union_box(all, r);
     }
-    if (long(x2 - x1) * (y2 - y1) > area + long(boxes.size() - 1) * kSpare) return;
-    boxes.assign(1, XRectangle{short(x1), short(y1), (unsigned short)(x2 - x1), (unsigned short)(y2 - y1)});
+    if (long(all.width()) * all.height() > area + long(boxes.size() - 1) * kSpare) return;
+    boxes.assign(1, all);
 }
 
 }  // namespace
@@ -314,9 +306,10 @@ void make_fewer(std::vector<XRectangle>& boxes) {
 void XGraph::marks(Marks& m) const {
     m.pieces.clear();
     m.boxes.clear();
-    m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
+    m.tooltip = m.crosshair[0] = m.crosshair[1] = Rect{};
     if (!visible) {
         m.legend.clear();
+        m.legend_box = Rect{};
         return;
     }
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
@@ -332,6 +325,7 @@ void XGraph::marks(Marks& m) const {
     else
         for (size_t i = 0; i < series.size(); ++i) add_pieces(geo, series[i], short(i), m.pieces);
     const std::vector<xf::LegendRow>& legend = geo.legend();
+    m.legend_box = geo.legend_box();
     m.legend.resize(legend.size());
     for (size_t i = 0; i < legend.size(); ++i) {
         const xf::LegendRow& r = legend[i];
@@ -342,7 +336,7 @@ void XGraph::marks(Marks& m) const {
 }
 
 void XGraph::pointer_marks(Marks& m) const {
-    m.tooltip = m.crosshair[0] = m.crosshair[1] = XRectangle{};
+    m.tooltip = m.crosshair[0] = m.crosshair[1] = Rect{};
     if (!visible) return;
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     set_pointer_marks(*this, geo, geo.legend(), m);
@@ -353,7 +347,7 @@ namespace {
 // Boxes over the footprints of the pieces in `a` and not in `b`, and of
 // those in `b` and not in `a`, in the columns of `m`.
 void differing_boxes(const XGraph::Marks& m, const std::vector<Piece>& a, const std::vector<Piece>& b,
-                     std::vector<XRectangle>& out) {
+                     std::vector<Rect>& out) {
     static Footprint foot;
     static std::vector<Span> spans;
     foot.start(m.origin, m.end);
@@ -363,7 +357,7 @@ void differing_boxes(const XGraph::Marks& m, const std::vector<Piece>& a, const 
 }
 
 // Pieces are compared only where the plot's columns stayed.
-void line_boxes(const XGraph::Marks& a, const XGraph::Marks& b, std::vector<XRectangle>& out) {
+void line_boxes(const XGraph::Marks& a, const XGraph::Marks& b, std::vector<Rect>& out) {
     static const std::vector<Piece> none;
     if (a.origin == b.origin && a.end == b.end) {
         differing_boxes(a, a.pieces, b.pieces, out);
@@ -375,15 +369,18 @@ void line_boxes(const XGraph::Marks& a, const XGraph::Marks& b, std::vector<XRec
 }
 
 bool same_text(const XGraph::Marks::Text& x, const XGraph::Marks::Text& y) {
-    return x.box.x == y.box.x && x.box.y == y.box.y && x.box.width == y.box.width && x.box.height == y.box.height &&
-           x.text == y.text;
+    return x.box == y.box && x.text == y.text;
 }
 
 }  // namespace
 
-void XGraph::changed_boxes(const Marks& a, const Marks& b, std::vector<XRectangle>& out) {
+void XGraph::changed_boxes(const Marks& a, const Marks& b, std::vector<Rect>& out) {
     out.clear();
     line_boxes(a, b, out);
+    if (!(a.legend_box == b.legend_box)) {
+        out.push_back(a.legend_box);
+        out.push_back(b.legend_box);
+    }
     for (size_t i = 0; i < std::max(a.legend.size(), b.legend.size()); ++i) {
         if (i < a.legend.size() && i < b.legend.size() && same_text(a.legend[i], b.legend[i])) continue;
         if (i < a.legend.size()) out.push_back(a.legend[i].box);

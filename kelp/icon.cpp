@@ -1,6 +1,7 @@
 #include "kelp/icon.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -71,4 +72,19 @@ std::vector<std::uint32_t> kp_icon_argb(int size) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) pixels[size_t(y) * size + x] = pixel(x, y, size);
     return pixels;
+}
+
+std::string kp_icon_svg() {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
+                  kGrid, kGrid, kGrid, kGrid);
+    std::string svg = line;
+    for (const IconShape& s : kIconShapes) {
+        std::snprintf(line, sizeof line,
+                      "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" rx=\"%d\" fill=\"#%06x\"/>\n", s.x1,
+                      s.y1, s.x2 - s.x1, s.y2 - s.y1, s.radius, unsigned(s.rgb));
+        svg += line;
+    }
+    return svg + "</svg>\n";
 }

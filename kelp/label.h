@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kelp/rect.h"
 #include "kelp/widget.h"
 
 class GtkLabel : public KpWidget {
@@ -25,9 +26,25 @@ public:
 
     std::vector<std::string> wrap_lines(const SStyle& style) const;
     void draw();
+    // What draw() depends on, into `keys` (kelp/damage.h); the text apart.
+    void draw_keys(DrawKeys& keys) const;
     // Where a draw puts ink (text and highlight), as a box of no width when
     // there is nothing to draw: outside it the label leaves what lies under it.
-    XRectangle text_extent() const;
+    Rect text_extent() const;
+    // The ink and, for one line without a highlight, the line itself and
+    // where it starts: what the damage compares with the last drawing's.
+    struct TextInk {
+        Rect box;
+        std::string line;
+        int x = 0, baseline = 0;
+        bool one_line = false;
+    };
+    void text_ink(TextInk& ink) const;
+    // Into `out`, boxes that hold every pixel in which a draw of `now`'s
+    // text differs from one of `before`'s, all else the same: of one line
+    // at the same place, only the bytes from the first that differs to the
+    // last (the rest of the line when it moved), else both inks.
+    void ink_changes(const TextInk& before, const TextInk& now, std::vector<Rect>& out) const;
 
 private:
     struct PlacedLine {
@@ -41,7 +58,7 @@ private:
     SStyle text_style() const;
     Placed placed_lines(const SStyle& style) const;
     bool highlighted(const Placed& placed) const;
-    XRectangle selection_box(const SStyle& style, const PlacedLine& line) const;
+    Rect selection_box(const SStyle& style, const PlacedLine& line) const;
     std::string shown_text() const;
     int line_height(const SStyle& style) const;
 };

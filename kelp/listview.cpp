@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "kelp/card.h"
+#include "kelp/damage.h"
 #include "kelp/draw.h"
+#include "kelp/scale.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ struct ListLayout {
 };
 constexpr ListLayout kSmallListLayout{20, 14, 3, 26};
 constexpr ListLayout kLargeListLayout{30, 22, 4, 34};
+
+// The scroll bar lies in the room right of the columns, inside the outline.
+constexpr int kScrollBarWidth = 4;
+constexpr int kScrollBarInset = 3;  // from the outline's outer edge
+constexpr int kLeastThumb = 8;
 
 const std::vector<std::vector<std::string>> kDemoRows = {
     {"alpha.txt", "12 KB", "Text file"}, {"beta.png", "340 KB", "PNG image"},
@@ -60,13 +67,6 @@ int TListView::column_left(size_t c) const {
 
 int TListView::row_top(int i) const { return y1 + header_height + i * row_height + 2; }
 
-std::pair<int, int> TListView::text_rows(int i) const {
-    SStyle text = draw_style(disabled_rgb);
-    if (!text.font) return {0, 0};
-    XRectangle ink = xf::text_ink_box(text, 0, row_top(i) + (row_height + font_offset(text)) / 2, 0);
-    return {ink.y, ink.y + ink.height};
-}
-
 int TListView::icons_per_line() const { return std::max(1, (x2 - x1) / kIconCellW); }
 
 int TListView::row_pitch() const {
@@ -105,9 +105,55 @@ void TListView::draw() {
     if (view_mode == kReport) draw_report(box, text, select_pixel, grid_pixel);
     if (view_mode == kIcons) draw_icons(box, text, select_pixel);
     if (view_mode == kSmallList || view_mode == kLargeList) draw_list(box, text, select_pixel);
+    draw_scroll_bar(grid_pixel, box.border);
     // Last, so that the shadows of the items' cards do not cover it.
     XSetForeground(display, gc, box.border);
     xf::draw_outline_rect(display, window, gc, x1, y1, (x2 - x1) - 1, (y2 - y1) - 1, box.line_width);
+}
+
+// The selection fills a row under the headers' shadows, and the scroll bar
+// lies over the rows: both are part of the chrome.
+void TListView::draw_keys(DrawKeys& keys) const {
+    KeyHash chrome = chrome_keys();
+    chrome(view_mode)(selected)(first_visible)(header_height)(row_height)(fill_rgb)(select_rgb)(grid_rgb)(
+        disabled_rgb)(int(rows.size()));
+    Thumb thumb = scroll_thumb();
+    chrome(thumb.x)(thumb.y)(thumb.w)(thumb.h);
+    for (const TListColumn& col : columns) chrome(col.title)(col.width);
+    keys.start(chrome.value(), 0);
+    size_t cell = 0;  // the cells' strings keep their room from one frame to the next
+    for (int i = 0; i < visible_rows() && size_t(first_visible + i) < rows.size(); ++i) {
+        const std::vector<std::string>& row = rows[size_t(first_visible + i)];
+        keys.rows.push_back(KeyHash()(row).value());
+        for (size_t c = 0; c < columns.size(); ++c, ++cell) {
+            if (cell == keys.cells.size()) keys.cells.emplace_back();
+            keys.cells[cell].assign(c < row.size() ? row[c] : std::string());
+        }
+    }
+    keys.cells.resize(cell);
+    if (view_mode != kReport) {
+        KeyHash content;
+        for (std::uint64_t r : keys.rows) content.bytes(&r, sizeof r);
+        keys.content = content.value();
+        keys.rows.clear();
+        keys.cells.clear();
+    }
+}
+
+Rect TListView::cell_change(int i, size_t c, const std::string& before, const std::string& now) const {
+    SStyle text = draw_style(disabled_rgb);
+    int avail = columns[c].width - 8;
+    if (avail <= 7 || !text.font) return Rect{};
+    int baseline = row_top(i) + (row_height + font_offset(text)) / 2;
+    Rect ink = xf::changed_ink(text, column_left(c) + 5, baseline, shorten_cell(text, before, avail),
+                               shorten_cell(text, now, avail));
+    return meet(ink, cell_box(i, c));
+}
+
+Rect TListView::cell_box(int i, size_t c) const {
+    Rect row = Rect::sized(x1 + 1, row_top(i), (x2 - x1) - 2, row_height + 1);
+    int left = std::max(column_left(c), row.x1), right = std::min(column_left(c) + columns[c].width, row.x2);
+    return Rect{left, row.y1, std::max(right, left), row.y2};
 }
 
 void TListView::draw_report(SStyle& box_style, SStyle& text_style, unsigned long select_pixel,
@@ -172,11 +218,46 @@ void TListView::draw_list(SStyle& box_style, SStyle& text_style, unsigned long s
     }
 }
 
+// Over the rows, in the outline's own colour on a track in the grid's.
+void TListView::draw_scroll_bar(unsigned long track_pixel, unsigned long thumb_pixel) {
+    Thumb t = scroll_thumb();
+    if (t.h <= 0) return;
+    int top = view_mode == kReport ? row_top(0) : y1 + 2;
+    fill(track_pixel, t.x, top, t.w, (y2 - 2) - top);
+    fill(thumb_pixel, t.x, t.y, t.w, t.h);
+}
+
+bool TListView::scrolls() const {
+    return view_mode >= kSmallList && view_mode <= kReport && visible_rows() > 0 &&
+           int(rows.size()) > visible_rows();
+}
+
+int TListView::last_first_visible() const { return std::max(0, int(rows.size()) - std::max(visible_rows(), 1)); }
+
+TListView::Thumb TListView::scroll_thumb() const {
+    if (!scrolls()) return {};
+    int top = view_mode == kReport ? row_top(0) : y1 + 2;
+    int track = (y2 - 2) - top;
+    int total = int(rows.size()), n = visible_rows();
+    int length = std::min(track, std::max(xf::scaled(kLeastThumb), track * n / total));
+    int last = last_first_visible();
+    int at = last > 0 ? (track - length) * std::clamp(first_visible, 0, last) / last : 0;
+    int w = xf::scaled(kScrollBarWidth);
+    return {x2 - xf::scaled(kScrollBarInset) - w, top + at, w, length};
+}
+
 void TListView::keep_selection_visible() {
     if (view_mode < kSmallList || view_mode > kReport) return;
     int n = visible_rows();
     if (selected < first_visible) first_visible = selected;
     if (selected >= first_visible + n) first_visible = selected - n + 1;
+}
+
+void TListView::scroll_to(int first) { first_visible = std::clamp(first, 0, last_first_visible()); }
+
+void TListView::select(int row) {
+    selected = std::clamp(row, 0, int(rows.size()) - 1);
+    keep_selection_visible();
 }
 
 int TListView::row_at(int x, int y) const {
@@ -194,6 +275,11 @@ int TListView::row_at(int x, int y) const {
 }
 
 bool TListView::on_button_press(int x, int y, unsigned button) {
+    if ((button == 4 || button == 5) && visible && enabled && hit(x, y)) {
+        focused = true;
+        if (scrolls()) scroll_to(first_visible + (button == 4 ? -kWheelRows : kWheelRows));
+        return true;
+    }
     if (!accepts_press(x, y, button)) return false;
     focused = true;
     int r = row_at(x, y);
@@ -204,17 +290,26 @@ bool TListView::on_button_press(int x, int y, unsigned button) {
     return true;
 }
 
+// A page moves the view and the selection by the rows in view, so that the
+// selected row keeps its place on the screen where it can.
 bool TListView::on_key(KeySym keysym) {
     if (!focused || !enabled || rows.empty()) return false;
     bool vertical = keysym == XK_Up || keysym == XK_Down;
     int step = vertical && view_mode == kIcons ? icons_per_line() : 1;
-    if (keysym == XK_Left || keysym == XK_Up)
-        selected = std::max(0, selected - step);
-    else if (keysym == XK_Right || keysym == XK_Down)
-        selected = std::min(selected + step, int(rows.size()) - 1);
-    else
+    int page = std::max(1, visible_rows());
+    if (keysym == XK_Left || keysym == XK_Up) {
+        select(selected - step);
+    } else if (keysym == XK_Right || keysym == XK_Down) {
+        select(selected + step);
+    } else if (keysym == XK_Page_Up || keysym == XK_Page_Down) {
+        int by = keysym == XK_Page_Up ? -page : page;
+        scroll_to(first_visible + by);
+        select(selected + by);
+    } else if (keysym == XK_Home || keysym == XK_End) {
+        select(keysym == XK_Home ? 0 : int(rows.size()) - 1);
+    } else {
         return false;
-    keep_selection_visible();
+    }
     if (on_select) on_select();
     return true;
 }

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "kelp/fileio.h"
-#include "kelp/scene.h"
+#include "kelp/paint.h"
 
 namespace {
 

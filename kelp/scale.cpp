@@ -62,19 +62,53 @@ double scale_from(const char* env_value, const char* resources, std::string& war
         if (in_range(v)) return v;
         warning = "KELP_SCALE \"" + kp_quoted(env_value) + "\" ignored: a number from 0.5 to 4 is expected";
     }
-    double from_dpi = xft_dpi(resources) / kBaseDpi;
-    return in_range(from_dpi) ? from_dpi : 1.0;
+    double from_dpi = xft_dpi(resources) / kBaseDpi;  // NaN without one, or with no number
+    if (from_dpi > 0 && std::isfinite(from_dpi)) return std::clamp(from_dpi, kMinScale, kMaxScale);
+    return 1.0;
 }
 
-std::vector<std::string> scaled_font_names(const std::string& name, double scale) {
+namespace {
+
+bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// Of the listed names, a scalable one (its size 0), in the Latin-1 charset
+// where there is one; null for none.
+const std::string* scalable_of(const std::vector<std::string>& listed) {
+    const std::string* first = nullptr;
+    for (const std::string& n : listed) {
+        if (xformat::xlfd_pixel_size(n) != 0) continue;
+        if (ends_with(n, "-iso8859-1")) return &n;
+        if (!first) first = &n;
+    }
+    return first;
+}
+
+// Of the listed sizes, the one nearest `wanted` (the larger of two as near); 0 for none.
+int nearest_size(const std::vector<std::string>& listed, int wanted) {
+    int nearest = 0;
+    for (const std::string& n : listed) {
+        int s = xformat::xlfd_pixel_size(n);
+        if (s <= 0) continue;
+        int d = std::abs(s - wanted), best = std::abs(nearest - wanted);
+        if (!nearest || d < best || (d == best && s > nearest)) nearest = s;
+    }
+    return nearest;
+}
+
+}  // namespace
+
+std::vector<std::string> scaled_font_names(const std::string& name, double scale,
+                                           const std::vector<std::string>& listed) {
     int size = xformat::xlfd_pixel_size(name);
     if (scale == 1.0 || size == 0) return {name};
-    int wanted = int(std::lround(double(size) * scale));
+    int wanted = std::max(1, int(std::lround(double(size) * scale)));
     std::vector<std::string> names = {xformat::xlfd_with_pixel_size(name, wanted)};
-    for (int d = 1; d <= std::max(2, wanted / 4); ++d) {
-        if (wanted - d >= 6) names.push_back(xformat::xlfd_with_pixel_size(name, wanted - d));
-        names.push_back(xformat::xlfd_with_pixel_size(name, wanted + d));
-    }
+    if (const std::string* scalable = scalable_of(listed))
+        names.push_back(xformat::xlfd_with_pixel_size(*scalable, wanted));
+    int nearest = nearest_size(listed, wanted);
+    if (nearest && nearest != wanted) names.push_back(xformat::xlfd_with_pixel_size(name, nearest));
     return names;
 }
 

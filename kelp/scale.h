@@ -23,14 +23,18 @@ int scaled(int pixels);
 // The scale for a KELP_SCALE value (null when unset) and an X resource
 // string (null when there is none). A KELP_SCALE that is not a number from
 // kMinScale to kMaxScale is ignored with `warning` set; a dots-per-inch value
-// outside that range (as scale) gives 1.
+// outside that range (as scale) gives the nearest scale in it, one that is no
+// positive number 1.
 double scale_from(const char* env_value, const char* resources, std::string& warning);
 
 // The X font names to try, in order, for `name` at `scale`: the name itself
 // at scale 1, or for an XLFD name with a pixel size the same name at the
-// scaled size (a scalable font gives it exactly) followed by the nearest
-// other sizes (bitmap fonts exist only at some).
-std::vector<std::string> scaled_font_names(const std::string& name, double scale);
+// scaled size, then from `listed` (what the server lists for the name at
+// any size) a scalable font (size 0) at that size, then the size nearest to
+// it (bitmap fonts exist only at some; the larger of two as near). So text
+// never gets smaller as the scale grows: past the largest size it stays there.
+std::vector<std::string> scaled_font_names(const std::string& name, double scale,
+                                           const std::vector<std::string>& listed);
 
 }  // namespace xf
 

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kelp/font_list.h"
 #include "kelp/scale.h"
 #include "kelp/xerror.h"
+#include "xformat/font_name.h"
 #include "xformat/pixel.h"
 
 SStyle_Manager::SStyle_Manager(Display* display_, Window window_, int screen_, GC gc_)
@@ -42,7 +44,12 @@ void SStyle_Manager::add_style_ex(std::string name, Srgb bg, Srgb bg_alt, Srgb b
     s.radius = radius;
     s.line_width = line_width;
     std::vector<std::string> tried;
-    if (!font_name.empty()) tried = xf::scaled_font_names(font_name, xf::ui_scale());
+    if (!font_name.empty()) {
+        double scale = xf::ui_scale();
+        std::vector<std::string> listed;
+        if (scale != 1.0) listed = kp_listed_fonts(display, xformat::xlfd_any_pixel_size(font_name));
+        tried = xf::scaled_font_names(font_name, scale, listed);
+    }
     tried.push_back("fixed");
     tried.push_back("helvetica");
     s.font = load_first_font(display, tried);

@@ -1,5 +1,6 @@
 #include "kelp/widget.h"
 
+#include "kelp/damage.h"
 #include "kelp/draw.h"
 
 KpWidget::KpWidget(Display* display_, int screen_, Window window_, GC gc_, SStyle_Manager* styles_, int x,
@@ -25,4 +26,10 @@ bool KpWidget::hit(int x, int y) const {
 
 bool KpWidget::accepts_press(int x, int y, unsigned button) const {
     return visible && hit(x, y) && enabled && button == 1;
+}
+
+KeyHash KpWidget::chrome_keys() const {
+    KeyHash h;
+    h(x1)(y1)(x2)(y2)(visible)(enabled)(focused)(style_name);
+    return h;
 }

@@ -10,6 +10,9 @@
 #include "kelp/kpx.h"
 #include "kelp/style.h"
 
+class KeyHash;
+struct DrawKeys;
+
 struct KpWidget {
     Display* display;
     int screen;
@@ -35,4 +38,7 @@ struct KpWidget {
     bool hit(int x, int y) const;
     // The rule of buttons, entries and list views: visible, hit, enabled, button 1.
     bool accepts_press(int x, int y, unsigned button) const;
+    // What the cards under any widget depend on (kelp/damage.h): its box,
+    // switches and style; each widget adds its own to it in draw_keys().
+    KeyHash chrome_keys() const;
 };

@@ -4,8 +4,7 @@
 #pragma once
 
 // Installs, once per process, an X error handler that records and ignores
-// those expected errors and hands every other one to the handler it replaces
-// (a no-op where the window layer reports failures by return value).
+// those expected errors and hands every other one to the handler it replaces.
 void kp_tolerate_x_errors();
 
 // The error code of the most recent expected X error, 0 when none.

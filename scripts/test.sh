@@ -8,6 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" both -DBUILD_TESTING=ON
 source "$top/scripts/testenv.sh"
 testenv_start wine
+# Both builds are there: a test meant for both fails rather than run one.
+export PROCSLICE_BOTH_BUILDS=1
 jobs=$(nproc)
 logs=$(mktemp -d)
 trap 'testenv_stop; rm -rf "$logs"' EXIT

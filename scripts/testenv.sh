@@ -20,7 +20,8 @@ testenv_start() {
   trap testenv_stop EXIT
   [ "${1:-}" = wine ] || return 0
   export WINEPREFIX="${WINEPREFIX:-$top/build/wineprefix}"
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # No menu entries or icons on the host for what a test installs.
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
   # A prefix remembers every font it has seen: ours, made under other fonts, is made anew.
   if ! cmp -s "$FONTCONFIG_FILE" "$WINEPREFIX/fonts.conf"; then
     case "$WINEPREFIX" in

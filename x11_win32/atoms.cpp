@@ -126,8 +126,15 @@ extern "C" int XChangeProperty(Display*, Window w, Atom property, Atom, int form
                                const unsigned char* data, int nelements) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
-    if (!d || !d->hwnd || !data || format != 32 || property != intern_atom("_NET_WM_ICON")) return 1;
+    if (!d || !d->hwnd || !data || format != 32) return 1;
     const long* words = reinterpret_cast<const long*>(data);
+    if (property == intern_atom("_NET_WM_STATE")) {
+        Atom fullscreen = intern_atom("_NET_WM_STATE_FULLSCREEN");
+        for (int i = 0; i < nelements; ++i)
+            if (Atom(words[i]) == fullscreen) cover_screen(*d);
+        return 1;
+    }
+    if (property != intern_atom("_NET_WM_ICON")) return 1;
     replace_icon(d->hwnd, ICON_SMALL, d->small_icon, nearest_icon(words, nelements, GetSystemMetrics(SM_CXSMICON)));
     replace_icon(d->hwnd, ICON_BIG, d->big_icon, nearest_icon(words, nelements, GetSystemMetrics(SM_CXICON)));
     return 1;

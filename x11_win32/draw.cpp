@@ -55,11 +55,11 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
     std::vector<POINT> out;
     if (!points || n <= 0) return out;
     out.reserve(size_t(n));
-    long long x = 0, y = 0;
+    int x = 0, y = 0;
     for (int i = 0; i < n; ++i) {
         bool relative = mode == CoordModePrevious && i > 0;
-        x = relative ? x + points[i].x : points[i].x;
-        y = relative ? y + points[i].y : points[i].y;
+        x = wire(relative ? x + points[i].x : points[i].x);
+        y = wire(relative ? y + points[i].y : points[i].y);
         out.push_back(POINT{coord(x), coord(y)});
     }
     return out;
@@ -107,11 +107,14 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
 }  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
+    cut_to_wire(x, y);
     return draw_with(d, gc, kNoTools,
                      [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
 }
 
 extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
     for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
     return 1;
 }
@@ -128,13 +131,13 @@ namespace {
 
 // GXcopy fills under no clip or clip rectangles are written straight into
 // the rows of each box, the words PatBlt writes with the foreground's brush
-// (its 24 bits, whatever the depth); false (nothing done) for any other GC.
+// (the bits its depth holds); false (nothing done) for any other GC.
 // The clip is worked out once for all the rectangles of a request.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
     if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
-    uint32_t value = uint32_t(g.foreground) & 0xffffffu;
+    uint32_t value = uint32_t(g.foreground) & plane_bits(d);
     for (const RECT* r = rects; r < rects + n; ++r)
         for (const raster::Box& box : boxes) {
             int x0 = std::max<int>(r->left, box.x0), x1 = std::min<int>(r->right, box.x1);
@@ -173,11 +176,14 @@ RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
 
 extern "C" int XFillRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
+    if (!drawable_and_gc(d, gc, X_PolyFillRectangle)) return 1;
+    cut_to_wire(x, y, width, height);
     RECT box = fill_box(x, y, width, height);
     return fill_rects(d, gc, &box, 1);
 }
 
 extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, int n) {
+    if (!drawable_and_gc(d, gc, X_PolyFillRectangle)) return 1;
     std::vector<RECT> boxes;
     boxes.reserve(size_t(std::max(n, 0)));
     for (int i = 0; rects && i < n; ++i) boxes.push_back(fill_box(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
@@ -198,28 +204,42 @@ int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsi
     });
 }
 
-// (x, y) is the baseline origin, as in X; text is UTF-8 and drawn without
-// a background box.
-extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
-                           int length) {
+namespace {
+
+// (x, y) is the baseline origin, as in X; text is UTF-8. Image text first
+// fills its characters' cells (the font's ascent and descent over the
+// text's width) with the GC's background.
+int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, bool image) {
     if (!string) return 0;
+    cut_to_wire(x, y);
     std::wstring text = widen(string, std::max(length, 0));
     return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
         SetTextAlign(dc, TA_BASELINE);
+        if (image) SetBkMode(dc, OPAQUE);
         if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
     });
 }
 
-extern "C" int XDrawImageString(Display* display, Drawable d, GC gc, int x, int y,
-                                const char* string, int length) {
-    return XDrawString(display, d, gc, x, y, string, length);
+}  // namespace
+
+extern "C" int XDrawString(Display*, Drawable d, GC gc, int x, int y, const char* string,
+                           int length) {
+    if (!drawable_and_gc(d, gc, X_PolyText8)) return 1;
+    return draw_text(d, gc, x, y, string, length, false);
+}
+
+extern "C" int XDrawImageString(Display*, Drawable d, GC gc, int x, int y, const char* string,
+                                int length) {
+    if (!drawable_and_gc(d, gc, X_ImageText8)) return 1;
+    return draw_text(d, gc, x, y, string, length, true);
 }
 
 extern "C" int XClearArea(Display*, Window w, int x, int y, unsigned int width,
                           unsigned int height, Bool exposures) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
-    DrawableImpl* d = lookup(w);
-    if (!d || !d->pixels) return 0;
+    DrawableImpl* d = live_drawable(w, X_ClearArea, BadWindow);
+    if (!d || !d->pixels) return 1;
     long long x0 = std::max(0LL, 0LL + x), x1 = std::min<long long>(0LL + x + width, d->width);
     long long y0 = std::max(0LL, 0LL + y), y1 = std::min<long long>(0LL + y + height, d->height);
     for (long long row = y0; x0 < x1 && row < y1; ++row)

@@ -1,4 +1,4 @@
-// Drawing calls the layer rasterises itself (rasteriser.h), because GDI's pens
+// Drawing calls the layer rasterises itself (raster/rasteriser.h), because GDI's pens
 // and brushes do not give X's pixels: lines, polygons, filled arcs and wide
 // or dashed outlines. Thin solid rectangles and arcs stay with GDI.
 #include "internal.h"
@@ -86,20 +86,21 @@ bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
     return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
 }
 
-// X boxes are 16-bit; larger sides are refused rather than rasterised.
-bool arc_fits(unsigned int width, unsigned int height) { return width <= 0xffff && height <= 0xffff; }
-
 raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
+    cut_to_wire(x, y, width, height, angle1, angle2);
     return raster::Arc{x, y, int(width), int(height), angle1, angle2};
 }
 
 }  // namespace
 
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
+    if (!drawable_and_gc(d, gc, X_PolySegment)) return 1;
+    cut_to_wire(x1, y1, x2, y2);
     return draw_path(d, gc, {{double(x1), double(y1)}, {double(x2), double(y2)}});
 }
 
 extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
+    if (!drawable_and_gc(d, gc, X_PolyLine)) return 1;
     std::vector<POINT> pts = absolute_points(points, n, mode);
     if (pts.size() < 2) return 0;
     return draw_path(d, gc, to_doubles(pts));
@@ -107,6 +108,7 @@ extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, in
 
 // Each segment is a line of its own: its pixels may be drawn again by the next.
 extern "C" int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segments, int n) {
+    if (!drawable_and_gc(d, gc, X_PolySegment)) return 1;
     for (int i = 0; segments && i < n; ++i)
         XDrawLine(display, d, gc, segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
     return 1;
@@ -114,12 +116,15 @@ extern "C" int XDrawSegments(Display* display, Drawable d, GC gc, XSegment* segm
 
 extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                               unsigned int height) {
+    if (!drawable_and_gc(d, gc, X_PolyRectangle)) return 1;
+    cut_to_wire(x, y, width, height);
     if (gdi_outline(gc, width, height)) return gdi_thin_rectangle(d, gc, x, y, width, height);
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
     return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
 extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
+    if (!drawable_and_gc(d, gc, X_PolyRectangle)) return 1;
     for (int i = 0; rects && i < n; ++i)
         XDrawRectangle(display, d, gc, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
     return 1;
@@ -127,6 +132,7 @@ extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* 
 
 // The shape hint only tells X how much it may assume; the fill is the same.
 extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, int, int mode) {
+    if (!drawable_and_gc(d, gc, X_FillPoly)) return 1;
     std::vector<raster::PointD> pts = to_doubles(absolute_points(points, n, mode));
     if (pts.size() < 3) return 0;
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
@@ -136,7 +142,7 @@ extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, 
 
 extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
-    if (!arc_fits(width, height)) return 0;
+    if (!drawable_and_gc(d, gc, X_PolyFillArc)) return 1;
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::filled_arc(a, g.arc_mode == ArcPieSlice, box, out.fg);
@@ -144,6 +150,7 @@ extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
 }
 
 extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n) {
+    if (!drawable_and_gc(d, gc, X_PolyFillArc)) return 1;
     for (int i = 0; arcs && i < n; ++i)
         XFillArc(display, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height,
                  arcs[i].angle1, arcs[i].angle2);
@@ -155,7 +162,8 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
 // GC's line style and cap.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
-    if (!arc_fits(width, height)) return 0;
+    if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
+    cut_to_wire(x, y, width, height, angle1, angle2);
     bool thin;
     {
         Lock lock(g_mu);
@@ -170,6 +178,7 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
 }
 
 extern "C" int XDrawArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n) {
+    if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
     for (int i = 0; arcs && i < n; ++i)
         XDrawArc(display, d, gc, arcs[i].x, arcs[i].y, arcs[i].width, arcs[i].height,
                  arcs[i].angle1, arcs[i].angle2);

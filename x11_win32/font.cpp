@@ -1,7 +1,9 @@
 // Fonts: X font names map onto two GDI faces, Consolas for fixed-width
 // requests (6 pixels wide at 13 high, as X's "fixed", which is also the
-// font of a new GC) and Tahoma for the rest, sized by the pixel-size field
-// of an XLFD name. Metrics come from GDI; per-character metrics are not provided, so
+// font of a new GC) and Tahoma for the families it stands in for, sized by
+// the pixel-size field of an XLFD name; any other name is not a font here,
+// as a name X does not have is not, so that the caller's fallbacks apply.
+// Metrics come from GDI; per-character metrics are not provided, so
 // callers measure with XTextWidth.
 #include "internal.h"
 #include "xformat/font_name.h"
@@ -25,6 +27,7 @@ const int kDefaultPixelSize = 13;
 
 // What an X font name asks for.
 struct FontRequest {
+    bool known = false;  // a family one of the faces stands in for
     int pixel_size = kDefaultPixelSize;
     bool fixed = false;
     bool bold = false;
@@ -44,13 +47,27 @@ int pixel_size_of(const std::string& name) {
     return size ? size : kDefaultPixelSize;
 }
 
+// The family of an XLFD name (its second field), or a plain name whole.
+std::string family_of(const std::string& name) {
+    if (name.empty() || name[0] != '-') return name;
+    size_t start = name.find('-', 1);
+    if (start == std::string::npos) return "";
+    size_t end = name.find('-', start + 1);
+    return name.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
 FontRequest parse_font_name(const char* name) {
     std::string raw = name ? name : "fixed";
     std::string lower = lower_ascii(raw);
     auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    std::string family = family_of(lower);
+    auto family_has = [&](const char* word) { return family.find(word) != std::string::npos; };
     FontRequest r;
     r.pixel_size = pixel_size_of(raw);
     r.fixed = has("fixed") || has("courier") || has("mono");
+    // The proportional families Tahoma stands in for; an XLFD family "*" matches any.
+    const char* proportional[] = {"helvetica", "lucida", "sans", "tahoma", "arial", "verdana"};
+    r.known = r.fixed || family == "*" || std::any_of(std::begin(proportional), std::end(proportional), family_has);
     r.bold = has("bold");
     r.italic = has("-i-") || has("italic") || has("oblique");
     return r;
@@ -110,6 +127,7 @@ XFontStruct* describe_font(HFONT font, bool fixed) {
 extern "C" XFontStruct* XLoadQueryFont(Display*, const char* name) {
     Lock lock(g_mu);
     FontRequest request = parse_font_name(name);
+    if (!request.known) return nullptr;
     HFONT font = create_font(request);
     if (!font) return nullptr;
     XFontStruct* info = describe_font(font, request.fixed);
@@ -152,6 +170,20 @@ extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     if (it == g_fonts.end()) return 1;
     free_font(it->first, it->second);
     g_fonts.erase(it);
+    return 1;
+}
+
+// A font loaded here, described anew: the caller frees it with XFreeFontInfo.
+extern "C" XFontStruct* XQueryFont(Display*, XID font_ID) {
+    Lock lock(g_mu);
+    auto it = g_fonts.find(font_ID);
+    if (it == g_fonts.end() || !it->second.info) return nullptr;
+    return new XFontStruct(*it->second.info);
+}
+
+// The layer lists no font names, so only the description is its own.
+extern "C" int XFreeFontInfo(char**, XFontStruct* free_info, int) {
+    delete free_info;  // one description, as XQueryFont gives
     return 1;
 }
 

@@ -19,20 +19,30 @@ _XGC* resolve_gc(GC gc) {
 namespace {
 
 // Every X raster function as the pen mode of GDI's outlines and as the
-// ternary raster operation (pattern P, destination D) of pattern fills.
+// ternary raster operations of pattern fills (pattern P, destination D) and
+// of copies (source S, destination D).
 const struct {
     int function;
     int rop2;
     DWORD fill_rop;
+    DWORD copy_rop;
 } kRasterModes[] = {
-    {GXclear, R2_BLACK, BLACKNESS},          {GXand, R2_MASKPEN, 0x00a000c9},
-    {GXandReverse, R2_MASKPENNOT, 0x00500325}, {GXcopy, R2_COPYPEN, PATCOPY},
-    {GXandInverted, R2_MASKNOTPEN, 0x000a0329}, {GXnoop, R2_NOP, 0x00aa0029},
-    {GXxor, R2_XORPEN, PATINVERT},           {GXor, R2_MERGEPEN, 0x00fa0089},
-    {GXnor, R2_NOTMERGEPEN, 0x000500a9},     {GXequiv, R2_NOTXORPEN, 0x00a50065},
-    {GXinvert, R2_NOT, DSTINVERT},           {GXorReverse, R2_MERGEPENNOT, 0x00f50225},
-    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001}, {GXorInverted, R2_MERGENOTPEN, 0x00af0229},
-    {GXnand, R2_NOTMASKPEN, 0x005f00e9},     {GXset, R2_WHITE, WHITENESS},
+    {GXclear, R2_BLACK, BLACKNESS, BLACKNESS},
+    {GXand, R2_MASKPEN, 0x00a000c9, SRCAND},
+    {GXandReverse, R2_MASKPENNOT, 0x00500325, SRCERASE},
+    {GXcopy, R2_COPYPEN, PATCOPY, SRCCOPY},
+    {GXandInverted, R2_MASKNOTPEN, 0x000a0329, 0x00220326},
+    {GXnoop, R2_NOP, 0x00aa0029, 0x00aa0029},
+    {GXxor, R2_XORPEN, PATINVERT, SRCINVERT},
+    {GXor, R2_MERGEPEN, 0x00fa0089, SRCPAINT},
+    {GXnor, R2_NOTMERGEPEN, 0x000500a9, NOTSRCERASE},
+    {GXequiv, R2_NOTXORPEN, 0x00a50065, 0x00990066},
+    {GXinvert, R2_NOT, DSTINVERT, DSTINVERT},
+    {GXorReverse, R2_MERGEPENNOT, 0x00f50225, 0x00dd0228},
+    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001, NOTSRCCOPY},
+    {GXorInverted, R2_MERGENOTPEN, 0x00af0229, MERGEPAINT},
+    {GXnand, R2_NOTMASKPEN, 0x005f00e9, 0x007700e6},
+    {GXset, R2_WHITE, WHITENESS, WHITENESS},
 };
 
 int rop2_of(int function) {
@@ -57,9 +67,9 @@ void add_rect(HRGN region, long long x0, long long y0, long long x1, long long y
 }
 
 // One rectangle per run of non-zero pixels in each row of the mask.
-void add_mask_runs(HRGN region, const DrawableImpl& mask, int dx, int dy) {
+void add_mask_runs(HRGN region, const _XGC::Mask& mask, int dx, int dy) {
     for (int y = 0; y < mask.height; ++y) {
-        const uint32_t* row = mask.pixels + size_t(y) * mask.width;
+        const uint8_t* row = mask.set.data() + size_t(y) * mask.width;
         for (int x = 0; x < mask.width;) {
             if (!row[x]) {
                 ++x;
@@ -88,8 +98,8 @@ HRGN rectangles_region(const _XGC& gc) {
 HRGN clip_region_of(const _XGC& gc, bool& owned) {
     owned = false;
     if (gc.clip_mask) {
-        const DrawableImpl* mask = lookup(gc.clip_mask);
-        if (!mask || !mask->pixels) return nullptr;
+        const _XGC::Mask* mask = gc.mask.get();
+        if (!mask) return nullptr;
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         if (region) add_mask_runs(region, *mask, gc.clip_x_origin, gc.clip_y_origin);
         owned = region != nullptr;
@@ -128,6 +138,12 @@ DWORD fill_rop_of(int function) {
     for (auto& m : kRasterModes)
         if (m.function == function) return m.fill_rop;
     return PATCOPY;
+}
+
+DWORD copy_rop_of(int function) {
+    for (auto& m : kRasterModes)
+        if (m.function == function) return m.copy_rop;
+    return SRCCOPY;
 }
 
 Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
@@ -180,25 +196,43 @@ int with_gc(GC gc, Fn fn) {
     return 1;
 }
 
+// The pixmap's pixels become the GC's mask; None lifts it. false, the GC
+// as it was, for an id that is not a pixmap with pixels.
+bool set_clip_mask(_XGC& g, Pixmap pixmap) {
+    std::shared_ptr<_XGC::Mask> copy;
+    if (pixmap) {
+        const DrawableImpl* d = lookup(pixmap);
+        if (!d || d->is_window || !d->pixels) return false;
+        copy = std::make_shared<_XGC::Mask>();
+        copy->width = d->width;
+        copy->height = d->height;
+        copy->set.resize(size_t(d->width) * size_t(d->height));
+        for (size_t i = 0; i < copy->set.size(); ++i) copy->set[i] = d->pixels[i] != 0;
+    }
+    g.clip_mask = pixmap;
+    g.mask = std::move(copy);
+    g.has_clip_rects = false;
+    clip_changed(g);
+    return true;
+}
+
 void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCFunction) g.function = v.function;
     if (mask & GCForeground) g.foreground = v.foreground;
     if (mask & GCBackground) g.background = v.background;
-    if (mask & GCLineWidth) g.line_width = v.line_width;
+    if (mask & GCLineWidth) g.line_width = int(wire(unsigned(v.line_width)));
     if (mask & GCLineStyle) g.line_style = v.line_style;
     if (mask & GCCapStyle) g.cap_style = v.cap_style;
     if (mask & GCJoinStyle) g.join_style = v.join_style;
     if (mask & GCFont) g.font = v.font;
-    if (mask & GCClipMask) {
-        g.clip_mask = v.clip_mask;
-        g.has_clip_rects = false;
-    }
-    if (mask & GCClipXOrigin) g.clip_x_origin = v.clip_x_origin;
-    if (mask & GCClipYOrigin) g.clip_y_origin = v.clip_y_origin;
+    if ((mask & GCClipMask) && !set_clip_mask(g, v.clip_mask)) report_error(BadPixmap, X_ChangeGC, v.clip_mask);
+    if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
+    if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
     if (mask & GCFillRule) g.fill_rule = v.fill_rule;
-    if (mask & GCDashOffset) g.dashes.offset = v.dash_offset;
+    if (mask & GCGraphicsExposures) g.graphics_exposures = v.graphics_exposures != False;
+    if (mask & GCDashOffset) g.dashes.offset = int(wire(unsigned(v.dash_offset)));
     // One dash length for both the on and the off dash; 0 is refused, as
     // X refuses it.
     if ((mask & GCDashList) && v.dashes) g.dashes.list.assign(2, (unsigned char)v.dashes);
@@ -252,7 +286,7 @@ extern "C" int XSetFunction(Display*, GC gc, int function) {
 extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int line_style,
                                   int cap_style, int join_style) {
     with_gc(gc, [&](_XGC& g) {
-        g.line_width = int(std::min<unsigned>(line_width, INT_MAX));
+        g.line_width = int(wire(line_width));
         g.line_style = line_style;
         g.cap_style = cap_style;
         g.join_style = join_style;
@@ -262,14 +296,13 @@ extern "C" int XSetLineAttributes(Display*, GC gc, unsigned int line_width, int 
 
 extern "C" int XSetClipMask(Display*, GC gc, Pixmap pixmap) {
     with_gc(gc, [&](_XGC& g) {
-        g.clip_mask = pixmap;
-        g.has_clip_rects = false;
-        clip_changed(g);
+        if (!set_clip_mask(g, pixmap)) report_error(BadPixmap, X_ChangeGC, pixmap);
     });
     return 1;
 }
 
 extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
+    cut_to_wire(x, y);
     with_gc(gc, [&](_XGC& g) {
         g.clip_x_origin = x;
         g.clip_y_origin = y;
@@ -281,8 +314,10 @@ extern "C" int XSetClipOrigin(Display*, GC gc, int x, int y) {
 // n = 0 (or no rectangles) clips everything away, as in X.
 extern "C" int XSetClipRectangles(Display*, GC gc, int x, int y, XRectangle* rectangles, int n,
                                   int) {
+    cut_to_wire(x, y);
     with_gc(gc, [&](_XGC& g) {
         g.clip_mask = 0;
+        g.mask = nullptr;
         g.clip_x_origin = x;
         g.clip_y_origin = y;
         g.clip_rects.clear();
@@ -302,7 +337,7 @@ extern "C" int XSetDashes(Display*, GC gc, int dash_offset, const char* dash_lis
     if (std::find(list.begin(), list.end(), 0) != list.end()) return 0;
     return with_gc(gc, [&](_XGC& g) {
         g.dashes.list = list;
-        g.dashes.offset = dash_offset;
+        g.dashes.offset = int(wire(unsigned(dash_offset)));
     });
 }
 

@@ -90,13 +90,42 @@ bool put_row_of_words(DrawableImpl& d, XImage& im, const Area& a, long long y, l
     return true;
 }
 
-// Writes the area's source pixels straight into the buffer.
-void put_direct(DrawableImpl& d, XImage& im, const Area& a, long long dx, long long dy) {
+// Writes the area's source pixels straight into the buffer under the
+// function.
+void put_direct(DrawableImpl& d, XImage& im, const Area& a, long long dx, long long dy, int function) {
+    uint32_t planes = plane_bits(d);
     for (long long y = a.y0; y < a.y1; ++y) {
-        if (put_row_of_words(d, im, a, y, dx, dy)) continue;
-        for (long long x = a.x0; x < a.x1; ++x)
-            d.pixels[y * d.width + x] = source_pixel(im, x + dx, y + dy);
+        if (function == GXcopy && put_row_of_words(d, im, a, y, dx, dy)) continue;
+        for (long long x = a.x0; x < a.x1; ++x) {
+            uint32_t& to = d.pixels[y * d.width + x];
+            to = apply_function(function, source_pixel(im, x + dx, y + dy), to) & planes;
+        }
     }
+}
+
+// Only the part of the rectangle within the image is put: Xlib cuts it at
+// the image's right and bottom edges. (Before its left or top edge Xlib
+// reads outside the image's data; here the destination moves with the
+// corner instead.)
+bool within_image(const XImage& im, int& src_x, int& src_y, int& dest_x, int& dest_y, unsigned& width,
+                  unsigned& height) {
+    long long w = width, h = height;
+    if (src_x < 0) {
+        w += src_x;
+        dest_x -= src_x;
+        src_x = 0;
+    }
+    if (src_y < 0) {
+        h += src_y;
+        dest_y -= src_y;
+        src_y = 0;
+    }
+    w = std::min<long long>(w, 0LL + im.width - src_x);
+    h = std::min<long long>(h, 0LL + im.height - src_y);
+    if (w <= 0 || h <= 0) return false;
+    width = unsigned(w);
+    height = unsigned(h);
+    return true;
 }
 
 // Under a clip, the pixels go through a temporary buffer and one BitBlt,
@@ -110,7 +139,7 @@ int put_clipped(DrawableImpl& d, const _XGC& gc, XImage& im, const Area& a, long
             tmp.pixels[size_t(y) * tmp.width + x] = source_pixel(im, a.x0 + x + dx, a.y0 + y + dy);
     {
         Applied applied = apply_gc(d, gc, kNoTools);
-        BitBlt(d.mem_dc, int(a.x0), int(a.y0), tmp.width, tmp.height, tmp.mem_dc, 0, 0, SRCCOPY);
+        BitBlt(d.mem_dc, int(a.x0), int(a.y0), tmp.width, tmp.height, tmp.mem_dc, 0, 0, copy_rop_of(gc.function));
     }
     free_dib(tmp);
     return 1;
@@ -154,29 +183,41 @@ extern "C" int XPutPixel(XImage* image, int x, int y, unsigned long pixel) {
     return 1;
 }
 
-// 1-bit images are written as pixel values 0 and 1, not as the GC's colours.
+// 1-bit images are written as pixel values 0 and 1, not as the GC's colours;
+// the GC's clip and function apply.
 extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x, int src_y,
                          int dest_x, int dest_y, unsigned int width, unsigned int height) {
+    cut_to_wire(dest_x, dest_y, width, height);
     Lock lock(g_mu);
+    if (!drawable_and_gc(id, gc, X_PutImage)) return 1;
     DrawableImpl* d = lookup(id);
     if (!d || !d->pixels || !image || !image->data || image->bytes_per_line < row_bytes(*image))
         return 0;
     _XGC* g = resolve_gc(gc);
+    if (!within_image(*image, src_x, src_y, dest_x, dest_y, width, height)) return 1;
     Area a = clip_to(*d, dest_x, dest_y, width, height);
     if (a.empty()) return 1;
     long long dx = 0LL + src_x - dest_x, dy = 0LL + src_y - dest_y;
     mark_dirty(*d, a.x0, a.y0, a.x1, a.y1);
     if (g && (g->clip_mask || g->has_clip_rects)) return put_clipped(*d, *g, *image, a, dx, dy);
-    put_direct(*d, *image, a, dx, dy);
+    put_direct(*d, *image, a, dx, dy, g ? g->function : GXcopy);
     return 1;
 }
 
 extern "C" XImage* XGetImage(Display*, Drawable id, int x, int y, unsigned int width,
                              unsigned int height, unsigned long, int format) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
-    DrawableImpl* d = lookup(id);
+    DrawableImpl* d = live_drawable(id, X_GetImage);
+    if (!d) return nullptr;
+    // The area must lie within the drawable (X asks a window's to be on
+    // the screen too; here a window's buffer is all there).
+    if (x < 0 || y < 0 || 0LL + x + width > d->width || 0LL + y + height > d->height) {
+        report_error(BadMatch, X_GetImage, id);
+        return nullptr;
+    }
     size_t count = pixel_count(width, height);
-    if (!d || !d->pixels || count == 0) return nullptr;
+    if (!d->pixels || count == 0) return nullptr;
     XImage* im = new_image(width, height, 32, format);
     if (!im) return nullptr;
     uint32_t* out = static_cast<uint32_t*>(std::calloc(count, 4));

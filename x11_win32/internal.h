@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rasteriser.h"
+#include "raster/rasteriser.h"
 #include "x11_win32.h"
 
 // The display: the one visual comes first so that the display pointer is
@@ -32,7 +32,7 @@ struct _XDisplay {
 // A graphics context; only one clip source is in force at a time.
 struct _XGC {
     unsigned long foreground = 0;
-    unsigned long background = 0xffffff;
+    unsigned long background = 1;  // X's default
     int line_width = 0;  // X's default: thin lines
     int line_style = LineSolid;
     int cap_style = CapButt;
@@ -40,9 +40,17 @@ struct _XGC {
     int function = GXcopy;
     int arc_mode = ArcPieSlice;
     int fill_rule = EvenOddRule;
-    x11w::raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
+    bool graphics_exposures = true;  // X's default
+    raster::Dashes dashes;  // X's default: 4 on, 4 off, offset 0
     Font font = 0;
     Pixmap clip_mask = 0;
+    // The mask's pixels as they were when it was set: X makes the mask its
+    // own then, so that freeing the pixmap or drawing on it changes nothing.
+    struct Mask {
+        int width = 0, height = 0;
+        std::vector<uint8_t> set;  // row-major, 1 where drawing goes through
+    };
+    std::shared_ptr<const Mask> mask;
     int clip_x_origin = 0;
     int clip_y_origin = 0;
     std::vector<XRectangle> clip_rects;
@@ -77,6 +85,7 @@ struct DrawableImpl {
     uint32_t event_mask = 0;
     Atom delete_atom = 0;
     bool mapped = false;
+    bool destroyed = false;  // by XDestroyWindow: the id takes no more drawing
     // What was written into the back buffer without GDI since the last
     // presentation (GDI drawing is gathered in the memory DC's own bounds):
     // a few rectangles, none inside another.
@@ -127,8 +136,12 @@ extern const wchar_t kWindowClass[];  // "KelpXWin32"
 DrawableImpl* lookup(Drawable id);
 // The drawable id a window carries in its GWLP_USERDATA (0 while creating).
 Drawable window_id(HWND hwnd);
-// The outer size of a layer window for a client area of width x height.
-SIZE outer_size(int width, int height);
+// The outer size of a layer window (null: one about to be made) for a
+// client area of width x height, with the frame its style gives it.
+SIZE outer_size(HWND hwnd, int width, int height);
+// The window covers the screen without a frame, as a window manager puts a
+// window whose _NET_WM_STATE asks for fullscreen. Call with g_mu held.
+void cover_screen(DrawableImpl& d);
 
 // Back buffers (display.cpp). The new pixels of make_dib are not set.
 bool make_dib(DrawableImpl& d, int width, int height);
@@ -169,6 +182,12 @@ COLORREF to_colorref(unsigned long pixel);
 _XGC* resolve_gc(GC gc);
 // The raster operation of a pattern fill for an X function.
 DWORD fill_rop_of(int function);
+// The same for a copy from a source (gc.cpp).
+DWORD copy_rop_of(int function);
+// X's raster function of source s and destination d, and the bits a
+// pixel of the drawable holds (paint.cpp).
+uint32_t apply_function(int function, uint32_t s, uint32_t d);
+uint32_t plane_bits(const DrawableImpl& d);
 // Gives every memory DC that holds the font its own back, so that the font
 // can be deleted.
 void deselect_font(Font font);
@@ -225,8 +244,30 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 // straight into the buffer; false (nothing done) for any other GC.
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
 
+// The protocol carries coordinates as 16 bits with a sign and sizes as 16
+// bits without, and libX11 cuts an int to those bits as it writes a
+// request: so does the layer, on entry, so that a coordinate far outside
+// costs a call no more than one near by.
+inline int wire(int v) { return int16_t(uint16_t(unsigned(v))); }
+inline unsigned wire(unsigned v) { return uint16_t(v); }
+template <class... Values>
+void cut_to_wire(Values&... v) {
+    ((v = wire(v)), ...);
+}
+
+// error.cpp: hands X's error for the request to the installed handler
+// (Xlib's default prints it and exits).
+void report_error(unsigned char code, unsigned char request, XID resource);
+// The drawable a request may draw on: a pixmap not freed, a window not
+// destroyed, the root; null after reporting BadDrawable (BadWindow for a
+// request that takes a window only).
+DrawableImpl* live_drawable(Drawable id, unsigned char request, unsigned char bad = BadDrawable);
+// Whether the drawable and the GC of a drawing request are there; false
+// after reporting BadDrawable or BadGC. Takes g_mu.
+bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
+
 // Points in absolute coordinates; CoordModePrevious makes each point after
-// the first relative to the one before (draw.cpp).
+// the first relative to the one before, in 16 bits as X adds them (draw.cpp).
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
 // Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
 int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);

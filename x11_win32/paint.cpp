@@ -8,9 +8,6 @@
 
 namespace x11w {
 
-namespace {
-
-// The X raster function of source s and destination d.
 uint32_t apply_function(int function, uint32_t s, uint32_t d) {
     switch (function) {
     case GXclear: return 0;
@@ -32,10 +29,11 @@ uint32_t apply_function(int function, uint32_t s, uint32_t d) {
     }
 }
 
-// The bits a pixel of the drawable holds.
 uint32_t plane_bits(const DrawableImpl& d) {
     return d.depth > 0 && d.depth < 24 ? (1u << d.depth) - 1 : 0xffffffu;
 }
+
+namespace {
 
 void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
@@ -58,10 +56,8 @@ void rects_of(const _XGC& gc, std::vector<raster::Box>& out) {
 // The parts of one span that the GC's clip lets through.
 class Clipper {
 public:
-    // A mask that is gone does not clip, as with GDI's drawing.
     explicit Clipper(const _XGC& gc) : gc_(gc) {
-        mask_ = gc.clip_mask ? lookup(gc.clip_mask) : nullptr;
-        if (mask_ && !mask_->pixels) mask_ = nullptr;
+        mask_ = gc.clip_mask ? gc.mask.get() : nullptr;
         rects_ = !mask_ && gc.has_clip_rects && !gc.clip_mask;
         if (rects_) rects_of(gc, boxes_);
     }
@@ -82,7 +78,7 @@ private:
     void mask_runs(const raster::Span& s, Emit emit) {
         long long my = 0LL + s.y - gc_.clip_y_origin;
         if (my < 0 || my >= mask_->height) return;
-        const uint32_t* row = mask_->pixels + size_t(my) * mask_->width;
+        const uint8_t* row = mask_->set.data() + size_t(my) * mask_->width;
         int x = s.x0;
         while (x < s.x1) {
             long long mx = 0LL + x - gc_.clip_x_origin;
@@ -112,7 +108,7 @@ private:
     }
 
     const _XGC& gc_;
-    const DrawableImpl* mask_ = nullptr;
+    const _XGC::Mask* mask_ = nullptr;
     bool rects_ = false;
     std::vector<raster::Box> boxes_;
     raster::Spans runs_;

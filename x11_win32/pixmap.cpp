@@ -27,6 +27,54 @@ Span copy_span(const DrawableImpl& src, const DrawableImpl& dest, int sx, int sy
     return Span{x0, y0, x1, y1};
 }
 
+// The parts of a copy's source rectangle outside the source, top to bottom
+// and left to right (X's banded order), moved to the destination and cut
+// to it. X paints them with a window's background and, with
+// graphics_exposures, sends a GraphicsExpose for each, or one NoExpose
+// when there are none.
+void outside_parts(const DrawableImpl& s, const DrawableImpl& d, int sx, int sy, unsigned w, unsigned h,
+                   long long dx, long long dy, std::vector<Span>& out) {
+    long long x0 = sx, y0 = sy, x1 = x0 + w, y1 = y0 + h;
+    long long iy0 = std::clamp<long long>(0, y0, y1), iy1 = std::clamp<long long>(s.height, y0, y1);
+    long long ix0 = std::clamp<long long>(0, x0, x1), ix1 = std::clamp<long long>(s.width, x0, x1);
+    Span parts[] = {{x0, y0, x1, iy0}, {x0, iy0, ix0, iy1}, {ix1, iy0, x1, iy1}, {x0, iy1, x1, y1}};
+    for (const Span& p : parts) {
+        Span at{std::max(p.x0 + dx, 0LL), std::max(p.y0 + dy, 0LL), std::min<long long>(p.x1 + dx, d.width),
+                std::min<long long>(p.y1 + dy, d.height)};
+        if (!at.empty()) out.push_back(at);
+    }
+}
+
+void expose_outside(const _XGC& g, DrawableImpl& d, Drawable dest, const std::vector<Span>& parts) {
+    for (const Span& p : parts) {
+        if (!d.is_window || !d.pixels) break;
+        for (long long row = p.y0; row < p.y1; ++row)
+            fill_words(d.pixels + row * d.width + p.x0, size_t(p.x1 - p.x0), uint32_t(d.background));
+        mark_dirty(d, p.x0, p.y0, p.x1, p.y1);
+    }
+    if (!g.graphics_exposures) return;
+    XEvent e{};
+    if (parts.empty()) {
+        e.xnoexpose.type = NoExpose;
+        e.xnoexpose.drawable = dest;
+        e.xnoexpose.major_code = X_CopyArea;
+        enqueue(e);
+        return;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        XGraphicsExposeEvent& x = e.xgraphicsexpose;
+        x.type = GraphicsExpose;
+        x.drawable = dest;
+        x.x = int(parts[i].x0);
+        x.y = int(parts[i].y0);
+        x.width = int(parts[i].x1 - parts[i].x0);
+        x.height = int(parts[i].y1 - parts[i].y0);
+        x.count = int(parts.size() - 1 - i);
+        x.major_code = X_CopyArea;
+        enqueue(e);
+    }
+}
+
 void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
     size_t stride = (size_t(d.width) + 7) / 8;
     for (int y = 0; y < d.height; ++y)
@@ -40,7 +88,10 @@ void set_bitmap_bits(DrawableImpl& d, const unsigned char* data) {
 extern "C" Pixmap XCreatePixmap(Display*, Drawable, unsigned int width, unsigned int height,
                                 unsigned int depth) {
     Lock lock(g_mu);
-    if (width > INT_MAX || height > INT_MAX || depth > 32) return 0;
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX || depth == 0 || depth > 32) {
+        report_error(BadValue, X_CreatePixmap, width == 0 || height == 0 ? 0 : depth);
+        return 0;
+    }
     auto d = std::make_unique<DrawableImpl>();
     d->depth = int(depth);
     if (!make_dib(*d, int(width), int(height))) return 0;
@@ -63,7 +114,10 @@ extern "C" Pixmap XCreateBitmapFromData(Display* display, Drawable d, const char
 extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(pixmap);
-    if (!d || d->is_window || d->is_root) return 0;
+    if (!d || d->is_window || d->is_root || !d->pixels) {
+        report_error(BadPixmap, X_FreePixmap, pixmap);
+        return 1;
+    }
     free_dib(*d);
     return 1;
 }
@@ -71,33 +125,53 @@ extern "C" int XFreePixmap(Display*, Pixmap pixmap) {
 namespace {
 
 // A copy of the source's span, offset by (dx, dy), moved row by row straight
-// between the buffers: the same words as GDI's SRCCOPY. Bottom up where a
-// drawable copies onto itself further down.
-void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy) {
+// between the buffers under the GC's function: for GXcopy the same words as
+// GDI's SRCCOPY. Bottom up where a drawable copies onto itself further
+// down; a row is read whole before it is written.
+void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy, int function) {
     GdiFlush();  // GDI's batched drawing lands before these reads and writes
     size_t n = size_t(span.x1 - span.x0);
+    static std::vector<uint32_t> row;
+    uint32_t planes = plane_bits(d);
     for (long long i = 0; i < span.y1 - span.y0; ++i) {
         long long y = &s == &d && dy > 0 ? span.y1 - 1 - i : span.y0 + i;
         const uint32_t* from = s.pixels + size_t(y) * s.width + span.x0;
-        std::memmove(d.pixels + size_t(y + dy) * d.width + (span.x0 + dx), from, n * sizeof(uint32_t));
+        uint32_t* to = d.pixels + size_t(y + dy) * d.width + (span.x0 + dx);
+        if (function == GXcopy) {
+            std::memmove(to, from, n * sizeof(uint32_t));
+            continue;
+        }
+        row.assign(from, from + n);
+        for (size_t x = 0; x < n; ++x) to[x] = apply_function(function, row[x], to[x]) & planes;
     }
 }
 
 }  // namespace
 
-// The GC's clip applies to the destination; its function does not. Under no
+// The GC's clip and function apply to the destination. Under no
 // clip or clip rectangles the copy needs no GDI, unless several rectangles
 // copy a drawable onto itself: one's writes could land on what another
 // still has to read, which GDI's blit orders.
 extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x, int src_y,
                          unsigned int width, unsigned int height, int dest_x, int dest_y) {
+    cut_to_wire(src_x, src_y, width, height, dest_x, dest_y);
     Lock lock(g_mu);
-    DrawableImpl* s = lookup(src);
+    if (!drawable_and_gc(dest, gc, X_CopyArea)) return 1;
+    DrawableImpl* s = live_drawable(src, X_CopyArea);
     DrawableImpl* d = lookup(dest);
     _XGC* g = resolve_gc(gc);
-    if (!s || !d || !g || !s->mem_dc || !d->mem_dc) return 0;
+    if (!s) return 1;
+    if (s->depth != d->depth) {
+        report_error(BadMatch, X_CopyArea, dest);  // copies stay within one depth
+        return 1;
+    }
+    if (!s->mem_dc || !d->mem_dc) return 0;
     Span span = copy_span(*s, *d, src_x, src_y, width, height, dest_x, dest_y);
     long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
+    static std::vector<Span> outside;
+    outside.clear();
+    outside_parts(*s, *d, src_x, src_y, width, height, dx, dy, outside);
+    expose_outside(*g, *d, dest, outside);
     if (span.empty()) return 1;
     static std::vector<raster::Box> boxes;
     bool direct = s->pixels && d->pixels && clip_boxes(*d, *g, boxes) && (s != d || boxes.size() <= 1);
@@ -107,13 +181,13 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
                       std::min(span.y1, box.y1 - dy)};
             if (part.empty()) continue;
             mark_dirty(*d, part.x0 + dx, part.y0 + dy, part.x1 + dx, part.y1 + dy);
-            move_rows(*s, *d, part, dx, dy);
+            move_rows(*s, *d, part, dx, dy, g->function);
         }
         return 1;
     }
     mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
     Applied applied = apply_gc(*d, *g, kNoTools);
     BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
-           s->mem_dc, int(span.x0), int(span.y0), SRCCOPY);
+           s->mem_dc, int(span.x0), int(span.y0), copy_rop_of(g->function));
     return 1;
 }

@@ -21,17 +21,23 @@ bool representable(unsigned int width, unsigned int height) {
 }
 
 HWND create_hwnd(int x, int y, int width, int height) {
-    SIZE outer = outer_size(width, height);
+    SIZE outer = outer_size(nullptr, width, height);
     return CreateWindowExW(0, kWindowClass, L"Kelp", kWindowStyle, x, y, outer.cx, outer.cy,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
 
-SIZE x11w::outer_size(int width, int height) {
+SIZE x11w::outer_size(HWND hwnd, int width, int height) {
     RECT r{0, 0, width, height};
-    AdjustWindowRect(&r, kWindowStyle, FALSE);
+    AdjustWindowRect(&r, hwnd ? DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE)) : kWindowStyle, FALSE);
     return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void x11w::cover_screen(DrawableImpl& d) {
+    SetWindowLongPtrW(d.hwnd, GWL_STYLE, LONG_PTR(WS_POPUP | (d.mapped ? WS_VISIBLE : 0)));
+    SetWindowPos(d.hwnd, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_FRAMECHANGED);
 }
 
 extern "C" Window XCreateSimpleWindow(Display* display, Window, int x, int y, unsigned int width,
@@ -59,7 +65,11 @@ extern "C" Window XCreateSimpleWindow(Display* display, Window, int x, int y, un
 extern "C" int XDestroyWindow(Display*, Window w) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
-    if (!d) return 0;
+    if (!d || !d->is_window || d->destroyed) {
+        report_error(BadWindow, X_DestroyWindow, w);
+        return 1;
+    }
+    d->destroyed = true;
     if (d->hwnd) DestroyWindow(d->hwnd);
     for (HICON icon : {d->small_icon, d->big_icon})
         if (icon) DestroyIcon(icon);
@@ -154,7 +164,7 @@ extern "C" int XResizeWindow(Display*, Window w, unsigned int width, unsigned in
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
     if (!d || !d->hwnd || !representable(width, height)) return 0;
-    SIZE outer = outer_size(int(width), int(height));
+    SIZE outer = outer_size(d->hwnd, int(width), int(height));
     SetWindowPos(d->hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOMOVE);
     resize_dib(*d, int(width), int(height));
     return 1;

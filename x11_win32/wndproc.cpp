@@ -89,7 +89,7 @@ void on_min_max(HWND hwnd, LPARAM lparam) {
     Lock lock(g_mu);
     DrawableImpl* d = target_of(hwnd).record;
     if (!d || d->min_width <= 0 || d->min_height <= 0) return;
-    SIZE least = outer_size(d->min_width, d->min_height);
+    SIZE least = outer_size(hwnd, d->min_width, d->min_height);
     reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = POINT{least.cx, least.cy};
 }
 
@@ -130,6 +130,9 @@ void on_close(HWND hwnd) {
 }
 
 // False for a key outside the map, which then gets default processing.
+// Keys with Alt (and F10) are the system's: the program uses none of them,
+// so they get default processing too (Alt+F4 closes, Alt+Space opens the
+// window menu), after their X event.
 bool on_key(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     Lock lock(g_mu);
     bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
@@ -148,7 +151,7 @@ bool on_key(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     e.xkey.keycode = vk;
     enqueue(e);
     record_key_event(g_serial, sym, press, vk, lparam);
-    return true;
+    return message == WM_KEYDOWN || message == WM_KEYUP;
 }
 
 struct ButtonMessage {
@@ -157,10 +160,12 @@ struct ButtonMessage {
     bool press;
 };
 
+// The second press of a double click is a press like any other, as on X:
+// the program counts its clicks itself.
 constexpr ButtonMessage kButtonMessages[] = {
-    {WM_LBUTTONDOWN, Button1, true}, {WM_LBUTTONUP, Button1, false},
-    {WM_MBUTTONDOWN, Button2, true}, {WM_MBUTTONUP, Button2, false},
-    {WM_RBUTTONDOWN, Button3, true}, {WM_RBUTTONUP, Button3, false},
+    {WM_LBUTTONDOWN, Button1, true}, {WM_LBUTTONDBLCLK, Button1, true}, {WM_LBUTTONUP, Button1, false},
+    {WM_MBUTTONDOWN, Button2, true}, {WM_MBUTTONDBLCLK, Button2, true}, {WM_MBUTTONUP, Button2, false},
+    {WM_RBUTTONDOWN, Button3, true}, {WM_RBUTTONDBLCLK, Button3, true}, {WM_RBUTTONUP, Button3, false},
 };
 
 // The pointer stays captured while any button is held, so the release of a

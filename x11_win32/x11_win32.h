@@ -537,6 +537,30 @@ typedef struct {
     int count;
 } XExposeEvent;
 
+// What a copy could not take from its source (graphics_exposures on).
+typedef struct {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Drawable drawable;
+    int x, y;
+    int width, height;
+    int count;
+    int major_code;
+    int minor_code;
+} XGraphicsExposeEvent;
+
+typedef struct {
+    int type;
+    unsigned long serial;
+    Bool send_event;
+    Display* display;
+    Drawable drawable;
+    int major_code;
+    int minor_code;
+} XNoExposeEvent;
+
 typedef struct {
     int type;
     unsigned long serial;
@@ -604,6 +628,8 @@ typedef union _XEvent {
     XCrossingEvent xcrossing;
     XFocusChangeEvent xfocus;
     XExposeEvent xexpose;
+    XGraphicsExposeEvent xgraphicsexpose;
+    XNoExposeEvent xnoexpose;
     XDestroyWindowEvent xdestroywindow;
     XUnmapEvent xunmap;
     XMapEvent xmap;
@@ -938,7 +964,9 @@ XImage* XGetImage(Display* display, Drawable d, int x, int y, unsigned int width
 // ---- Fonts and colours ------------------------------------------------------
 
 XFontStruct* XLoadQueryFont(Display* display, const char* name);
+XFontStruct* XQueryFont(Display* display, XID font_ID);
 int XFreeFont(Display* display, XFontStruct* font_struct);
+int XFreeFontInfo(char** names, XFontStruct* free_info, int actual_count);
 int XTextWidth(XFontStruct* font_struct, const char* string, int count);
 
 Status XAllocColor(Display* display, Colormap colormap, XColor* screen_in_out);
@@ -995,6 +1023,52 @@ int XPeekEvent(Display* display, XEvent* event_return);
 Bool XCheckTypedEvent(Display* display, int event_type, XEvent* event_return);
 Bool XCheckMaskEvent(Display* display, long event_mask, XEvent* event_return);
 int XSync(Display* display, Bool discard);
+
+// ---- Errors -------------------------------------------------------------------
+
+// X's error codes, and the request codes of the calls that report them.
+#define BadValue 2
+#define BadWindow 3
+#define BadPixmap 4
+#define BadMatch 8
+#define BadDrawable 9
+#define BadGC 13
+
+#define X_DestroyWindow 4
+#define X_ClearArea 61
+#define X_CopyArea 62
+#define X_PolyPoint 64
+#define X_PolyLine 65
+#define X_PolySegment 66
+#define X_PolyRectangle 67
+#define X_PolyArc 68
+#define X_FillPoly 69
+#define X_PolyFillRectangle 70
+#define X_PolyFillArc 71
+#define X_PutImage 72
+#define X_GetImage 73
+#define X_PolyText8 74
+#define X_ImageText8 76
+#define X_CreatePixmap 53
+#define X_FreePixmap 54
+#define X_ChangeGC 56
+
+typedef struct {
+    int type;
+    Display* display;
+    XID resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+} XErrorEvent;
+
+typedef int (*XErrorHandler)(Display* display, XErrorEvent* error_event);
+
+// A failed call reports here, at once (this layer has no request queue);
+// with no handler, as with Xlib's default, the error is printed and the
+// process exits.
+XErrorHandler XSetErrorHandler(XErrorHandler handler);
 
 // Waits until window input is available to the calling thread (1) or the
 // time is over (0): this layer has no connection descriptor to select() on.

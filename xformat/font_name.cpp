@@ -21,6 +21,16 @@ std::vector<std::string> xlfd_fields(const std::string& name) {
     return fields;
 }
 
+// Empty where the name has no field 7.
+std::string with_field7(const std::string& name, const std::string& value) {
+    std::vector<std::string> fields = xlfd_fields(name);
+    if (fields.size() <= kPixelSizeField) return "";
+    fields[kPixelSizeField] = value;
+    std::string joined = fields[0];
+    for (size_t i = 1; i < fields.size(); ++i) joined += "-" + fields[i];
+    return joined;
+}
+
 }  // namespace
 
 int xlfd_pixel_size(const std::string& name) {
@@ -31,12 +41,10 @@ int xlfd_pixel_size(const std::string& name) {
 }
 
 std::string xlfd_with_pixel_size(const std::string& name, int size) {
-    std::vector<std::string> fields = xlfd_fields(name);
-    if (fields.size() <= kPixelSizeField) return name;
-    fields[kPixelSizeField] = std::to_string(size);
-    std::string joined = fields[0];
-    for (size_t i = 1; i < fields.size(); ++i) joined += "-" + fields[i];
-    return joined;
+    std::string named = with_field7(name, std::to_string(size));
+    return named.empty() ? name : named;
 }
+
+std::string xlfd_any_pixel_size(const std::string& name) { return with_field7(name, "*"); }
 
 }  // namespace xformat

@@ -18,5 +18,8 @@ int xlfd_pixel_size(const std::string& name);
 // `name` with its field 7 replaced by `size`; the name itself where it has
 // no field 7.
 std::string xlfd_with_pixel_size(const std::string& name, int size);
+// `name` with "*" as its field 7: the pattern that lists the font at every
+// size; empty where the name has no field 7.
+std::string xlfd_any_pixel_size(const std::string& name);
 
 }  // namespace xformat

@@ -129,12 +129,11 @@ TEST_F(Layout, IntervalLabelFitsItsTextInEveryTheme) {
 
 namespace {
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
+bool overlap(const Rect& a, const Rect& b) { return !meet(a, b).empty(); }
 
 std::string text_of(const Rect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+    return std::to_string(r.x1) + "," + std::to_string(r.y1) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
 }
 
 struct ScaleScope {
@@ -150,7 +149,9 @@ TEST(LayoutFit, TableAndGraphShareTheWidthAndTakeTheHeight) {
     const struct {
         Size window;
         size_t row;
-        Rect place;
+        struct {
+            int x, y, w, h;
+        } place;
     } cases[] = {
         {{1280, 1024}, 0, {20, 12, 1240, 26}},
         {{1280, 1024}, 3, {20, 100, 488, 744}},
@@ -168,7 +169,7 @@ TEST(LayoutFit, TableAndGraphShareTheWidthAndTakeTheHeight) {
     };
     for (const auto& c : cases) {
         Rect r = layout_place(kLayout[c.row], c.window);
-        EXPECT_EQ(text_of(r), text_of(c.place))
+        EXPECT_EQ(text_of(r), text_of(Rect::sized(c.place.x, c.place.y, c.place.w, c.place.h)))
             << "row " << c.row << " at " << c.window.width << "x" << c.window.height;
     }
 }
@@ -185,7 +186,7 @@ TEST(LayoutFit, NothingOverlapsOrLeavesTheWindowDownToTheLeastSize) {
                     const Rect& r = rects[i];
                     std::string where = "row " + std::to_string(i) + " " + text_of(r) + " in " + std::to_string(w) +
                                         "x" + std::to_string(h) + " at scale " + std::to_string(scale);
-                    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h && r.w > 0 && r.h > 0)
+                    EXPECT_TRUE(r.x1 >= 0 && r.y1 >= 0 && r.x2 <= w && r.y2 <= h && !r.empty())
                         << where;
                     for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(r, rects[j])) << where << " and row " << j;
                 }
@@ -196,7 +197,7 @@ TEST(LayoutFit, NothingOverlapsOrLeavesTheWindowDownToTheLeastSize) {
 
 TEST(LayoutFit, BelowTheLeastSizeThePartsKeepTheLeastLayout) {
     Size least = layout_min_size();
-    EXPECT_EQ(layout_place(kLayout[3], least).h, 160) << "the body keeps the list's header and three rows";
+    EXPECT_EQ(layout_place(kLayout[3], least).height(), 160) << "the body keeps the list's header and three rows";
     for (const LayoutRow& row : kLayout)
         EXPECT_EQ(text_of(layout_place(row, {300, 200})), text_of(layout_place(row, least)));
 }
@@ -209,7 +210,43 @@ TEST(LayoutFit, AtScaleTwoTheDesignDoubles) {
     EXPECT_EQ(layout_min_size().width, 2 * least.width);
     EXPECT_EQ(layout_min_size().height, 2 * least.height);
     for (const LayoutRow& row : kLayout)
-        EXPECT_EQ(text_of(layout_place(row, design)), text_of(Rect{2 * row.x, 2 * row.y, 2 * row.w, 2 * row.h}));
+        EXPECT_EQ(text_of(layout_place(row, design)), text_of(Rect::sized(2 * row.x, 2 * row.y, 2 * row.w, 2 * row.h)));
+}
+
+TEST(LayoutFit, TheDefaultSizeIsCappedToTheRoomButNotBelowTheLeastSize) {
+    struct Case {
+        double scale;
+        Size room;
+        const char* size;
+    };
+    const Case cases[] = {
+        {1.0, {1236, 980}, "0,0 960x680"},    // fits
+        {1.0, {960, 680}, "0,0 960x680"},     // just fits
+        {1.0, {920, 600}, "0,0 920x600"},     // capped both ways
+        {1.0, {400, 300}, "0,0 900x440"},     // never below the least size
+        {2.0, {1876, 1036}, "0,0 1876x1036"}, // 1920 x 1080 at Xft.dpi 192
+        {2.0, {1236, 980}, "0,0 1800x980"},   // the least width wins
+        {2.0, {4000, 3000}, "0,0 1920x1360"},
+    };
+    for (const Case& c : cases) {
+        ScaleScope scope(c.scale);
+        Size s = layout_default_size(c.room);
+        EXPECT_EQ(text_of({0, 0, s.width, s.height}), c.size) << c.scale << ", room " << c.room.width << "x" << c.room.height;
+    }
+}
+
+// A font wider than the scale meant: the label widens for its text, the
+// entry and the buttons move right by as much, and the least width grows.
+TEST(LayoutFit, TheControlRowMakesRoomForTheLabelsText) {
+    Size least = layout_min_size();
+    g_control_shift = 17;
+    EXPECT_EQ(layout_min_size().width, least.width + 17);
+    EXPECT_EQ(layout_min_size().height, least.height);
+    EXPECT_EQ(text_of(layout_place(kLayout[6], {960, 680})), "20,545 132x34") << "the label";
+    EXPECT_EQ(text_of(layout_place(kLayout[7], {960, 680})), "152,545 60x34") << "the entry";
+    EXPECT_EQ(text_of(layout_place(kLayout[12], {960, 680})), "797,545 100x34") << "the last button";
+    EXPECT_EQ(text_of(layout_place(kLayout[5], {960, 680})), "20,510 920x26") << "the note, above";
+    g_control_shift = 0;
 }
 
 TEST_F(Layout, RelayoutMovesTheWidgetsOnlyForANewSize) {

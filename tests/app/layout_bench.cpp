@@ -1,14 +1,15 @@
-// Benchmark, not a test: the time of one resize step, split into the
-// window system's resize of the window and the program's answer to it (the
-// widgets placed anew and the window drawn), against one redraw of the
-// whole window at the same size, and the placing alone; plain and themed.
-// Prints figures; asserts nothing about them.
+// Benchmark, not a test, run only with PROCSLICE_BENCH=1: the time of one
+// resize step, split into the window system's resize of the window and the
+// program's answer to it (the widgets placed anew and the window drawn),
+// against one redraw of the whole window at the same size, and the placing
+// alone; plain and themed. Prints figures; asserts nothing about them.
 #include "layout_fixture.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "bench.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ StepTimes resize_steps(const Size (&sizes)[2], int steps) {
 using ResizeBench = AppWindow;
 
 TEST_F(ResizeBench, ResizeStepAgainstRedrawPlainAndThemed) {
+    SKIP_UNLESS_BENCH();
     const Size sizes[] = {{1000, 700}, {1010, 716}};
     const int steps = 40;
     for (const char* theme : {"", "github-dark"}) {

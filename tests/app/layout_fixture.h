@@ -57,7 +57,7 @@ protected:
         reset_run_state();
         std::memset(g_prev_cpu, 0, sizeof g_prev_cpu);
         xf::retained_scene() = xf::RetainedScene{};
-        note_window_size(0, 0);  // asked of the server at the next drawing
+        xf::note_window_size(0, 0);  // asked of the server at the next drawing
         xf::render_mode_state() = 0;
     }
 

@@ -1,6 +1,7 @@
-// Drawing the window: the render modes' use of the scene pixmap, frames that
-// draw only what changed and still equal a drawing of the whole window, and
-// cards that are never read back.
+// The program's window painted by the toolkit's painter (its own proofs are
+// in tests/kelp/paint.cpp): after the program's own actions, frames draw
+// only what changed and still equal a drawing of the whole window, and
+// cards are never read back.
 #include "layout_fixture.h"
 
 #include <cstdio>
@@ -66,7 +67,7 @@ void jumpy_frames(int count) {
 void resize_to(Size size) {
     XResizeWindow(g_display, g_window, unsigned(size.width), unsigned(size.height));
     XSync(g_display, False);
-    note_window_size(size.width, size.height);
+    xf::note_window_size(size.width, size.height);
     relayout(size);
 }
 
@@ -82,10 +83,10 @@ struct Mark {
     const char* where;
     int x, y;
 };
-const Mark kTitle{"title", 30, 20}, kTableRow{"table row", 300, 150}, kGraph{"graph", 650, 300},
+const Mark kTitle{"title", 30, 20}, kTableRow{"table row's share", 210, 150}, kGraph{"graph", 650, 300},
     kSummary{"summary", 40, 612}, kButton{"button", 200, 560}, kGraphScale{"graph's value scale", 420, 310},
     kGraphTimes{"graph's time labels", 650, 494}, kSummaryEnd{"summary's box past its text", 930, 612},
-    kTableName{"table row's segment name", 100, 150};
+    kTableName{"table row's segment name", 100, 150}, kTableRowEnd{"table row past its share", 300, 150};
 
 // A mark at x on the graph's line of `share` percent (a fixed range of 0 to 100).
 Mark on_line(const char* where, int x, double share) {
@@ -123,92 +124,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(Paint, ImmediateModeNeverMakesAPixmap) {
-    xf::render_mode_state() = 0;
-    repaint_exposed(expose(0, 0, 960, 680));
-    draw_all();
-    EXPECT_EQ(xf::retained_scene().pixmap, Pixmap(0));
-    EXPECT_FALSE(xf::retained_scene().valid);
-}
-
-TEST_F(Paint, TheFirstDrawingMakesTheScene) {
-    xf::render_mode_state() = 2;
-    draw_all();
-    const xf::RetainedScene& scene = xf::retained_scene();
-    EXPECT_NE(scene.pixmap, Pixmap(0));
-    EXPECT_TRUE(scene.valid);
-    EXPECT_EQ(scene.window, g_window);
-    EXPECT_EQ(scene.width, 960);
-    EXPECT_EQ(scene.height, 680);
-    EXPECT_EQ(xf::drawn_pixels(g_window), Drawable(scene.pixmap));
-}
-
-// The graph's draw chooses its left margin afresh, so a planted value shows
-// whether the widgets were drawn.
-TEST_F(Paint, RetainedExposeRepaintsFromThePixmapWithoutDrawing) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    uint32_t list_outline = pixel_at(20, 300);
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(10, 10, 5, 5));
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(20, 300), list_outline);
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(Paint, DirtyExposeCopiesOnlyTheExposedRectangle) {
-    xf::render_mode_state() = 1;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XSetForeground(g_display, g_gc, 0x000000);
-    XFillRectangle(g_display, g_window, g_gc, 0, 0, 960, 680);
-    g_graph->left = 999;
-    repaint_exposed(expose(900, 640, 100, 100));  // clipped to the scene
-    EXPECT_EQ(g_graph->left, 999);
-    EXPECT_EQ(pixel_at(950, 670), 0xffffffu);
-    EXPECT_EQ(pixel_at(899, 670), 0x000000u);
-    EXPECT_EQ(pixel_at(950, 639), 0x000000u);
-    repaint_exposed(expose(0, 0, 0, 0));  // no area: the whole scene
-    EXPECT_EQ(pixel_at(700, 650), 0xffffffu);
-}
-
-TEST_F(Paint, ImmediateExposeDrawsTheWidgets) {
-    xf::render_mode_state() = 0;
-    draw_all();
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 960, 680));
-    EXPECT_NE(g_graph->left, 999);
-}
-
-TEST_F(Paint, ResizeMakesANewPixmapAndExposeBeforeItDraws) {
-    xf::render_mode_state() = 2;
-    repaint_exposed(expose(0, 0, 960, 680));
-    XResizeWindow(g_display, g_window, 900, 600);
-    XSync(g_display, False);
-    g_graph->left = 999;
-    repaint_exposed(expose(0, 0, 900, 600));  // scene of the old size: drawn
-    EXPECT_NE(g_graph->left, 999);
-    EXPECT_EQ(xf::retained_scene().width, 900);
-    EXPECT_EQ(xf::retained_scene().height, 600);
-    EXPECT_TRUE(xf::retained_scene().valid);
-    XResizeWindow(g_display, g_window, 960, 680);
-    XSync(g_display, False);
-}
-
-// Anti-aliased text drawn over itself darkens, and cards blended over
-// themselves darken their shadows: every drawing starts from the background.
-TEST_F(ThemedPaint, RedrawingAThemedWindowLeavesItAsItWas) {
-    use_theme("github-light");
-    XClearWindow(g_display, g_window);
-    record(30, 10, 60);
-    draw_all();
-    std::vector<uint32_t> first = read_pixels(0, 0, 960, 680);
-    for (int i = 0; i < 4; ++i) redraw_all();
-    EXPECT_EQ(differing(first, read_pixels(0, 0, 960, 680)), 0u)
-        << "pixels that changed between the first and the fifth redraw";
-}
 
 // After every step the frame drawn from the damage equals a drawing of the
 // whole window, in both kinds of target, plain and with cards, and the
@@ -305,7 +220,7 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         xf::render_mode_state() = 2;
         record(10, 5, 85);
         draw_all();
-        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd, kTableName};
+        const Mark marks[] = {kTitle, kTableRow, kGraph, kSummary, kButton, kSummaryEnd, kTableName, kTableRowEnd};
         for (const Mark& m : marks) plant(m);
         draw_all();
         move_pointer(100, 250);  // over the table, which does not follow the pointer
@@ -319,11 +234,12 @@ TEST_F(ThemedPaint, AFrameDrawsOnlyWhatChanged) {
         record(10, 5, 85);  // the same shares: the list rows stay as they were
         EXPECT_TRUE(still_there(kTableRow)) << theme;
         EXPECT_FALSE(still_there(user_line)) << theme;
-        EXPECT_FALSE(still_there(kSummary)) << theme;
+        EXPECT_TRUE(still_there(kSummary)) << "the summary's first word, drawn for the frame count after it, " << theme;
         record(40, 5, 55);
         EXPECT_FALSE(still_there(kTableRow)) << theme;
         EXPECT_TRUE(still_there(kSummaryEnd)) << "a new summary text redraws where texts are, " << theme;
         EXPECT_TRUE(still_there(kTableName)) << "a new share redraws its own cell, " << theme;
+        EXPECT_TRUE(still_there(kTableRowEnd)) << "a new share redraws where its text changed, " << theme;
         EXPECT_TRUE(still_there(kTitle)) << theme;
         EXPECT_TRUE(still_there(kButton)) << theme;
     }

@@ -94,11 +94,7 @@ TEST_F(PerCpu, CountersGoingBackwards) {
     EXPECT_FALSE(percpu_record({cpu(0, 10, 8), cpu(1, 20, 1)})) << "a CPU that comes back starts over";
 }
 
-TEST(FrameWarning, LatenessAndTexts) {
-    EXPECT_EQ(sample_lateness(1.5, 1.0), 0.0) << "half an interval late is still on time";
-    EXPECT_NEAR(sample_lateness(1.6, 1.0), 0.6, 1e-12);
-    EXPECT_DOUBLE_EQ(sample_lateness(7.0, 2.0), 5.0);
-    EXPECT_EQ(sample_lateness(0.2, 1.0), 0.0);
+TEST(FrameWarning, Texts) {
     struct Case {
         bool backwards;
         double late;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/percpu.h"
+#include "bench.h"
 
 namespace {
 
@@ -104,8 +105,7 @@ using PerCpuBench = AppWindow;
 
 // The three runs alternate, so that a busy machine weighs on all of them alike.
 TEST_F(PerCpuBench, SixtyFourCpusAtOneSecond) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     const int rounds = 5;
     StatFiles files(61 + 100);
     Cost before{}, split{}, percpu{};

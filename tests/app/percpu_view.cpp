@@ -3,6 +3,12 @@
 #include "layout_fixture.h"
 
 #include "app/percpu.h"
+#include "kelp/colour_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstdio>
 
 using PerCpuView = AppWindow;
 
@@ -40,15 +46,17 @@ TEST_F(PerCpuView, FifthButtonSwitchesTheTableAndItsCaption) {
     EXPECT_EQ(g_percpu_button->text, "Per CPU");
     g_percpu_button->on_click();
     EXPECT_EQ(g_percpu_button->text, "Split");
-    ASSERT_EQ(g_table->columns.size(), 4u);
+    ASSERT_EQ(g_table->columns.size(), 5u);
     EXPECT_EQ(g_table->columns[0].title, "CPU");
     EXPECT_EQ(g_table->columns[1].title, "Busy");
     EXPECT_EQ(g_table->columns[2].title, "User");
     EXPECT_EQ(g_table->columns[3].title, "System");
-    // cpu1 busy 37 %: user 18.5 (74 / 4 jiffies of 400), system 9.25.
+    EXPECT_EQ(g_table->columns[4].title, "Other");
+    // cpu1 busy 37 %: user 18.5 (74 / 4 jiffies of 400), system 9.25 and
+    // nice, the rest of busy, 9.25.
     ASSERT_EQ(g_table->rows.size(), 4u);
-    EXPECT_EQ(g_table->rows[0], (std::vector<std::string>{"cpu0", "0.0%", "0.0%", "0.0%"}));
-    EXPECT_EQ(g_table->rows[1], (std::vector<std::string>{"cpu1", "37.0%", "18.5%", "9.2%"}));
+    EXPECT_EQ(g_table->rows[0], (std::vector<std::string>{"cpu0", "0.0%", "0.0%", "0.0%", "0.0%"}));
+    EXPECT_EQ(g_table->rows[1], (std::vector<std::string>{"cpu1", "37.0%", "18.5%", "9.2%", "9.2%"}));
     EXPECT_EQ(g_table->rows[3][0], "cpu3");
     g_percpu_button->on_click();
     EXPECT_EQ(g_percpu_button->text, "Per CPU");
@@ -89,6 +97,96 @@ TEST_F(PerCpuView, SwitchingBackShowsTheSplitExactlyAsBefore) {
     EXPECT_EQ(read_pixels(0, 40, 960, 500), split);
     g_percpu_button->on_click();
     EXPECT_EQ(g_table->selected, 11) << "and the per-CPU view as it was left";
+}
+
+TEST_F(PerCpuView, RowsShowNoShareBeforeTheFirstFrame) {
+    g_percpu_button->on_click();
+    percpu_start({{0, {}}, {1, {}}});
+    refresh_view();
+    ASSERT_EQ(g_table->rows.size(), 2u);
+    for (const std::vector<std::string>& row : g_table->rows)
+        EXPECT_EQ(row, (std::vector<std::string>{row[0], "--", "--", "--", "--"}));
+    EXPECT_EQ(legend(*g_graph), std::vector<std::string>{"2 more CPUs"});
+    one_frame_of(5);
+    refresh_view();
+    EXPECT_EQ(legend(*g_graph).back(), "1 more CPU");
+}
+
+namespace {
+
+// The colour (its red) of each named line, by CPU name.
+std::map<std::string, int> named_reds(const XGraph& g) {
+    std::map<std::string, int> reds;
+    for (const XGraph::Series& s : g.series)
+        if (s.in_legend && !s.values.empty()) reds[s.name] = s.color.r;
+    return reds;
+}
+
+// One more frame in which cpuK counts busy[K] of 100 jiffies.
+void next_frame(std::vector<CpuLine>& now, const std::vector<std::uint64_t>& busy) {
+    for (size_t k = 0; k < now.size(); ++k) {
+        now[k].counters[0] += busy[k];
+        now[k].counters[3] += 100 - busy[k];
+    }
+    percpu_record(now);
+    refresh_view();
+}
+
+}  // namespace
+
+// cpu0 and cpu1 swap ranks and keep their colours; cpu4 takes the colour
+// cpu3 left; after Refresh the ranks give the colours again.
+TEST_F(PerCpuView, ANamedCpuKeepsItsColourWhileItStaysNamed) {
+    g_percpu_button->on_click();
+    std::vector<CpuLine> now;
+    for (int id = 0; id < 5; ++id) now.push_back({id, {}});
+    percpu_start(now);
+    next_frame(now, {90, 80, 70, 60, 10});
+    const std::map<std::string, int> first = {
+        {"cpu0 busy %", 30}, {"cpu1 busy %", 200}, {"cpu2 busy %", 60}, {"cpu3 busy %", 150}};
+    EXPECT_EQ(named_reds(*g_graph), first);
+    next_frame(now, {80, 90, 70, 5, 60});
+    EXPECT_EQ(legend(*g_graph).front(), "cpu1 busy %") << "the busiest first in the legend";
+    const std::map<std::string, int> then = {
+        {"cpu0 busy %", 30}, {"cpu1 busy %", 200}, {"cpu2 busy %", 60}, {"cpu4 busy %", 150}};
+    EXPECT_EQ(named_reds(*g_graph), then);
+    percpu_start(now);
+    next_frame(now, {10, 90, 80, 70, 60});
+    const std::map<std::string, int> again = {
+        {"cpu1 busy %", 30}, {"cpu2 busy %", 200}, {"cpu3 busy %", 60}, {"cpu4 busy %", 150}};
+    EXPECT_EQ(named_reds(*g_graph), again);
+}
+
+// In every theme the unnamed CPUs' lines are quieter on the plot than any
+// named one: less contrast with its background.
+TEST_F(PerCpuView, UnnamedLinesAreTheQuietestInEveryTheme) {
+    for (const KpTheme& theme : kKpThemes) {
+        rebuild(&theme);
+        g_percpu_button->on_click();
+        one_frame_of(8);
+        refresh_view();
+        Srgb plot = g_graph->plot_bg;
+        double quietest_named = 21, loudest_unnamed = 1;
+        for (const XGraph::Series& s : g_graph->series) {
+            if (s.values.empty()) continue;
+            double c = xf::contrast(s.color, plot);
+            if (s.in_legend) quietest_named = std::min(quietest_named, c);
+            else loudest_unnamed = std::max(loudest_unnamed, c);
+        }
+        EXPECT_LT(loudest_unnamed, quietest_named) << theme.key;
+        do_switch_view();
+    }
+}
+
+TEST_F(PerCpuView, ExampleDataSwitchesBackToTheSplit) {
+    g_percpu_button->on_click();
+    ASSERT_TRUE(g_percpu_view);
+    g_example_button->on_click();
+    EXPECT_FALSE(g_percpu_view);
+    EXPECT_EQ(g_percpu_button->text, "Per CPU");
+    ASSERT_EQ(g_table->rows.size(), 9u);
+    EXPECT_EQ(g_table->rows[0][0], "user");
+    EXPECT_EQ(g_table->columns[0].title, "Segment");
 }
 
 TEST_F(PerCpuView, LegendNamesTheBusiestFewAndMutesTheRest) {

@@ -212,18 +212,21 @@ TEST_F(Routing, LeavingTheWindowEndsTheGraphsHover) {
     EXPECT_FALSE(route_input(leave)) << "nothing to take away a second time";
 }
 
-TEST_F(Routing, EntryEditsRebuildTheViewAtOnce) {
-    for (int i = 0; i < 10; ++i) {
-        double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
-        record_frame(pct, "[]");
-    }
+// Frames taken at 1 s keep their labels when the interval becomes 2 s;
+// frames after it count 2 s each.
+TEST_F(Routing, EntryEditsLeaveTheTimesOfFramesTakenBefore) {
+    double pct[kShareCount] = {1, 0, 1, 0, 0, 0, 0, 0, 98};
+    for (int i = 0; i < 10; ++i) record_frame(pct, "[]");
     EXPECT_TRUE(click(g_interval_entry));
     EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
     EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
     EXPECT_TRUE(route_keysym(XK_BackSpace, ""));
     EXPECT_TRUE(route_keysym(XK_2, "2"));
     EXPECT_EQ(g_interval_entry->text, "2");
-    EXPECT_EQ(g_graph->x_labels.back(), "20s");
+    EXPECT_EQ(g_graph->x_labels.back(), "10s");
+    for (int i = 0; i < 10; ++i) record_frame(pct, "[]");
+    EXPECT_EQ(g_graph->x_labels[9], "10s");
+    EXPECT_EQ(g_graph->x_labels[19], "30s");
     g_interval_entry->cursor = g_interval_entry->anchor = 0;
     EXPECT_TRUE(route_keysym(XK_BackSpace, "")) << "BackSpace at 0 is taken though nothing changes";
     EXPECT_EQ(g_interval_entry->text, "2");

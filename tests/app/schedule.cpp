@@ -38,7 +38,7 @@ TEST(SampleSchedule, DeadlinesFollowThePreviousDeadlineNotTheSampleTime) {
     };
     for (const Case& c : cases) {
         SampleSchedule s;
-        s.start(at(0));
+        s.start(at(0), 1.0);
         for (const Step& step : c.steps) {
             s.taken(at(step.now), step.interval);
             EXPECT_NEAR(seconds_of(s.due(step.interval)), step.next, 1e-6) << c.what << ", after " << step.now;
@@ -48,12 +48,44 @@ TEST(SampleSchedule, DeadlinesFollowThePreviousDeadlineNotTheSampleTime) {
 
 TEST(SampleSchedule, FirstDeadlineOneIntervalAfterTheStartAndARestartMovesIt) {
     SampleSchedule s;
-    s.start(at(10));
+    s.start(at(10), 1.0);
     EXPECT_NEAR(seconds_of(s.due(1.0)), 11.0, 1e-6);
     EXPECT_NEAR(seconds_of(s.due(2.5)), 12.5, 1e-6) << "the interval is asked for at each look";
     s.taken(at(11), 1.0);
-    s.start(at(11.4));
+    s.start(at(11.4), 1.0);
     EXPECT_NEAR(seconds_of(s.due(1.0)), 12.4, 1e-6);
+}
+
+// Lateness is measured against the deadline set when the previous sample was
+// taken, with that interval: a sample that a shorter interval brings forward
+// is never late, nor one that a longer interval puts off.
+TEST(SampleSchedule, LatenessAgainstTheDeadlineSetAtThePreviousSample) {
+    struct Step {
+        double now, interval, late;
+    };
+    struct Case {
+        const char* what;
+        double start_interval;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"on time", 1.0, {{1.0, 1.0, 0.0}, {2.2, 1.0, 0.0}}},
+        {"half an interval late is still on time", 1.0, {{1.5, 1.0, 0.0}}},
+        {"more than half an interval late", 1.0, {{1.6, 1.0, 0.6}}},
+        {"a stall", 2.0, {{7.0, 2.0, 5.0}, {9.0, 2.0, 0.0}}},
+        {"5 s shortened to 1 s three seconds after a frame", 5.0, {{5.0, 5.0, 0.0}, {8.0, 1.0, 0.0}, {9.0, 1.0, 0.0}}},
+        {"shortened, then a stall of the new interval", 5.0, {{3.0, 1.0, 0.0}, {5.6, 1.0, 1.6}}},
+        {"lengthened: the new deadline is later", 1.0, {{1.0, 1.0, 0.0}, {5.0, 4.0, 0.0}, {11.5, 4.0, 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SampleSchedule s;
+        s.start(at(0), c.start_interval);
+        EXPECT_EQ(s.lateness(), 0.0) << c.what;
+        for (const Step& step : c.steps) {
+            s.taken(at(step.now), step.interval);
+            EXPECT_NEAR(s.lateness(), step.late, 1e-6) << c.what << ", at " << step.now;
+        }
+    }
 }
 
 // Motion at 100 events a second is drawn at most once a frame time: what

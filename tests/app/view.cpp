@@ -75,6 +75,24 @@ TEST_F(View, ZoomPanAndSelectionLastUntilRefresh) {
     g_tracking = false;
 }
 
+// 10 frames at 1 s, then 10 at 0.5 s and 50 at 2 s: every label counts the
+// intervals its frames came at, also once the oldest have gone.
+TEST_F(View, TimeLabelsCountEachFramesOwnInterval) {
+    const std::pair<const char*, int> runs[] = {{"1", 10}, {"0.5", 10}, {"2", 50}};
+    for (const auto& run : runs) {
+        g_interval_entry->set_text(run.first);
+        for (int i = 0; i < run.second; ++i) record(1, 1, 98);
+        if (run.second == 10 && std::string(run.first) == "0.5") {
+            EXPECT_EQ(g_graph->x_labels[9], "10s");
+            EXPECT_EQ(g_graph->x_labels[19], "15s");
+        }
+    }
+    ASSERT_EQ(g_graph->x_labels.size(), 60u);  // the first 10 gone: 10 at 0.5 s, 50 at 2 s
+    EXPECT_EQ(g_graph->x_labels[9], "5s");
+    EXPECT_EQ(g_graph->x_labels[19], "25s");
+    EXPECT_EQ(g_graph->x_labels[59], "105s");
+}
+
 TEST_F(View, TimeLabelsEveryTenthEntryAtTheEntrysInterval) {
     struct Case {
         const char* interval;

@@ -1,12 +1,12 @@
-// Benchmarks, not tests: the time of one drawing with a full history, per
-// render mode, plain and themed: the whole window, a frame after one new
-// sample (shares that jump about, and the small changes of an idle
-// machine), the client's own CPU time for such a frame (under Wine with the
-// window layer's drawing), a frame for the pointer moving over the graph and
-// a frame in which nothing changed; and, only with PROCSLICE_BENCH=1, the
-// memory after the
-// frames and key presses of a day at 0.1 s (PROCSLICE_BENCH_FRAMES sets
-// their count). Print figures; assert nothing about them.
+// Benchmarks, not tests, run only with PROCSLICE_BENCH=1: the time of one
+// drawing with a full history, per render mode, plain and themed: the whole
+// window, a frame after one new sample (shares that jump about, and the
+// small changes of an idle machine), the client's own CPU time for such a
+// frame (under Wine with the window layer's drawing), a frame for the
+// pointer moving over the graph and a frame in which nothing changed; and
+// the memory after the frames and key presses of a day at 0.1 s
+// (PROCSLICE_BENCH_FRAMES sets their count). Print figures; assert nothing
+// about them.
 #include "layout_fixture.h"
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "app/routing.h"
+#include "bench.h"
 #include "cpu_time.h"
 #include "resident.h"
 
@@ -81,6 +82,7 @@ double client_ms_each(int count, Step step) {
 using DrawAllBench = AppWindow;
 
 TEST_F(DrawAllBench, PerRenderModePlainAndThemed) {
+    SKIP_UNLESS_BENCH();
     const char* names[] = {"immediate", "dirty", "retained"};
     for (const char* theme : {"", "github-dark"}) {
         const KpTheme* t = *theme ? kp_find_theme(theme) : nullptr;
@@ -106,8 +108,7 @@ TEST_F(DrawAllBench, PerRenderModePlainAndThemed) {
 }
 
 TEST_F(DrawAllBench, MemoryAfterADayAtATenthOfASecond) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     const char* count = std::getenv("PROCSLICE_BENCH_FRAMES");
     long day = count && std::atol(count) > 600 ? std::atol(count) : 864000L;
     for (const char* theme : {"", "github-dark"}) {

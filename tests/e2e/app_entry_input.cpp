@@ -1,6 +1,7 @@
 // The interval entry of the real program, as a user types into it: Ctrl+A
-// and a double click select the old interval so that a new one is typed
-// over it, and the entry takes at most 32 characters. What the entry holds
+// and a double click (the entry's first click, on its own) select the old
+// interval so that a new one is typed over it, and the entry takes at most
+// 32 characters. What the entry holds
 // is read from the outside by the interval it gives: the frames on stdout.
 #include "app_harness.h"
 
@@ -34,10 +35,10 @@ TEST_P(EntryInput, CtrlAOrADoubleClickSelectTheIntervalSoANewOneIsTypedOverIt) {
         SCOPED_TRACE(c.name);
         App app(GetParam());
         ASSERT_NE(app.window(), 0u);
-        ASSERT_TRUE(app.click(kEntry));
         if (c.double_click) {
             ASSERT_TRUE(double_click_entry(app));
         } else {
+            ASSERT_TRUE(app.click(kEntry));
             ASSERT_TRUE(press_keys({"End", "ctrl+a"}));
         }
         ASSERT_TRUE(type_text("0.2"));  // over "1.0"; appended it would read 1.00.2, that is 1 s

@@ -3,6 +3,7 @@
 // as large at KELP_SCALE=2; the properties that name it to the desktop.
 // Both builds, on an Xvfb large enough for the scaled window.
 #include "app_harness.h"
+#include "text_lines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -195,21 +196,6 @@ TEST(AppFit, XpropShowsClassNamePidMachineIconAndLeastSize) {
     }
 }
 
-namespace {
-
-// Sets the root window's X resources (empty: removes them) as xrdb would.
-bool set_resources(const std::string& text) {
-    test_display();
-    std::vector<std::string> args = {"-root"};
-    if (text.empty())
-        args.insert(args.end(), {"-remove", "RESOURCE_MANAGER"});
-    else
-        args.insert(args.end(), {"-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text});
-    return run(Build{"xprop", {"/usr/bin/xprop"}, false}, args).status == 0;
-}
-
-}  // namespace
-
 // Xft.dpi counts on Linux (the Windows build asks the system instead);
 // KELP_SCALE wins over it, and a bad KELP_SCALE is ignored with a warning.
 TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {
@@ -246,4 +232,10 @@ TEST(AppFit, ScaleFromXftDpiUnlessKelpScaleSaysOtherwise) {
         }
     }
     set_resources("");
+}
+
+// With only the server's built-in fonts the text cannot follow the scale,
+// but no line of it disappears, and "Interval(s):" keeps clear of the entry.
+TEST(AppFit, WithOnlyTheBuiltInFontsEveryLineShowsAtEveryScale) {
+    expect_text_lines(procslice_builds()[0], {0.5, 0.75, 1, 2});
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -34,6 +35,8 @@ const Rect kStop{325, 545, 80, 34};
 const Rect kExample{415, 545, 180, 34};
 const Rect kSelftest{605, 545, 165, 34};
 const Rect kPerCpu{780, 545, 100, 34};
+const Rect kNote{20, 510, 920, 26};
+const uint32_t kWarning = 0xB06000;  // the note's colour without a theme
 
 inline int count_of(const std::string& text, const std::string& needle) {
     int n = 0;
@@ -69,10 +72,11 @@ inline std::string after(const std::string& out, const std::string& marker) {
 
 class App {
 public:
-    App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {})
+    App(const Build& b, const std::vector<std::string>& args = {}, const Env& env = {},
+        Stdout mode = Stdout::stream)
         : build_(b) {
         test_display();
-        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env));
+        proc_ = std::make_unique<Process>(b, args, with_own_wine(b, test_display(), env), mode);
         window_ = screen_.find_window(kTitle, b.windows ? 60 : 20, b.windows ? proc_->pid() : 0);
     }
     ~App() {
@@ -129,6 +133,35 @@ private:
     std::unique_ptr<Process> proc_;
     unsigned long window_ = 0;
 };
+
+inline std::vector<uint32_t> note_pixels(App& app) {
+    return app.screen().pixels(app.window(), kNote.x, kNote.y, kNote.w, kNote.h);
+}
+
+// Waits until the note line shows ink in the warning colour (or, with
+// `shown` false, none at all).
+inline bool wait_note(App& app, bool shown, double timeout_s = 8) {
+    double end = now_seconds() + timeout_s;
+    while (now_seconds() < end) {
+        std::vector<uint32_t> px = note_pixels(app);
+        bool any = std::count(px.begin(), px.end(), kWarning) > 0;
+        bool blank = std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xFFFFFF; });
+        if (shown ? any : blank) return true;
+        pause_s(0.05);
+    }
+    return false;
+}
+
+// Sets the root window's X resources (empty: removes them) as xrdb would.
+inline bool set_resources(const std::string& text) {
+    test_display();
+    std::vector<std::string> args = {"-root"};
+    if (text.empty())
+        args.insert(args.end(), {"-remove", "RESOURCE_MANAGER"});
+    else
+        args.insert(args.end(), {"-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", text});
+    return run(Build{"xprop", {"/usr/bin/xprop"}, false}, args).status == 0;
+}
 
 // The status line's pixels.
 inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {

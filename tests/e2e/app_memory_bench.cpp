@@ -11,6 +11,7 @@
 // Refresh: the reader's bound keeps the resident set where it was.
 // Prints figures and asserts nothing about them.
 #include "app_harness.h"
+#include "bench.h"
 #include "fake_procstat.h"
 
 #include <cstdio>
@@ -41,8 +42,7 @@ bool type_pairs(int pairs) {
 }  // namespace
 
 TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     const char* count = std::getenv("PROCSLICE_BENCH_KEYS");
     const int keys = count ? std::atoi(count) : 36000;
     const int blocks = 6, pairs_per_call = 250;
@@ -73,8 +73,7 @@ TEST(AppMemoryBench, ResidentSetUnderKeysAndFrames) {
 }
 
 TEST(AppMemoryBench, ResidentSetOverAHugeStatLine) {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    if (!on || std::string(on) != "1") GTEST_SKIP() << "benchmark: set PROCSLICE_BENCH=1 to run it";
+    SKIP_UNLESS_BENCH();
     if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
     const int refreshes = 50;
     for (const Build& b : procslice_builds()) {

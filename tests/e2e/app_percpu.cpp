@@ -21,11 +21,9 @@ using namespace apptest;
 
 namespace {
 
-const Rect kNote{20, 510, 920, 26};
-const char* const kPerCpuColumns = "CPU:90|Busy:90|User:90|System:80";
+const char* const kPerCpuColumns = "CPU:70|Busy:70|User:70|System:70|Other:70";
 const uint32_t kNamedColours[] = {0x1E78C8, 0xC83C1E, 0x3CA03C, 0x9650BE};
 const uint32_t kMuted = 0xAFAFAF;
-const uint32_t kWarning = 0xB06000;
 // What the file holds until its writer starts; tracking starts over at the
 // first Refresh anyway.
 const char* const kNoCounters = "";
@@ -143,7 +141,7 @@ std::vector<CpuShares> spread(int n) {
 std::string pct(int v) { return std::to_string(v) + ".0%"; }
 
 std::string row_of(int id, const CpuShares& c) {
-    return "cpu" + std::to_string(id) + "|" + pct(c.busy()) + "|" + pct(c.user) + "|" + pct(c.system);
+    return "cpu" + std::to_string(id) + "|" + pct(c.busy()) + "|" + pct(c.user) + "|" + pct(c.system) + "|0.0%";
 }
 
 // The busiest first; equal ones in the kernel's order.
@@ -156,9 +154,44 @@ std::vector<int> ranked(const std::vector<CpuShares>& cpus) {
 }
 
 // Row i of the program's table (of the probe's, from `top`) inside the
-// outline, from below the line that ends the row above down to its own.
+// outline, from below the line that ends the row above down to its own, left
+// of where the scroll bar goes.
 std::vector<uint32_t> row_pixels(Screen& s, unsigned long window, int top, int i) {
-    return s.pixels(window, 22, top + 24 + i * 40 + 3, 356, 40);
+    return s.pixels(window, 22, top + 24 + i * 40 + 3, 350, 40);
+}
+
+// The table's scroll bar: the thumb, in the outline's colour, along the
+// column 5 pixels left of the table's right edge (380 in the default window)
+// from the first row's top (126) down to 498.
+const uint32_t kOutline = 0x3C3C3C;
+struct Thumb {
+    int top = -1, length = 0;
+};
+Thumb scroll_thumb(App& app, int bottom = 498, int right = 380) {
+    std::vector<uint32_t> column = app.screen().pixels(app.window(), right - 5, 126, 1, bottom - 126);
+    Thumb t;
+    for (size_t y = 0; y < column.size(); ++y) {
+        if (column[y] != kOutline) continue;
+        if (t.top < 0) t.top = 126 + int(y);
+        ++t.length;
+    }
+    return t;
+}
+// Where the thumb of `shown` rows of `total` is with `first` at the top,
+// on a track of `track` pixels.
+Thumb thumb_at(int first, int shown, int total, int track = 372) {
+    int length = track * shown / total;
+    return {126 + (track - length) * first / (total - shown), length};
+}
+void expect_thumb(App& app, const Thumb& want, const std::string& what, int bottom = 498, int right = 380) {
+    Thumb got = scroll_thumb(app, bottom, right);
+    EXPECT_EQ(got.top, want.top) << what;
+    EXPECT_EQ(got.length, want.length) << what;
+}
+
+bool wheel_over(App& app, int x, int y, const char* button) {
+    return xdotool({"mousemove", "--window", std::to_string(app.window()), std::to_string(x), std::to_string(y),
+                    "click", button});
 }
 
 // The program's visible rows against the same rows drawn by the probe of
@@ -241,24 +274,6 @@ bool all_ink_in(const std::vector<uint32_t>& px, uint32_t rgb) {
     return std::count(px.begin(), px.end(), rgb) > 0;
 }
 
-std::vector<uint32_t> note_pixels(App& app) {
-    return app.screen().pixels(app.window(), kNote.x, kNote.y, kNote.w, kNote.h);
-}
-
-// Waits until the note line shows ink in the warning colour (or, with
-// `shown` false, none at all).
-bool wait_note(App& app, bool shown, double timeout_s = 8) {
-    double end = now_seconds() + timeout_s;
-    while (now_seconds() < end) {
-        std::vector<uint32_t> px = note_pixels(app);
-        bool any = std::count(px.begin(), px.end(), kWarning) > 0;
-        bool blank = std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xFFFFFF; });
-        if (shown ? any : blank) return true;
-        pause_s(0.05);
-    }
-    return false;
-}
-
 // The first `columns` columns of the note's mask against the status probe's
 // drawing of `text` (the same label, the same place within it).
 void expect_note(App& app, const Build& b, const std::string& text, bool prefix_only = false) {
@@ -308,6 +323,63 @@ TEST(AppPerCpu, RowsLegendAndLinesFor1And4And64Cpus) {
         std::vector<std::string> rows;
         for (int k = 12; k <= 20; ++k) rows.push_back(row_of(k, cpus[size_t(k)]));
         expect_rows(app, b, rows, 8);
+    }
+}
+
+// 64 CPUs, 9 rows in view: the wheel, Page Down, End and Home move the view
+// (the wheel leaves the selection where it is), and the scroll bar shows where
+// it is. The split view's table scrolls the same way where its nine rows do
+// not fit (the least window), and shows no bar where they do.
+TEST(AppPerCpu, TheTableScrollsAndShowsWhereItIs) {
+    if (!have_namespaces()) GTEST_SKIP() << "needs root and unshare -m";
+    const std::vector<CpuShares> cpus = spread(64);
+    auto rows_from = [&](int first) {
+        std::vector<std::string> rows;
+        for (int k = first; k < first + 9; ++k) rows.push_back(row_of(k, cpus[size_t(k)]));
+        return rows;
+    };
+    FOR_EACH_BUILD(b) {
+        NamespacedApp run(b, kNoCounters, "percpu");
+        ASSERT_TRUE(run.app && run.app->window()) << b.name;
+        App& app = *run.app;
+        EXPECT_EQ(scroll_thumb(app).length, 0) << b.name << ": the split's nine rows fit, no bar";
+        LiveStat stat(run.file.path);
+        ASSERT_TRUE(app.click(kPerCpu)) << b.name;
+        restart_with(app, stat, cpus);
+        expect_thumb(app, thumb_at(0, 9, 64), b.name + ": at the top");
+        struct Step {
+            const char* what;
+            bool wheel;  // else a key
+            const char* input;
+            int first, selected;
+        };
+        const Step steps[] = {
+            {"wheel down", true, "5", 3, 0},   {"wheel down", true, "5", 6, 0}, {"wheel up", true, "4", 3, 0},
+            {"End", false, "End", 55, 63},     {"Home", false, "Home", 0, 0},   {"Page_Down", false, "Page_Down", 9, 9},
+            {"Page_Up", false, "Page_Up", 0, 0},
+        };
+        for (const Step& s : steps) {
+            std::string what = b.name + ", " + s.what;
+            ASSERT_TRUE(s.wheel ? wheel_over(app, kTable.cx(), 300, s.input) : press_keys({s.input})) << what;
+            wait_more_frames(app, 1);
+            expect_thumb(app, thumb_at(s.first, 9, 64), what);
+            expect_rows(app, b, rows_from(s.first), s.selected - s.first);
+        }
+
+        // The split at the least size: three of its nine rows in view, in a
+        // table 24 pixels narrower (its share of the 60 the window lost).
+        ASSERT_TRUE(app.click(kPerCpu)) << b.name;
+        ASSERT_TRUE(xdotool({"windowsize", std::to_string(app.window()), "900", "440"})) << b.name;
+        const int bottom = 258, track = bottom - 126, right = 356;  // the body is 160 pixels high
+        ASSERT_EQ(app.screen().wait_pixel(app.window(), 200, bottom + 1, kOutline), kOutline) << b.name;
+        wait_more_frames(app, 1);
+        expect_thumb(app, thumb_at(0, 3, 9, track), b.name + ": the split at the least size", bottom, right);
+        ASSERT_TRUE(wheel_over(app, kTable.cx(), 200, "5")) << b.name;
+        wait_more_frames(app, 1);
+        expect_thumb(app, thumb_at(3, 3, 9, track), b.name + ": the split, wheel down", bottom, right);
+        ASSERT_TRUE(press_keys({"End"})) << b.name;
+        wait_more_frames(app, 1);
+        expect_thumb(app, thumb_at(6, 3, 9, track), b.name + ": the split, End", bottom, right);
     }
 }
 

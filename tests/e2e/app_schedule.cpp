@@ -115,3 +115,29 @@ TEST(AppSchedule, AnIntervalThatIsNoFiniteNumberSamplesQuietlyAtOneSecond) {
         }
     }
 }
+
+// Shortening the interval brings the next sample forward; it is not late
+// (the deadline it is held to was set, at the old interval, when the frame
+// before it was taken), so no frame of it shows the warning note. A stall
+// at the new interval still does.
+TEST(AppSchedule, ShorteningTheIntervalMakesNoSampleLate) {
+    FOR_EACH_BUILD(b) {
+        App app(b);
+        ASSERT_NE(app.window(), 0u) << b.name;
+        set_interval(app, "5");
+        int frames = app.frames();
+        ASSERT_TRUE(app.wait_frames(frames + 1, 8)) << b.name;
+        pause_s(3.0);
+        frames = app.frames();
+        set_interval(app, "1");
+        // Each note lasts until the next frame: watched for over three.
+        bool late = false;
+        for (double end = now_seconds() + 3.5; now_seconds() < end && !late;) late = wait_note(app, true, 0.05);
+        EXPECT_FALSE(late) << b.name << ": a frame of the shorter interval is called late";
+        EXPECT_GE(app.frames() - frames, 3) << b.name;
+        app.proc().signal(SIGSTOP);
+        pause_s(2.5);
+        app.proc().signal(SIGCONT);
+        EXPECT_TRUE(wait_note(app, true)) << b.name << ": a stall is still late";
+    }
+}

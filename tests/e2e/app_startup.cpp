@@ -1,6 +1,7 @@
 // Start-up, window size and title, and the ways out: the real program of
 // both builds on this test program's own Xvfb.
 #include "app_harness.h"
+#include "shell.h"
 
 using namespace apptest;
 
@@ -38,15 +39,14 @@ TEST(AppStartup, WindowSizeFromTheCommandLine) {
             App app(b, c.args);
             ASSERT_NE(app.window(), 0u) << what;
             WindowGeometry g = app.screen().geometry(app.window());
-            EXPECT_EQ(g.width, c.width) << what;
-            if (b.windows && c.height > 1000) {
-                // Windows keeps a window with a caption within the screen's
-                // maximum tracking size, so the client area comes out a little
-                // shorter than asked for.
-                EXPECT_LE(g.height, c.height) << what;
-                EXPECT_GE(g.height, c.height - 40) << what;
-            } else {
-                EXPECT_EQ(g.height, c.height) << what;
+            // Fullscreen, the Windows window has no frame and covers the
+            // screen; the Linux one lies inside its one-pixel border.
+            bool whole_screen = b.windows && c.width > 1000;
+            EXPECT_EQ(g.width, whole_screen ? 1280 : c.width) << what;
+            EXPECT_EQ(g.height, whole_screen ? 1024 : c.height) << what;
+            if (whole_screen) {
+                EXPECT_EQ(g.x, 0) << what;
+                EXPECT_EQ(g.y, 0) << what;
             }
             app.close_request();
             app.finish(15);
@@ -87,13 +87,59 @@ TEST(AppStartup, CloseRequestEndsWithStatusZeroOtherMessagesDoNot) {
     }
 }
 
-TEST(AppStartup, LinuxWithoutADisplay) {
+// The system's own keys reach Windows: Alt+F4 closes the window as its
+// close box does. (X without a window manager has no such key.)
+TEST(AppStartup, AltF4EndsTheWindowsBuildWithStatusZero) {
+    std::vector<Build> builds = procslice_builds();
+    if (builds.size() < 2) GTEST_SKIP() << "no Windows build";
+    App app(builds[1]);
+    ASSERT_NE(app.window(), 0u);
+    ASSERT_TRUE(app.wait_frames(1, 10));
+    ASSERT_TRUE(app.click(kStatus));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", std::to_string(app.window())}));
+    ASSERT_TRUE(press_keys({"alt+F4"}));
+    Result r = app.finish(15);
+    EXPECT_FALSE(r.timed_out) << "Alt+F4 did not close the window";
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AppStartup, LinuxWithoutADisplaySaysWhichOneItTried) {
     const Build linux_build = procslice_builds()[0];
-    const std::vector<Env> environments = {Env(1, "DISPLAY"), Env(1, "DISPLAY=:9999")};
-    for (const Env& env : environments) {
+    const std::pair<Env, std::string> cases[] = {
+        {{"DISPLAY"}, "procslice: cannot open display: DISPLAY is not set\n"},
+        {{"DISPLAY="}, "procslice: cannot open display: DISPLAY is not set\n"},
+        {{"DISPLAY=:9999"}, "procslice: cannot open display \":9999\"\n"},
+    };
+    for (const auto& [env, message] : cases) {
         Result r = run(linux_build, {}, env, 20);
         EXPECT_EQ(r.status, 1) << env[0];
-        EXPECT_EQ(r.err, "procslice: cannot open display\n") << env[0];
+        EXPECT_EQ(r.err, message) << env[0];
         EXPECT_EQ(r.out, "") << env[0];
+    }
+}
+
+// systemd names the stream it gives a launched program as JOURNAL_STREAM;
+// the shell started here puts the device and inode of one of its own
+// streams there and then becomes procslice, so fd 1 is the test's pipe.
+TEST(AppStartup, NoFramesWhenStandardOutputIsTheJournal) {
+    const Build linux_build = procslice_builds()[0];
+    struct Case {
+        const char* stream;  // whose device:inode JOURNAL_STREAM names
+        bool frames;
+    } cases[] = {
+        {"/proc/$$/fd/1", false},  // standard output itself: the journal
+        {"/proc/$$/fd/2", true},   // another stream: output was redirected
+        {"/dev/null", true},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("JOURNAL_STREAM=$(stat -L -c %d:%i ") + c.stream +
+                             ") exec \"$0\" --interval 0.1 --screenshot \"$1\"";
+        TempDir dir;
+        std::string shot = dir.path + "/shot.png";
+        Build shell{"linux", {"/bin/sh", "-c", script, linux_build.prefix[0]}, false};
+        Result r = run(shell, {shot}, {}, 30);
+        EXPECT_EQ(r.status, 0) << c.stream << "\n" << r.err;
+        EXPECT_EQ(r.err, "screenshot written to " + shot + "\n") << c.stream << ": standard error stays";
+        EXPECT_EQ(r.out.find("  idle ") != std::string::npos, c.frames) << c.stream << "\n" << r.out;
     }
 }

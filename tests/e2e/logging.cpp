@@ -154,7 +154,9 @@ TEST_P(Logging, IntervalBelowATenthOfASecondCountsAsATenth) {
     ASSERT_TRUE(wait_for_lines(log, 2, 30));
     double first = now_seconds();
     size_t rows_then = file_lines(log).size();
-    EXPECT_TRUE(wait_for_lines(log, rows_then + 5, 30)) << "fewer than five rows in 30 s";
+    // Five more rows, however long a loaded machine takes for them; at
+    // thousands a second there are many more by then.
+    ASSERT_TRUE(wait_for_lines(log, rows_then + 5, 30));
     size_t rows = file_lines(log).size() - rows_then;
     double took = now_seconds() - first;
     p->signal(SIGINT);

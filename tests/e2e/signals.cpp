@@ -65,7 +65,8 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
         if (c.raised) args.push_back(c.signal == SIGINT ? "raise=INT@1.5" : "raise=TERM@1.5");
         auto p = start(args);
         ASSERT_NE(wait_window(), 0u) << p->err();
-        ASSERT_TRUE(wait_for_lines(log, 2, 30)) << "no sample row";
+        // The sample at start is written (a loaded machine may take a while).
+        ASSERT_TRUE(wait_for_lines(log, 2, 30)) << p->err();
         double sent = now_seconds();
         if (!c.raised) p->signal(c.signal);
         Result r = p->finish(30);
@@ -78,14 +79,15 @@ TEST_P(Signals, SignalEndsTheProgramAtOnceWithStatus0AndOneShutdownRow) {
 }
 
 // Signals at several moments of the 0.1 s rows (the shortest interval),
-// after the third: a row under way is completed and the shutdown row follows.
+// once three rows are there: a row under way is completed and the shutdown
+// row follows.
 TEST_P(Signals, SignalDuringASampleCompletesTheRowThenOneShutdownRow) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         std::string log = dir_ + "/" + std::to_string(round) + ".csv";
         auto p = start({"--logging", log, "--interval", "0.001"});
         ASSERT_NE(wait_window(), 0u) << p->err();
-        ASSERT_TRUE(wait_for_lines(log, 4, 30)) << "fewer than three rows";
+        ASSERT_TRUE(wait_for_lines(log, 4, 30)) << p->err();
         std::this_thread::sleep_for(std::chrono::milliseconds(37 * round));
         p->signal(SIGINT);
         Result r = p->finish(30);
@@ -129,7 +131,7 @@ TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     std::string log = dir_ + "/late.csv";
     auto p = start({"--logging", log, "--interval", "0.5"});
     ASSERT_NE(wait_window(), 0u) << p->err();
-    ASSERT_TRUE(wait_for_lines(log, 3, 30)) << "no second row";
+    ASSERT_TRUE(wait_for_lines(log, 3, 30)) << p->err();  // sampling at its interval
     p->signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     size_t before = file_lines(log).size();

@@ -163,11 +163,12 @@ TEST_P(WidgetsInput, ListSelectsByPointerAndArrowKeys) {
     click(100, 80);  // the header: taken, nothing selected
     s = wait_for("selections", "4");
     EXPECT_EQ(s["selected"], "3");
-    key("Home");  // not a list key
+    key("Home");  // the first row
+    EXPECT_EQ(wait_for("selected", "0")["selections"], "5");
     key("Down");
-    s = wait_for("selected", "4");
+    s = wait_for("selected", "1");
     EXPECT_EQ(s["first_visible"], "0");
-    EXPECT_EQ(s["selections"], "5");
+    EXPECT_EQ(s["selections"], "6");
 }
 
 TEST_P(WidgetsInput, GraphZoomsWithTheWheelAndKeysAndPansByDragging) {

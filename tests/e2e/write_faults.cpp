@@ -194,13 +194,8 @@ TEST_P(WriteFaults, WindowClosedBeforeTheScreenshotSaysSoWithStatus1) {
     request_close(w);
     Result r = p->finish(30);
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::string closed_first = "error: no screenshot written to " + png + ": the window was closed first\n";
-    if (windows()) {
-        // Wine shows the window late: the close may meet the capture under way, which then fails.
-        EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
-    } else {
-        EXPECT_EQ(r.err, closed_first);
-    }
+    // Wine shows the window late: the close may meet the capture under way.
+    EXPECT_EQ(r.err, "error: no screenshot written to " + png + ": the window was closed first\n");
     EXPECT_FALSE(fs::exists(png));
 }
 

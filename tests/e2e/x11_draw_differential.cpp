@@ -6,6 +6,7 @@
 // measured, printed and held to the bounds stated below.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -247,6 +248,91 @@ TEST_F(DrawDifferential, DefaultFontInkEndsAtItsTextWidth) {
     }
     EXPECT_EQ(x_->at("default_font").px[19], win_->at("default_font").px[19])
         << "XTextWidth of \"fixed\": 6 pixels a character in both";
+}
+
+// The random cases (helper_draw_script random): per class, how many of
+// PROCSLICE_DRAW_CASES cases (3000) from PROCSLICE_DRAW_SEED (1) agree
+// pixel for pixel, and the most pixels one case differs by. A class is held
+// to the worst measured for seed 1; the first cases beyond it are printed
+// with the call they made.
+const struct RandomBound {
+    const char* name;
+    int worst;  // 0: exact
+} kRandomBounds[] = {
+    {"thin_lines", 0},   {"wide_lines", 6},    {"dashed_lines", 0}, {"wide_dashed_lines", 388},
+    {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 59},
+    {"wide_arcs", 97},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
+    {"images", 0},
+};
+
+struct RandomCase {
+    std::string call;
+    std::vector<uint32_t> px;
+};
+// Class name to its cases, in order.
+using RandomRun = std::map<std::string, std::vector<RandomCase>>;
+
+RandomRun parse_random(const std::string& out) {
+    RandomRun run;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("rcase ", 0) != 0) continue;
+        std::istringstream head(line.substr(6));
+        std::string name;
+        int index = 0;
+        head >> name >> index;
+        RandomCase c;
+        std::getline(head, c.call);
+        std::string runs;
+        std::getline(in, runs);
+        std::istringstream tokens(runs);
+        for (std::string t; tokens >> t;) {
+            size_t star = t.find('*');
+            uint32_t value = uint32_t(std::stoul(t.substr(0, star), nullptr, 16));
+            c.px.insert(c.px.end(), size_t(std::stoi(t.substr(star + 1))), value);
+        }
+        run[name].push_back(c);
+    }
+    return run;
+}
+
+const char* env_or(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+TEST_F(DrawDifferential, RandomCasesOfEveryClassStayWithinTheirBounds) {
+    std::string seed = env_or("PROCSLICE_DRAW_SEED", "1"), count = env_or("PROCSLICE_DRAW_CASES", "3000");
+    std::vector<Build> builds = procslice_builds();
+    RandomRun runs[2];
+    for (int b = 0; b < 2; ++b) {
+        Result r = run(helper(builds[size_t(b)]), {"random", seed, count}, {}, 600);
+        ASSERT_EQ(r.status, 0) << builds[size_t(b)].name << ": " << r.err;
+        runs[b] = parse_random(r.out);
+    }
+    std::printf("random cases from seed %s (PROCSLICE_DRAW_SEED):\n%-18s %6s %6s %6s %6s\n", seed.c_str(),
+                "class", "tried", "exact", "worst", "bound");
+    for (const RandomBound& bound : kRandomBounds) {
+        const std::vector<RandomCase>& x = runs[0][bound.name];
+        const std::vector<RandomCase>& w = runs[1][bound.name];
+        ASSERT_EQ(x.size(), w.size()) << bound.name;
+        ASSERT_FALSE(x.empty()) << bound.name;
+        int exact = 0, worst = 0, shown = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            int differ = 0;
+            for (size_t p = 0; p < x[i].px.size() && p < w[i].px.size(); ++p) differ += x[i].px[p] != w[i].px[p];
+            exact += differ == 0;
+            worst = std::max(worst, differ);
+            if (differ > bound.worst && shown++ < 3) {
+                Cell a{"", 32, 32, x[i].px}, b{"", 32, 32, w[i].px};
+                ADD_FAILURE() << bound.name << " case " << i << " of seed " << seed << ":" << x[i].call << ": "
+                              << differ << " pixels differ (libX11 | ours | X = differs)\n" << picture(a, b);
+            }
+        }
+        std::printf("%-18s %6zu %6d %6d %6d\n", bound.name, x.size(), exact, worst, bound.worst);
+    }
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -144,16 +144,20 @@ protected:
     }
     // Starts a new batch once what was sent so far has arrived. With the
     // keyboard focused, F12 (no case presses it) ends what was sent, and its
-    // release arrives after all of it, however late. The pointer's events
-    // are given a while.
+    // release arrives after all of it, however late. Else the events have
+    // come once nothing more comes for half a second.
     void settle() {
-        if (!focused_) {
-            proc_->wait_stdout("\n(never)", 0.5);
-            mark_ = proc_->out().size();
+        if (focused_) {
+            xdotool({"key", "F12"});
+            past(is_marker);
             return;
         }
-        xdotool({"key", "F12"});
-        past(is_marker);
+        for (double end = now_seconds() + 20; now_seconds() < end;) {
+            size_t before = proc_->out().size();
+            proc_->wait_stdout("\n(never)", 0.5);
+            if (proc_->out().size() == before) break;
+        }
+        mark_ = proc_->out().size();
     }
     static bool is_marker(const Ev& e) { return e.type == "KeyRelease" && e.num("keysym") == 0xffc9; }
     // Waits for the first event of the batch that `is` picks and starts the
@@ -250,22 +254,22 @@ TEST_P(X11Input, PressMoveAndReleaseCarryCoordinatesButtonAndState) {
     }
 }
 
-TEST_P(X11Input, DoubleClickLosesTheSecondPressOnTheLayer) {
+// Windows sends the second press of a double click as a message of its own;
+// the layer makes it a ButtonPress like the first, as X does.
+TEST_P(X11Input, DoubleClickIsTwoPressesAndReleases) {
     move_to(20, 25);
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     std::vector<Ev> events = only(until_count("ButtonRelease", 2), {"ButtonPress", "ButtonRelease"});
-    std::vector<std::string> expected =
-        windows() ? std::vector<std::string>{"ButtonPress", "ButtonRelease", "ButtonRelease"}
-                  : std::vector<std::string>{"ButtonPress", "ButtonRelease", "ButtonPress",
-                                             "ButtonRelease"};
-    EXPECT_EQ(types_of(events), expected);
+    EXPECT_EQ(types_of(events),
+              (std::vector<std::string>{"ButtonPress", "ButtonRelease", "ButtonPress", "ButtonRelease"}));
     for (const Ev& e : events) {
         EXPECT_EQ(e.num("button"), 1);
         EXPECT_EQ(e.num("x"), 20);
         EXPECT_EQ(e.num("y"), 25);
     }
-    if (windows() && !events.empty()) {
+    if (windows() && events.size() == 4) {
         EXPECT_TRUE(events[0].num("state") & kButton1);
+        EXPECT_TRUE(events[2].num("state") & kButton1) << "the second press carries its button too";
     }
 }
 
@@ -351,18 +355,23 @@ TEST_P(X11Input, KeysGiveKeysymTextAndModifiers) {
     }
 }
 
-// The layer consumes the system keys it maps, so the system's shortcut does
-// nothing; without a window manager X has no shortcut either.
-TEST_P(X11Input, AltF4IsJustTwoKeys) {
+// The program sees both keys; on the layer they then go on to the system,
+// whose Alt+F4 asks the window to close. Without a window manager X has no
+// such shortcut.
+TEST_P(X11Input, AltF4GivesBothKeysAndOnTheLayerACloseRequest) {
     focus_keyboard();
     xdotool({"key", "alt+F4"});
-    std::vector<Ev> events = until_count("KeyRelease", 2);
+    std::vector<Ev> events = until_count(windows() ? "ClientMessage" : "KeyRelease", windows() ? 1 : 2);
     settle();
     for (const Ev& e : batch()) events.push_back(e);
     std::vector<long> pressed;
     for (const Ev& e : only(events, {"KeyPress"})) pressed.push_back(e.num("keysym"));
     EXPECT_EQ(pressed, (std::vector<long>{0xffe9, 0xffc1}));  // Alt_L, F4
-    EXPECT_TRUE(only(events, {"ClientMessage"}).empty()) << "no close request";
+    std::vector<Ev> messages = only(events, {"ClientMessage"});
+    ASSERT_EQ(messages.size(), windows() ? 1u : 0u) << proc_->out();
+    if (windows()) {
+        EXPECT_EQ(messages[0].num("l0"), ready_.num("close"));
+    }
 }
 
 TEST_P(X11Input, MappingExposesTheWholeWindow) {

@@ -3,10 +3,13 @@
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
 // pixel. The kind says how the two must agree: "exact", or one of
 // "thin_arc", "slice_angle", "wide_arc", "text", "text_width", "bitmap"
-// where the two are held to a stated bound instead.
+// where the two are held to a stated bound instead. With "random SEED
+// COUNT" it draws random cases instead (draw_script_random.h).
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kelp/kpx.h"
 
@@ -224,6 +227,7 @@ void default_font(Canvas& c) {
 }
 
 #include "draw_script_shapes.h"
+#include "draw_script_random.h"
 
 const struct Case {
     const char* name;
@@ -301,6 +305,8 @@ int main(int argc, char** argv) {
     Window root = KPXRootWindow(dpy, KPXDefaultScreen(dpy));
     Canvas c{dpy, XCreatePixmap(dpy, root, kCell, kCell, unsigned(depth)), nullptr};
     c.gc = XCreateGC(dpy, c.pixmap, 0, nullptr);
+    if (argc > 3 && std::strcmp(argv[1], "random") == 0)
+        return random_cases::run(c, std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]), argc > 4 ? argv[4] : nullptr);
     for (const Case& k : kCases) {
         if (argc > 1 && std::strcmp(argv[1], k.name) != 0) continue;
         clear(c);

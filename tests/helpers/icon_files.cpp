@@ -1,7 +1,9 @@
-// Writes the program's icon files, made from kp_icon_argb, into a folder:
-// icon_files DIR writes DIR/procslice.ico (16, 32 and 48 pixels, 32-bit
-// bitmaps) and DIR/hicolor/NxN/apps/procslice.png. The committed ones in
-// dist/ are its output: build/linux/tests/helper_icon_files dist
+// Writes the program's icon files, made from kp_icon_argb and kp_icon_svg,
+// into a folder: icon_files DIR writes DIR/procslice.ico (16 to 48 pixels as
+// 32-bit bitmaps, 256 as a PNG inside, as Windows' own icons are),
+// DIR/hicolor/NxN/apps/procslice.png at every size of kKpIconSizes and
+// DIR/hicolor/scalable/apps/procslice.svg. The committed ones in dist/ are
+// its output: build/linux/tests/helper_icon_files dist
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,11 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Bitmaps up to 48 pixels; from 256 on a PNG, as in Windows' own icons
+// (Windows reads them since Vista).
+const int kIcoSizes[] = {16, 24, 32, 48, 256};
+constexpr int kIcoPngFrom = 256;
 
 void put_le(Bytes& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
@@ -42,17 +49,26 @@ Bytes ico_image(int size, const std::vector<std::uint32_t>& argb) {
     return out;
 }
 
+Bytes png_file(int size) {
+    Bytes rgba;
+    for (std::uint32_t p : kp_icon_argb(size))
+        for (int shift : {16, 8, 0, 24}) rgba.push_back(std::uint8_t(p >> shift));
+    return kp_png_rgba(size, size, rgba);
+}
+
 Bytes ico_file() {
     std::vector<Bytes> images;
-    for (int size : kKpIconSizes) images.push_back(ico_image(size, kp_icon_argb(size)));
+    for (int size : kIcoSizes)
+        images.push_back(size >= kIcoPngFrom ? png_file(size) : ico_image(size, kp_icon_argb(size)));
     Bytes out;
     put_le(out, 0, 2);  // reserved
     put_le(out, 1, 2);  // an icon
     put_le(out, std::uint32_t(images.size()), 2);
     std::uint32_t offset = 6 + 16 * std::uint32_t(images.size());
     for (size_t i = 0; i < images.size(); ++i) {
-        out.push_back(std::uint8_t(kKpIconSizes[i]));
-        out.push_back(std::uint8_t(kKpIconSizes[i]));
+        // Width and height in a byte each, 0 for 256.
+        out.push_back(std::uint8_t(kIcoSizes[i]));
+        out.push_back(std::uint8_t(kIcoSizes[i]));
         put_le(out, 0, 2);   // no palette, reserved
         put_le(out, 1, 2);   // planes
         put_le(out, 32, 2);  // bits per pixel
@@ -62,13 +78,6 @@ Bytes ico_file() {
     }
     for (const Bytes& image : images) out.insert(out.end(), image.begin(), image.end());
     return out;
-}
-
-Bytes png_file(int size) {
-    Bytes rgba;
-    for (std::uint32_t p : kp_icon_argb(size))
-        for (int shift : {16, 8, 0, 24}) rgba.push_back(std::uint8_t(p >> shift));
-    return kp_png_rgba(size, size, rgba);
 }
 
 bool write(const std::filesystem::path& path, const Bytes& bytes) {
@@ -92,6 +101,8 @@ int main(int argc, char** argv) {
         std::string n = std::to_string(size);
         ok = write(dir / "hicolor" / (n + "x" + n) / "apps" / "procslice.png", png_file(size)) && ok;
     }
+    std::string svg = kp_icon_svg();
+    ok = write(dir / "hicolor" / "scalable" / "apps" / "procslice.svg", Bytes(svg.begin(), svg.end())) && ok;
     if (!ok) std::fprintf(stderr, "error: cannot write the icon files in %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -173,7 +173,7 @@ TEST_F(DrawTest, OutlineAfterAShadedFillOfTheSameBoxIsSkippedOnce) {
     fill(s, 20, 10, 100, 30);
     const xf::RoundedFillMemo& memo = xf::rounded_fill_rect();
     EXPECT_EQ(memo.valid, 1);
-    EXPECT_EQ(memo.x1 + memo.y1 + memo.x2 + memo.y2, 20 + 10 + 100 + 30);
+    EXPECT_TRUE(memo.box == (Rect{20, 10, 100, 30}));
     std::vector<uint32_t> card = canvas.all();
     outline(s, 20, 10, 100, 30);
     EXPECT_EQ(canvas.all(), card);  // the card's border band stands for the outline

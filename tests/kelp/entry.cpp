@@ -569,6 +569,16 @@ TEST_F(EntryDraw, PositionsAfterEditsAreThePrefixWidths) {
         expect_prefix_widths("the same bytes, longer");
         e.text = "set from outside";
         expect_prefix_widths("text assigned directly");
+        // One of two equal bytes deleted: the unchanged start ("1.0") and the
+        // unchanged end ("0") must not both claim the same byte.
+        e.set_text("1.00");
+        e.on_key(XK_End, "");
+        e.on_key(XK_BackSpace, "");
+        expect_prefix_widths("1.00 less one 0");
+        ASSERT_TRUE(e.on_button_press(kX1 + kW - 3, kY1 + kH / 2, 1, 0)) << "past the end of the text";
+        e.on_key(KeySym('5'), "5");
+        expect_prefix_widths("a digit typed there");
+        EXPECT_EQ(e.text, "1.05");
     }
 }
 

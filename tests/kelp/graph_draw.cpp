@@ -484,9 +484,9 @@ TEST_F(GraphDraw, AChangedGraphDrawsAsOneMadeThatWay) {
         std::string t = std::to_string(m.origin) + "-" + std::to_string(m.end);
         for (const XGraph::Marks::Piece& p : m.pieces)
             for (XPoint q : {p.a, p.p, p.b}) t += " " + std::to_string(q.x) + "," + std::to_string(q.y);
-        for (const XGraph::Marks::Text& l : m.legend) t += " " + l.text + "@" + std::to_string(l.box.x);
-        for (const XRectangle& r : m.boxes) t += " [" + std::to_string(r.x) + "," + std::to_string(r.y) + "]";
-        t += " tip " + std::to_string(m.tooltip.x) + "," + std::to_string(m.tooltip.width);
+        for (const XGraph::Marks::Text& l : m.legend) t += " " + l.text + "@" + std::to_string(l.box.x1);
+        for (const Rect& r : m.boxes) t += " [" + std::to_string(r.x1) + "," + std::to_string(r.y1) + "]";
+        t += " tip " + std::to_string(m.tooltip.x1) + "," + std::to_string(m.tooltip.width());
         return t;
     };
     for (const Change& k : changes) {

@@ -25,9 +25,9 @@ TEST(Icon, ThreeBarsOnARoundedTileAtEverySize) {
         ASSERT_EQ(px.size(), size_t(size * size));
         for (int corner : {0, size - 1, size * (size - 1), size * size - 1}) EXPECT_EQ(px[size_t(corner)], 0u);
         EXPECT_EQ(px[size_t(size / 10 * size + size / 2)], kTile) << "the tile's top edge, mid-width";
-        // Just above the baseline the bars stand left to right.
+        // A little above the baseline the bars stand left to right.
         std::vector<std::uint32_t> seen;
-        const int row = size * 38 / 48;
+        const int row = size * 36 / 48;
         for (int x = 0; x < size; ++x) {
             std::uint32_t p = px[size_t(row * size + x)];
             bool bar = p == kUser || p == kSystem || p == kIdle;
@@ -37,7 +37,7 @@ TEST(Icon, ThreeBarsOnARoundedTileAtEverySize) {
         EXPECT_GT(rows_of(px, size, kIdle), rows_of(px, size, kUser));
         EXPECT_GT(rows_of(px, size, kUser), rows_of(px, size, kSystem));
     }
-    for (int size : {0, 1, 24, 64}) EXPECT_TRUE(kp_icon_argb(size).empty()) << size;
+    for (int size : {0, 1, 20, 512}) EXPECT_TRUE(kp_icon_argb(size).empty()) << size;
 }
 
 }  // namespace

@@ -133,18 +133,24 @@ TEST_F(LabelDrawTest, LinePlacementFollowsTheAlignment) {
     }
 }
 
-TEST_F(LabelDrawTest, OneLineIn26PixelsIsCentredAndALowLabelDrawsNothing) {
+// A box lower than a line (a font larger than the scale meant) still shows
+// its line, centred on it, so that no text disappears.
+TEST_F(LabelDrawTest, OneLineIn26PixelsIsCentredAndSoIsOneInALowerBox) {
     GtkLabel l = label(0, 10, 160, 26);
     l.text = "centre";
     l.draw();
     expect_text("centre", 2, 10 + (26 - h) / 2);  // top y1 + 5 for a line height of 15
     EXPECT_TRUE(same());
 
-    canvas.clear(0);
-    GtkLabel low = label(0, 10, 160, h - 1);
-    low.text = "too low";
-    low.draw();
-    for (uint32_t p : canvas.all()) ASSERT_EQ(p, 0u);
+    for (int low_h : {h - 1, h - 4}) {
+        canvas.clear(0);
+        expected.clear(0);
+        GtkLabel low = label(0, 10, 160, low_h);
+        low.text = "too low";
+        low.draw();
+        expect_text("too low", 2, 10 + (low_h - h) / 2);
+        EXPECT_TRUE(same()) << "a box " << low_h << " pixels high";
+    }
 }
 
 TEST_F(LabelDrawTest, TextWiderThanTheLabelStartsAtThePadding) {
@@ -260,16 +266,16 @@ TEST_F(LabelDrawTest, TheTextExtentHoldsEveryPixelTheDrawChanges) {
         l.sel_start = c.sel_start;
         l.sel_end = c.sel_end;
         l.draw();
-        XRectangle e = l.text_extent();
+        Rect e = l.text_extent();
         std::vector<uint32_t> p = canvas.all();
         int outside = 0, inked = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 160; ++x) {
                 if (p[size_t(y * 160 + x)] == 0) continue;
                 ++inked;
-                outside += x < e.x || x >= e.x + e.width || y < e.y || y >= e.y + e.height;
+                outside += x < e.x1 || x >= e.x2 || y < e.y1 || y >= e.y2;
             }
         EXPECT_EQ(outside, 0) << '"' << c.text << "\" align " << c.ax << ", " << c.ay;
-        EXPECT_EQ(inked == 0, e.width == 0) << '"' << c.text << '"';
+        EXPECT_EQ(inked == 0, e.width() == 0) << '"' << c.text << '"';
     }
 }

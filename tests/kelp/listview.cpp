@@ -4,6 +4,7 @@
 // style has no font, so text is 8 pixels per byte.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,6 @@ TEST(ListViewModel, ArrowKeysMoveTheSelectionAndKeepItVisible) {
     EXPECT_EQ(l.selected, 29);
     EXPECT_EQ(l.first_visible, 10);
 
-    EXPECT_FALSE(l.on_key(0xff50));  // Home is not a list key
     EXPECT_FALSE(l.on_key(0x20));
     l.enabled = false;
     EXPECT_FALSE(l.on_key(0xff52));
@@ -180,6 +180,102 @@ TEST(ListViewModel, ArrowKeysMoveTheSelectionAndKeepItVisible) {
     l.focused = true;
     l.rows.clear();
     EXPECT_FALSE(l.on_key(0xff52));
+}
+
+// 30 rows, 20 in view: the first visible row goes from 0 to 10.
+TEST(ListViewModel, PagesHomeAndEndMoveTheSelectionAndTheView) {
+    struct Step {
+        KeySym key;
+        int selected, first_visible;
+    };
+    const Step steps[] = {
+        {0xff56, 20, 10},  // Page_Down: a page on, the view at its end
+        {0xff56, 29, 10},  // and the last row
+        {0xff55, 9, 0},    // Page_Up: a page back
+        {0xff57, 29, 10},  // End
+        {0xff52, 28, 10},  // Up
+        {0xff50, 0, 0},    // Home
+        {0xff55, 0, 0},    // Page_Up at the top
+    };
+    TListView l = make_list(360, 400);
+    l.rows = numbered_rows(30);
+    l.focused = true;
+    int selects = 0;
+    l.on_select = [&] { ++selects; };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(l.on_key(s.key)) << std::hex << s.key;
+        EXPECT_EQ(l.selected, s.selected) << std::hex << s.key;
+        EXPECT_EQ(l.first_visible, s.first_visible) << std::hex << s.key;
+    }
+    EXPECT_EQ(selects, int(std::size(steps)));
+    l.rows = numbered_rows(60);
+    l.selected = 12;
+    l.first_visible = 5;
+    l.on_key(0xff56);
+    EXPECT_EQ(l.selected, 32) << "the selected row keeps its place in the view";
+    EXPECT_EQ(l.first_visible, 25);
+}
+
+TEST(ListViewModel, TheWheelScrollsTheViewNotTheSelection) {
+    struct Case {
+        const char* what;
+        int rows, first_visible;
+        int x, y;
+        unsigned button;
+        bool taken;
+        int first_after;
+    };
+    const Case cases[] = {
+        {"down: three rows", 30, 0, 100, 200, 5, true, 3},
+        {"down at the end", 30, 9, 100, 200, 5, true, 10},
+        {"up", 30, 7, 100, 200, 4, true, 4},
+        {"up at the top", 30, 1, 100, 10, 4, true, 0},  // over the header too
+        {"all rows in view", 6, 0, 100, 200, 5, true, 0},
+        {"outside", 30, 0, 361, 200, 5, false, 0},
+    };
+    for (const Case& c : cases) {
+        TListView l = make_list(360, 400);
+        l.rows = numbered_rows(c.rows);
+        l.first_visible = c.first_visible;
+        l.selected = 2;
+        int selects = 0;
+        l.on_select = [&] { ++selects; };
+        EXPECT_EQ(l.on_button_press(c.x, c.y, c.button), c.taken) << c.what;
+        EXPECT_EQ(l.focused, c.taken) << c.what;
+        EXPECT_EQ(l.first_visible, c.first_after) << c.what;
+        EXPECT_EQ(l.selected, 2) << c.what;
+        EXPECT_EQ(selects, 0) << c.what;
+    }
+}
+
+// The track runs from the first row's top (22) to 398: 376 pixels, of which
+// the thumb takes the share of the rows in view.
+TEST(ListViewModel, TheScrollThumbShowsTheViewInTheWhole) {
+    struct Case {
+        const char* what;
+        int mode, rows, first_visible;
+        TListView::Thumb thumb;
+    };
+    const Case cases[] = {
+        {"every row in view", 3, 20, 0, {0, 0, 0, 0}},
+        {"20 of 30, at the top", 3, 30, 0, {353, 22, 4, 250}},
+        {"20 of 30, at the end", 3, 30, 10, {353, 148, 4, 250}},
+        {"20 of 30, half way", 3, 30, 5, {353, 85, 4, 250}},
+        {"20 of 4000: the least thumb", 3, 4000, 3980, {353, 390, 4, 8}},
+        {"small list: 19 of 30 from y 2", 1, 30, 0, {353, 2, 4, 250}},
+        {"icons do not scroll", 0, 300, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TListView l = make_list(360, 400);
+        l.view_mode = c.mode;
+        l.rows = numbered_rows(c.rows);
+        l.first_visible = c.first_visible;
+        TListView::Thumb t = l.scroll_thumb();
+        EXPECT_EQ(t.x, c.thumb.x) << c.what;
+        EXPECT_EQ(t.y, c.thumb.y) << c.what;
+        EXPECT_EQ(t.w, c.thumb.w) << c.what;
+        EXPECT_EQ(t.h, c.thumb.h) << c.what;
+    }
 }
 
 TEST(ListViewModel, KeysScrollByTheRowPitchOfEachMode) {
@@ -253,6 +349,28 @@ TEST_F(ListViewDraw, ReportShowsTheHeaderAndTheRowsWithTheFirstSelected) {
     EXPECT_EQ(c.pixel_at(10, 200), rgb(style.border));
     EXPECT_EQ(c.pixel_at(369, 200), rgb(style.border));
     EXPECT_EQ(c.pixel_at(200, 409), rgb(style.border));
+}
+
+// The thumb in the outline's colour on a track in the grid's, right of the
+// columns; no bar while every row is in view.
+TEST_F(ListViewDraw, AScrollBarWhileRowsAreOutOfView) {
+    for (int n : {6, 30}) {
+        TListView l = list(360, 400);
+        l.rows = numbered_rows(n);
+        l.first_visible = n > 20 ? 10 : 0;
+        l.draw();
+        const int x = 10 + 354;
+        if (n <= 20) {
+            EXPECT_EQ(c.pixel_at(x, 100), rgb(l.fill_rgb)) << "no bar";
+            EXPECT_EQ(c.pixel_at(x, 300), rgb(l.fill_rgb)) << "no bar";
+            continue;
+        }
+        EXPECT_EQ(c.pixel_at(x, 10 + 148 + 1), rgb(style.border)) << "the thumb at the end";
+        EXPECT_EQ(c.pixel_at(x, 10 + 398 - 1), rgb(style.border));
+        EXPECT_EQ(c.pixel_at(x, 10 + 148 - 2), rgb(l.grid_rgb)) << "the track above it";
+        EXPECT_EQ(c.pixel_at(x, 10 + 23), rgb(l.grid_rgb));
+        EXPECT_EQ(c.pixel_at(x - 2, 100), rgb(l.fill_rgb)) << "left of the bar";
+    }
 }
 
 TEST_F(ListViewDraw, DisabledTextUsesTheDisabledColour) {

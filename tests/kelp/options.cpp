@@ -19,6 +19,15 @@ using namespace testsupport;
 
 namespace {
 
+// The toolkit's messages for an application with one paragraph of options.
+std::string app_usage_error(const std::string& message, const std::string& usage = kAppUsage) {
+    return usage_error(message, usage);
+}
+
+}  // namespace
+
+namespace {
+
 const std::vector<std::string> kProcsliceColumns = {"cpu_user_jiffies", "cpu_system_jiffies",
                                                     "cpu_idle_jiffies", "cpu_iowait_jiffies"};
 constexpr int kUntouchedMode = 7;  // a render mode no parser would set
@@ -97,80 +106,80 @@ struct MessageCase {
 TEST_F(OptionsTest, AnswersAndRejectsWithTheStatedTexts) {
     const std::string none;
     const MessageCase cases[] = {
-        {{"--help"}, 1, kProcsliceUsage, none},
-        {{"-h"}, 1, kProcsliceUsage, none},
+        {{"--help"}, 1, kAppUsage, none},
+        {{"-h"}, 1, kAppUsage, none},
         {{"--version"}, 1, "procslice 1.0.0\n", none},
         {{"--theme"}, 1, kThemeListing, none},
         {{"--theme", "--fullscreen"}, 1, kThemeListing, none},
-        {{"--help", "--x"}, 1, kProcsliceUsage, none},
-        {{"--x", "--help"}, 2, none, usage_error("unknown option --x")},
+        {{"--help", "--x"}, 1, kAppUsage, none},
+        {{"--x", "--help"}, 2, none, app_usage_error("unknown option --x")},
         {{"--theme", "-x"}, 2, none, theme_error("-x")},
         {{"--theme="}, 2, none, theme_error("")},
         {{"--theme", "GitHub-Dark"}, 2, none, theme_error("GitHub-Dark")},
         {{"--theme=github-dark "}, 2, none, theme_error("github-dark ")},
         {{"--theme", "dark"}, 2, none, theme_error("dark")},
-        {{"--geometry"}, 2, none, usage_error("--geometry needs WxH")},
+        {{"--geometry"}, 2, none, app_usage_error("--geometry needs WxH")},
         {{"--geometry="}, 2, none,
-         usage_error("invalid --geometry '' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '' (want WxH, 200x150..7680x4320)")},
         {{"--geometry", "199x150"}, 2, none,
-         usage_error("invalid --geometry '199x150' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '199x150' (want WxH, 200x150..7680x4320)")},
         {{"--geometry=200x4321"}, 2, none,
-         usage_error("invalid --geometry '200x4321' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '200x4321' (want WxH, 200x150..7680x4320)")},
         {{"--geometry", "800x600x"}, 2, none,
-         usage_error("invalid --geometry '800x600x' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '800x600x' (want WxH, 200x150..7680x4320)")},
         {{"--geometry", "800x600 "}, 2, none,
-         usage_error("invalid --geometry '800x600 ' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '800x600 ' (want WxH, 200x150..7680x4320)")},
         {{"--geometry", "800X600"}, 2, none,
-         usage_error("invalid --geometry '800X600' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '800X600' (want WxH, 200x150..7680x4320)")},
         {{"--geometry", "4294968096x600"}, 2, none,
-         usage_error("invalid --geometry '4294968096x600' (want WxH, 200x150..7680x4320)")},
-        {{"--screenshot"}, 2, none, usage_error("--screenshot needs a file")},
-        {{"--screenshot="}, 2, none, usage_error("--screenshot needs a file")},
-        {{"--logging"}, 2, none, usage_error("--logging needs a file")},
-        {{"--logging="}, 2, none, usage_error("--logging needs a file")},
-        {{"--interval"}, 2, none, usage_error("--interval needs seconds")},
+         app_usage_error("invalid --geometry '4294968096x600' (want WxH, 200x150..7680x4320)")},
+        {{"--screenshot"}, 2, none, app_usage_error("--screenshot needs a file")},
+        {{"--screenshot="}, 2, none, app_usage_error("--screenshot needs a file")},
+        {{"--logging"}, 2, none, app_usage_error("--logging needs a file")},
+        {{"--logging="}, 2, none, app_usage_error("--logging needs a file")},
+        {{"--interval"}, 2, none, app_usage_error("--interval needs seconds")},
         {{"--interval", "0"}, 2, none,
-         usage_error("invalid --interval '0' (must be a number > 0)")},
+         app_usage_error("invalid --interval '0' (must be a number > 0)")},
         {{"--interval", "-1"}, 2, none,
-         usage_error("invalid --interval '-1' (must be a number > 0)")},
+         app_usage_error("invalid --interval '-1' (must be a number > 0)")},
         {{"--interval=abc"}, 2, none,
-         usage_error("invalid --interval 'abc' (must be a number > 0)")},
+         app_usage_error("invalid --interval 'abc' (must be a number > 0)")},
         {{"--interval=5s"}, 2, none,
-         usage_error("invalid --interval '5s' (must be a number > 0)")},
-        {{"--interval="}, 2, none, usage_error("invalid --interval '' (must be a number > 0)")},
+         app_usage_error("invalid --interval '5s' (must be a number > 0)")},
+        {{"--interval="}, 2, none, app_usage_error("invalid --interval '' (must be a number > 0)")},
         {{"--interval=inf"}, 2, none,
-         usage_error("invalid --interval 'inf' (must be a number > 0)")},
+         app_usage_error("invalid --interval 'inf' (must be a number > 0)")},
         {{"--interval=nan"}, 2, none,
-         usage_error("invalid --interval 'nan' (must be a number > 0)")},
+         app_usage_error("invalid --interval 'nan' (must be a number > 0)")},
         // Decimal only: C's conversion would also read hexadecimal.
         {{"--interval=0x10"}, 2, none,
-         usage_error("invalid --interval '0x10' (must be a number > 0)")},
+         app_usage_error("invalid --interval '0x10' (must be a number > 0)")},
         {{"--interval=0x1p4"}, 2, none,
-         usage_error("invalid --interval '0x1p4' (must be a number > 0)")},
-        {{"--interval=."}, 2, none, usage_error("invalid --interval '.' (must be a number > 0)")},
-        {{"--interval=1e"}, 2, none, usage_error("invalid --interval '1e' (must be a number > 0)")},
+         app_usage_error("invalid --interval '0x1p4' (must be a number > 0)")},
+        {{"--interval=."}, 2, none, app_usage_error("invalid --interval '.' (must be a number > 0)")},
+        {{"--interval=1e"}, 2, none, app_usage_error("invalid --interval '1e' (must be a number > 0)")},
         {{"--interval=1e999"}, 2, none,
-         usage_error("invalid --interval '1e999' (must be a number > 0)")},
-        {{"--render-mode"}, 2, none, usage_error("--render-mode needs immediate|dirty|retained")},
+         app_usage_error("invalid --interval '1e999' (must be a number > 0)")},
+        {{"--render-mode"}, 2, none, app_usage_error("--render-mode needs immediate|dirty|retained")},
         {{"--render-mode="}, 2, none,
-         usage_error("--render-mode needs immediate|dirty|retained")},
+         app_usage_error("--render-mode needs immediate|dirty|retained")},
         {{"--render-mode", "Dirty"}, 2, none,
-         usage_error("invalid --render-mode 'Dirty' (want immediate|dirty|retained)")},
-        {{"--"}, 2, none, usage_error("unknown option --")},
-        {{"--fullscreen=1"}, 2, none, usage_error("unknown option --fullscreen=1")},
-        {{"--help=1"}, 2, none, usage_error("unknown option --help=1")},
+         app_usage_error("invalid --render-mode 'Dirty' (want immediate|dirty|retained)")},
+        {{"--"}, 2, none, app_usage_error("unknown option --")},
+        {{"--fullscreen=1"}, 2, none, app_usage_error("unknown option --fullscreen=1")},
+        {{"--help=1"}, 2, none, app_usage_error("unknown option --help=1")},
         {{"--verbose", "--geometry", "10x10", "--help"}, 2, none,
-         usage_error("invalid --geometry '10x10' (want WxH, 200x150..7680x4320)")},
+         app_usage_error("invalid --geometry '10x10' (want WxH, 200x150..7680x4320)")},
         // An application without logging and with options of its own.
         {{"--help"}, 1, kToolUsage, none, App::tool},
         {{"--logging", "f.csv"}, 2, none,
-         usage_error("--logging not supported by this app", kToolUsage), App::tool},
+         app_usage_error("--logging not supported by this app", kToolUsage), App::tool},
         {{"--interval"}, 2, none,
-         usage_error("--interval not supported by this app (logging is N/A, see README)",
+         app_usage_error("--interval not supported by this app (logging is N/A, see README)",
                      kToolUsage),
          App::tool},
-        {{"--mode"}, 2, none, usage_error("unknown option --mode", kToolUsage), App::tool},
-        {{"--depthx"}, 2, none, usage_error("unknown option --depthx", kToolUsage), App::tool},
+        {{"--mode"}, 2, none, app_usage_error("unknown option --mode", kToolUsage), App::tool},
+        {{"--depthx"}, 2, none, app_usage_error("unknown option --depthx", kToolUsage), App::tool},
         {{"--version"}, 1, "tool 0.1\n", none, App::tool},
     };
     for (const MessageCase& c : cases) {
@@ -309,7 +318,7 @@ TEST(OptionsUsage, ParagraphIsLeftOutWhenEmpty) {
     EXPECT_EQ(kp_options_usage("tool", nullptr, {}), kToolUsage);
     EXPECT_EQ(kp_options_usage("procslice", "app options: none (GUI app; common options above)",
                                kProcsliceColumns),
-              kProcsliceUsage);
+              kAppUsage);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ Display* test_display() {
     return d;
 }
 
-struct Rect {
+struct Fill {
     int x, y, w, h;
     unsigned long pixel;  // 0xRRGGBB
 };
@@ -66,8 +66,8 @@ protected:
         XSync(d_, False);
     }
 
-    void paint(const std::vector<Rect>& rects) {
-        for (const Rect& r : rects) {
+    void paint(const std::vector<Fill>& rects) {
+        for (const Fill& r : rects) {
             XSetForeground(d_, gc_, r.pixel);
             XFillRectangle(d_, win_, gc_, r.x, r.y, unsigned(r.w), unsigned(r.h));
         }
@@ -75,9 +75,9 @@ protected:
     }
 
     // The file kp_write_png_rgb makes of the window painted with `rects` over black.
-    Bytes expected_png(const std::vector<Rect>& rects) {
+    Bytes expected_png(const std::vector<Fill>& rects) {
         Bytes rgb(size_t(kW) * kH * 3, 0);
-        for (const Rect& r : rects)
+        for (const Fill& r : rects)
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x)
                     for (int c = 0; c < 3; ++c) rgb[(size_t(y) * kW + x) * 3 + c] = uint8_t(r.pixel >> (16 - 8 * c));
@@ -94,7 +94,7 @@ protected:
 }  // namespace
 
 TEST_F(Screenshot, FileHoldsExactlyTheWindowsPixels) {
-    const std::vector<Rect> rects = {
+    const std::vector<Fill> rects = {
         {0, 0, 80, 120, 0xFF0000}, {80, 0, 80, 120, 0x123456}, {5, 7, 3, 2, 0xFFFFFF},
         {159, 119, 1, 1, 0x00FF01}, {0, 119, 1, 1, 0x000001},
     };
@@ -121,7 +121,7 @@ TEST_F(Screenshot, WindowStillBlackAfterThreeAttemptsIsRefused) {
 // the first and the second, blue between the second and the third. Green
 // in the file means the second attempt was taken and there was no third.
 TEST_F(Screenshot, FirstLitAttemptIsTakenWithoutAThird) {
-    const std::vector<Rect> green = {{0, 0, kW, kH, 0x00C000}}, blue = {{0, 0, kW, kH, 0x0000C0}};
+    const std::vector<Fill> green = {{0, 0, kW, kH, 0x00C000}}, blue = {{0, 0, kW, kH, 0x0000C0}};
     auto start = Clock::now();
     std::thread painter([&] {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(450));

@@ -28,8 +28,13 @@ TEST(Scale, ComesFromKelpScaleElseXftDpi) {
         {nullptr, "Xft.antialias:\t1\nXft.dpi:  144  \nXft.hinting:\t1\n", 1.5, false},
         {nullptr, "Xft.dpi:\t144", 1.5, false},              // no line end
         {nullptr, "Xft.dpi:\tlarge\n", 1.0, false},          // not a number
-        {nullptr, "Xft.dpi:\t24\n", 1.0, false},             // 0.25: outside 0.5 .. 4
-        {nullptr, "Xft.dpi:\t960\n", 1.0, false},            // 10
+        {nullptr, "Xft.dpi:\t24\n", 0.5, false},             // 0.25: the least scale
+        {nullptr, "Xft.dpi:\t40\n", 0.5, false},
+        {nullptr, "Xft.dpi:\t480\n", 4.0, false},            // 5: the greatest
+        {nullptr, "Xft.dpi:\t960\n", 4.0, false},
+        {nullptr, "Xft.dpi:\t0\n", 1.0, false},              // no density
+        {nullptr, "Xft.dpi:\t-96\n", 1.0, false},
+        {nullptr, "Xft.dpi:\tinf\n", 1.0, false},
         {nullptr, "*Xft.dpi:\t192\nXTerm*dpi: 192\n", 1.0, false},  // only the plain resource counts
         {"2", "Xft.dpi:\t96\n", 2.0, false},
         {"1.5", nullptr, 1.5, false},
@@ -74,26 +79,67 @@ TEST(Scale, LengthsRoundHalfAwayFromZeroAndStayVisible) {
 TEST(Scale, EveryNameWithASizeIsScaledAndNoOther) {
     for (const testsupport::FontNameSize& c : testsupport::kFontNameSizes) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(xf::scaled_font_names(c.name, 1.0), std::vector<std::string>{c.name});
-        std::vector<std::string> names = xf::scaled_font_names(c.name, 2.0);
+        EXPECT_EQ(xf::scaled_font_names(c.name, 1.0, {}), std::vector<std::string>{c.name});
+        std::vector<std::string> names = xf::scaled_font_names(c.name, 2.0, {});
         ASSERT_FALSE(names.empty());
         if (c.pixel_size == 0) EXPECT_EQ(names, std::vector<std::string>{c.name});
         else EXPECT_EQ(xformat::xlfd_pixel_size(names.front()), 2 * c.pixel_size) << names.front();
     }
 }
 
-TEST(Scale, FontNamesAtTheScaledSizeThenTheNearestSizes) {
+// -misc-fixed-medium-r-normal as a server lists it: the standard bitmap
+// sizes, and with a bitmap scaler also at size 0.
+std::vector<std::string> fixed_listed(const std::vector<int>& sizes, bool scaler = false) {
+    std::vector<std::string> listed;
+    for (int size : sizes)
+        listed.push_back("-misc-fixed-medium-r-normal--" + std::to_string(size) + "-120-75-75-c-60-iso8859-1");
+    if (scaler) {
+        listed.push_back("-misc-fixed-medium-r-normal--0-0-100-100-c-0-iso10646-1");
+        listed.push_back("-misc-fixed-medium-r-normal--0-0-100-100-c-0-iso8859-1");
+    }
+    return listed;
+}
+const std::vector<int> kFixedSizes = {6, 7, 8, 9, 10, 13, 13, 14, 15, 18, 20};
+
+TEST(Scale, FontNamesAtTheScaledSizeThenScalableThenTheNearestTheServerHas) {
     const std::string fixed13 = "-misc-fixed-medium-r-normal--13-*";
     auto at = [](int size) { return "-misc-fixed-medium-r-normal--" + std::to_string(size) + "-*"; };
-    EXPECT_EQ(xf::scaled_font_names(fixed13, 1.0), std::vector<std::string>{fixed13});
-    EXPECT_EQ(xf::scaled_font_names("fixed", 2.0), std::vector<std::string>{"fixed"}) << "no size to scale";
-    EXPECT_EQ(xf::scaled_font_names("-a-b-c-d-e--0-*", 2.0), std::vector<std::string>{"-a-b-c-d-e--0-*"});
-    std::vector<std::string> names = xf::scaled_font_names(fixed13, 2.0);
-    ASSERT_GE(names.size(), 9u);
-    const std::vector<std::string> head = {at(26), at(25), at(27), at(24), at(28)};
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), head);
-    EXPECT_EQ(names.back(), at(32)) << "a quarter of the size either way";
-    std::vector<std::string> small = xf::scaled_font_names("-x-y-medium-r-normal--8-80-75-75-c-50-iso8859-1", 0.75);
-    EXPECT_EQ(small.front(), "-x-y-medium-r-normal--6-80-75-75-c-50-iso8859-1");
-    for (const std::string& n : small) EXPECT_EQ(n.find("--5-"), std::string::npos) << "no size below 6: " << n;
+    auto scaled = [](int size) {
+        return "-misc-fixed-medium-r-normal--" + std::to_string(size) + "-0-100-100-c-0-iso8859-1";
+    };
+    struct Case {
+        std::string name;
+        double scale;
+        std::vector<std::string> listed;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {fixed13, 1.0, fixed_listed(kFixedSizes), {fixed13}},
+        {"fixed", 2.0, fixed_listed(kFixedSizes), {"fixed"}},  // no size to scale
+        {"-a-b-c-d-e--0-*", 2.0, {}, {"-a-b-c-d-e--0-*"}},
+        {fixed13, 2.0, fixed_listed(kFixedSizes), {at(26), at(20)}},  // past the largest: the largest
+        {fixed13, 4.0, fixed_listed(kFixedSizes), {at(52), at(20)}},
+        {fixed13, 1.5, fixed_listed(kFixedSizes), {at(20)}},  // 19.5 is 20, which the server has
+        {fixed13, 1.25, fixed_listed(kFixedSizes), {at(16), at(15)}},
+        {fixed13, 0.5, fixed_listed(kFixedSizes), {at(7)}},
+        {fixed13, 0.4, fixed_listed(kFixedSizes), {at(5), at(6)}},
+        {fixed13, 2.0, fixed_listed(kFixedSizes, true), {at(26), scaled(26), at(20)}},  // the Latin-1 one
+        {fixed13, 2.0, {}, {at(26)}},  // none listed (built-in fonts only)
+        {fixed13, 1.3, fixed_listed({16, 18}), {at(17), at(18)}},  // as near either way: the larger
+        {"-x-y-medium-r-normal--8-80-75-75-c-50-iso8859-1", 0.75, {}, {"-x-y-medium-r-normal--6-80-75-75-c-50-iso8859-1"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xf::scaled_font_names(c.name, c.scale, c.listed), c.names) << c.name << " at " << c.scale;
+}
+
+// However the scale grows, the size chosen never shrinks.
+TEST(Scale, AGreaterScaleNeverGivesASmallerFont) {
+    int before = 0;
+    for (double scale = 0.5; scale <= 4.0; scale += 0.05) {
+        std::vector<std::string> names =
+            xf::scaled_font_names("-misc-fixed-medium-r-normal--13-*", scale, fixed_listed(kFixedSizes));
+        int size = xformat::xlfd_pixel_size(names.back());
+        EXPECT_GE(size, before) << scale;
+        before = size;
+    }
 }

@@ -28,25 +28,44 @@ sed                           the Windows zip
 find                          e2e.windows_package
 sort                          e2e.windows_package
 sh                            the Windows zip, the end-to-end tests
+stat                          e2e.app_startup
 Xvfb                          scripts/testenv.sh, the end-to-end tests
 xdpyinfo                      scripts/run.sh
 wineboot                      scripts/testenv.sh, Wine tests
 wineserver                    scripts/testenv.sh, Wine tests
 /usr/lib/wine/wine64          the Windows tests
 xdotool                       the end-to-end tests, the benchmarks
+xosview                       the benchmarks
 xwininfo                      e2e.x11_window
 xprop                         e2e.x11_window, e2e.app_fit
 convert                       e2e.screenshot, e2e.screenshot_png
 import                        e2e.screenshot
-identify                      e2e.install
+identify                      e2e.install, e2e.windows_package
+compare                       e2e.windows_package
+rsvg-convert                  e2e.windows_package
 pngcheck                      e2e.screenshot, e2e.screenshot_png
 unzip                         e2e.install, e2e.windows_package
 desktop-file-validate         e2e.install
+appstreamcli                  e2e.install
 unshare                       e2e.app_procstat, e2e.logging, e2e.windows_counters
 mount                         e2e.app_procstat, e2e.logging, e2e.windows_counters
 env                           e2e.app_procstat, e2e.windows_counters
 cp                            the Wine tests' own wineserver
-grep                          e2e.install
+grep                          e2e.install, e2e.debian_package, e2e.windows_installer
+wixl                          the Windows build, e2e.windows_installer
+msiinfo                       e2e.windows_installer
+ls                            e2e.windows_installer
+dpkg-buildpackage             scripts/deb.sh
+dh                            scripts/deb.sh
+tar                           scripts/deb.sh
+realpath                      scripts/deb.sh
+lintian                       e2e.debian_package
+dpkg-deb                      e2e.debian_package
+readelf                       e2e.debian_package
+date                          e2e.debian_package
+clang++                       scripts/sanitize.sh (the fuzz target)
+prometheus-node-exporter      e2e.app_sources
+prometheus                    e2e.app_prometheus
 "
 
 listed=$("$top/scripts/deps.sh" list test) || { echo "scripts/deps.sh list failed"; exit 1; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench.h"
 #include "own_wineserver.h"
 #include "program.h"
 
@@ -68,8 +69,15 @@ private:
     CpuTime client0_, server0_;
 };
 
-// xosview with only its CPU meter, updating `per_second` times a second.
-std::unique_ptr<Subject> xosview(const std::string& name, int per_second);
+// xosview at its lightest for a rate: it samples `per_second` times a second
+// (samplesPerSec) and its CPU meter takes every sample; with `Meters::cpu`
+// the aggregate CPU meter alone, with `Meters::every_cpu` one CPU meter for
+// each CPU alone, with `Meters::defaults` the meters it shows unasked.
+// `b` runs it (the program, or the program in a namespace).
+enum class Meters { cpu, every_cpu, defaults };
+Build xosview_program();
+std::unique_ptr<Subject> xosview(const std::string& name, int per_second, Meters meters,
+                                 const Build& b = xosview_program());
 // What a figure rests on, for the benchmarks' rows: "412 runs" of the
 // scheduler, or "3 ticks" of 10 ms.
 std::string cpu_basis(const CpuTime& t);
@@ -80,7 +88,5 @@ void pause_reading(const std::vector<Subject*>& subjects, double seconds);
 bool xdotool_on(const Subject& s, const std::string& args);
 // The span of one measurement: PROCSLICE_BENCH_SECONDS, else `fallback`.
 double bench_seconds(double fallback);
-// Benchmarks run only with PROCSLICE_BENCH=1.
-bool bench_enabled();
 
 }  // namespace benchtest

@@ -133,12 +133,15 @@ void Subject::mark() {
 CpuTime Subject::client() const { return since(cpu_time(proc_->pid()), client0_); }
 CpuTime Subject::server() const { return since(cpu_time(x_.pid()), server0_); }
 
-std::unique_ptr<Subject> xosview(const std::string& name, int per_second) {
-    Build b{"xosview", {"/usr/bin/xosview"}, false};
-    std::vector<std::string> args = {"-title", name, "-font", "fixed", "+cpu", "-cpus", "-load", "-mem", "-swap", "-battery",
-                                     "-gfx", "-wireless", "-net", "-page", "-disk", "-int", "-irqrate",
-                                     "-lmstemp", "-coretemp", "-acpitemp", "-xrm",
-                                     "xosview*cpuPriority: " + std::to_string(10 / per_second)};
+Build xosview_program() { return Build{"xosview", {"/usr/bin/xosview"}, false}; }
+
+std::unique_ptr<Subject> xosview(const std::string& name, int per_second, Meters meters, const Build& b) {
+    std::vector<std::string> args = {"-title", name, "-font", "fixed", "-xrm",
+                                     "xosview*samplesPerSec: " + std::to_string(per_second), "-xrm",
+                                     "xosview*cpuPriority: 1"};
+    if (meters != Meters::defaults)
+        args.insert(args.end(), {"+cpu", meters == Meters::cpu ? "-cpus" : "+cpus", "-load", "-mem", "-swap", "-battery", "-gfx", "-wireless", "-net",
+                                 "-page", "-disk", "-int", "-irqrate", "-lmstemp", "-coretemp", "-acpitemp"});
     return std::make_unique<Subject>(name, b, args);
 }
 
@@ -158,11 +161,6 @@ bool xdotool_on(const Subject& s, const std::string& args) {
 double bench_seconds(double fallback) {
     const char* span = std::getenv("PROCSLICE_BENCH_SECONDS");
     return span && std::atof(span) > 0 ? std::atof(span) : fallback;
-}
-
-bool bench_enabled() {
-    const char* on = std::getenv("PROCSLICE_BENCH");
-    return on && std::string(on) == "1";
 }
 
 }  // namespace benchtest

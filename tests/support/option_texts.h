@@ -19,14 +19,25 @@ inline const std::string kCommonBlock =
     "                         KELP_RENDER_MODE env fallback)\n"
     "  --prerender            retained + warm caches on first frame\n";
 
-// procslice's usage: its paragraph and its four logged columns.
-inline const std::string kProcsliceUsage =
-    "usage: procslice [common options] [app options]\n"
-    "app options: none (GUI app; common options above)\n" +
-    kCommonBlock +
+inline const std::string kLoggedColumns =
     "  --logging FILE.csv     CSV log (append; header timestamp,app,event,cpu_user_jiffies,"
     "cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies)\n"
     "  --interval SECONDS     logging sample interval (default 5, must be > 0)\n";
+
+// The toolkit's usage for an application with one paragraph of its own and
+// procslice's four logged columns.
+inline const std::string kAppUsage = "usage: procslice [common options] [app options]\n"
+                                     "app options: none (GUI app; common options above)\n" +
+                                     kCommonBlock + kLoggedColumns;
+
+// procslice's usage: its options and its four logged columns.
+inline const std::string kProcsliceUsage =
+    "usage: procslice [common options] [app options]\n"
+    "app options:\n"
+    "  --source URL           watch an exporter page, http(s)://HOST:PORT/metrics (repeatable)\n"
+    "  --prometheus URL       watch every machine a Prometheus server scrapes\n"
+    "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}\n" +
+    kCommonBlock + kLoggedColumns;
 
 // An application "tool" without a paragraph and without logging.
 inline const std::string kToolUsage =

@@ -12,5 +12,8 @@ std::string private_display();
 // The screen size of the private Xvfb (1280 x 1024 unless set); to be set
 // before the first private_display().
 void set_private_screen(int width, int height);
+// The font path of the private Xvfb ("built-ins" unless set), as -fp takes
+// it; to be set before the first private_display().
+void set_private_font_path(const std::string& path);
 
 }  // namespace testsupport

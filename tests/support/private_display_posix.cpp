@@ -17,6 +17,11 @@ static std::string& screen_size() {
     return size;
 }
 
+static std::string& font_path() {
+    static std::string path = "built-ins";
+    return path;
+}
+
 static void stop_xvfb() {
     if (g_xvfb <= 0) return;
     kill(g_xvfb, SIGTERM);
@@ -25,7 +30,8 @@ static void stop_xvfb() {
 }
 
 // Xvfb picks a free display number and writes it to the descriptor it is given.
-// Only its built-in fonts, so that text is the same whatever X fonts are installed.
+// Only its built-in fonts unless a test asks for more, so that text is the
+// same whatever X fonts are installed.
 static std::string start_xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -37,7 +43,7 @@ static std::string start_xvfb() {
         dup2(quiet, 2);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_size().c_str(),
-               "-nolisten", "tcp", "-noreset", "-fp", "built-ins", (char*)nullptr);
+               "-nolisten", "tcp", "-noreset", "-fp", font_path().c_str(), (char*)nullptr);
         _exit(127);
     }
     close(fds[1]);
@@ -53,6 +59,8 @@ static std::string start_xvfb() {
 void set_private_screen(int width, int height) {
     screen_size() = std::to_string(width) + "x" + std::to_string(height) + "x24";
 }
+
+void set_private_font_path(const std::string& path) { font_path() = path; }
 
 std::string private_display() {
     static const std::string name = start_xvfb();

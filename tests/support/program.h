@@ -30,9 +30,14 @@ struct Result {
 // Environment changes: "NAME=value" sets, "NAME" alone removes.
 using Env = std::vector<std::string>;
 
+// How the program's stdout reaches the test: as one stream, or with each of
+// its writes apart (a pipe in packet mode, where a read takes one write).
+enum class Stdout { stream, writes };
+
 class Process {
 public:
-    Process(const Build& b, const std::vector<std::string>& args, const Env& env = {});
+    Process(const Build& b, const std::vector<std::string>& args, const Env& env = {},
+            Stdout mode = Stdout::stream);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -43,6 +48,8 @@ public:
     bool wait_stderr(const std::string& needle, double timeout_s);
     std::string out();  // what has arrived so far, LF line ends
     std::string err();
+    // With Stdout::writes, each write to stdout so far, as the program made it.
+    std::vector<std::string> writes();
     void signal(int sig);  // to the whole process group (Wine's children too)
     // Waits for the exit; kills the group at the time limit.
     Result finish(double timeout_s);
@@ -53,6 +60,8 @@ private:
     pid_t pid_ = -1;
     int out_fd_ = -1, err_fd_ = -1;
     std::string out_, err_;
+    bool keep_writes_ = false;
+    std::vector<std::string> writes_;
     bool reaped_ = false;
     int wstatus_ = 0;
 };

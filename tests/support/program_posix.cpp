@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -39,11 +40,29 @@ static std::string dir_of(const std::string& p) {
 
 static const char* kWine = "/usr/lib/wine/wine64";
 
+// A test meant for both builds says when it runs one only; where both are
+// required (PROCSLICE_BOTH_BUILDS=1, as scripts/test.sh sets) that fails it.
+static void note_one_build(const std::string& exe) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::printf("only the Linux build runs: no Windows build at \"%s\" (PROCSLICE_WIN_EXE names one)\n", exe.c_str());
+    std::fflush(stdout);
+    const char* both = getenv("PROCSLICE_BOTH_BUILDS");
+    if (both && std::strcmp(both, "1") == 0) {
+        std::fprintf(stderr, "both builds are required here (PROCSLICE_BOTH_BUILDS=1)\n");
+        std::exit(1);
+    }
+}
+
 std::vector<Build> procslice_builds() {
     std::vector<Build> builds{{"linux", {std::string(PROCSLICE_BINARY_DIR) + "/procslice"}, false}};
     const char* env = getenv("PROCSLICE_WIN_EXE");
     std::string exe = env && *env ? env : PROCSLICE_WIN_EXE_DEFAULT;
-    if (is_file(exe)) builds.push_back({"windows", {kWine, exe}, true});
+    if (is_file(exe))
+        builds.push_back({"windows", {kWine, exe}, true});
+    else
+        note_one_build(exe);
     return builds;
 }
 
@@ -63,9 +82,10 @@ static void apply_env(const Env& env) {
     }
 }
 
-Process::Process(const Build& b, const std::vector<std::string>& args, const Env& env) {
+Process::Process(const Build& b, const std::vector<std::string>& args, const Env& env, Stdout mode) {
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return;
+    keep_writes_ = mode == Stdout::writes;
+    if (pipe2(out, keep_writes_ ? O_DIRECT : 0) != 0 || pipe(err) != 0) return;
     std::vector<std::string> argv = b.prefix;
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
@@ -116,7 +136,10 @@ bool Process::pump(double timeout_s) {
         if (*fd[i] < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char chunk[4096];
         ssize_t got;
-        while ((got = read(*fd[i], chunk, sizeof chunk)) > 0) buf[i]->append(chunk, size_t(got));
+        while ((got = read(*fd[i], chunk, sizeof chunk)) > 0) {
+            buf[i]->append(chunk, size_t(got));
+            if (i == 0 && keep_writes_) writes_.emplace_back(chunk, size_t(got));
+        }
         if (got == 0) { close(*fd[i]); *fd[i] = -1; }
     }
     return out_fd_ >= 0 || err_fd_ >= 0;
@@ -140,6 +163,7 @@ bool Process::wait_stderr(const std::string& needle, double t) { return wait_for
 
 std::string Process::out() { pump(0); return lf_lines(out_); }
 std::string Process::err() { pump(0); return lf_lines(err_); }
+std::vector<std::string> Process::writes() { pump(0); return writes_; }
 
 void Process::signal(int sig) {
     if (pid_ > 0 && !reaped_) kill(-pid_, sig);

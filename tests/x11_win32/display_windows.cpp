@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pixmap_canvas.h"
 #include "raster.h"
 #include "readback.h"
 #include "x11_win32.h"
@@ -14,6 +15,9 @@ using testsupport::Mask;
 using testsupport::mask_of;
 using testsupport::masks_equal;
 using testsupport::read_back;
+using testsupport::record_x_error;
+using testsupport::x_errors;
+using testsupport::XError;
 
 namespace {
 
@@ -22,8 +26,15 @@ const unsigned long kInk = 0xff0000;
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override { dpy = XOpenDisplay(nullptr); }
-    void TearDown() override { XCloseDisplay(dpy); }
+    void SetUp() override {
+        x_errors().clear();
+        XSetErrorHandler(record_x_error);
+        dpy = XOpenDisplay(nullptr);
+    }
+    void TearDown() override {
+        XCloseDisplay(dpy);
+        XSetErrorHandler(nullptr);
+    }
     Display* dpy = nullptr;
 
     std::vector<uint32_t> pixels(Drawable d, int w, int h) { return read_back(dpy, d, 0, 0, w, h); }
@@ -157,7 +168,9 @@ TEST_F(DisplayTest, ClearWindowUsesTheCurrentBackground) {
     EXPECT_EQ(mask_of(pixels(w, 3, 2), 3, 2, 0x00ff00), Mask({"111", "111"}));
 }
 
-TEST_F(DisplayTest, DestroyedWindowKeepsItsSlotAndBuffer) {
+// As in X, a destroyed window's id names nothing: it takes no drawing, and
+// the id is not given again.
+TEST_F(DisplayTest, DestroyedWindowTakesNoDrawing) {
     // Large enough for the system's smallest window, so mapping keeps the size.
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, kBg);
     XMapWindow(dpy, w);
@@ -165,18 +178,16 @@ TEST_F(DisplayTest, DestroyedWindowKeepsItsSlotAndBuffer) {
     EXPECT_EQ(XMapWindow(dpy, w), 0);
     EXPECT_EQ(XUnmapWindow(dpy, w), 0);
     EXPECT_EQ(XResizeWindow(dpy, w, 9, 9), 0);
-    unsigned gw = 0, gh = 0;
-    EXPECT_EQ(XGetGeometry(dpy, w, nullptr, nullptr, nullptr, &gw, &gh, nullptr, nullptr), 1);
-    EXPECT_EQ(gw, 200u);
-    EXPECT_EQ(gh, 150u);
     fill(w, 1, 1, 1, 1);
-    EXPECT_EQ(pixels(w, 2, 2)[3], kInk) << "still a drawing target";
+    EXPECT_EQ(XGetImage(dpy, w, 0, 0, 1, 1, AllPlanes, ZPixmap), nullptr);
     XWindowAttributes a{};
     XGetWindowAttributes(dpy, w, &a);
     EXPECT_EQ(a.map_state, IsUnmapped);
     EXPECT_EQ(XFlush(dpy), 0) << "skips the destroyed window";
     EXPECT_EQ(XCreateSimpleWindow(dpy, 1, 0, 0, 5, 4, 0, 0, kBg), w + 1) << "ids are not reused";
     EXPECT_EQ(XDestroyWindow(dpy, w), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_PolyFillRectangle},
+                                                          {BadDrawable, X_GetImage}, {BadWindow, X_DestroyWindow}}));
 }
 
 TEST_F(DisplayTest, ReopenAfterCloseStartsAgainAtRootOne) {
@@ -206,7 +217,7 @@ TEST_F(DisplayTest, InvalidIdsAndNullPointersChangeNothing) {
         XWindowAttributes a{};
         EXPECT_EQ(XGetWindowAttributes(dpy, bad, &a), 0);
         EXPECT_EQ(XGetGeometry(dpy, bad, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-        EXPECT_EQ(XDestroyWindow(dpy, bad), 0);
+        EXPECT_EQ(XDestroyWindow(dpy, bad), 1) << "X's BadWindow";
         EXPECT_EQ(XMapWindow(dpy, bad), 0);
         EXPECT_EQ(XUnmapWindow(dpy, bad), 0);
         EXPECT_EQ(XResizeWindow(dpy, bad, 3, 3), 0);
@@ -247,8 +258,9 @@ TEST_F(DisplayTest, CallsAfterCloseAreHarmless) {
     GC gc = XCreateGC(dpy, w, 0, nullptr);
     XCloseDisplay(dpy);
     EXPECT_EQ(KPXDefaultGC(dpy, 0), nullptr);
-    EXPECT_EQ(XFillRectangle(dpy, w, gc, 0, 0, 2, 2), 0);
-    EXPECT_EQ(XFillRectangle(dpy, w, nullptr, 0, 0, 2, 2), 0);
+    EXPECT_EQ(XFillRectangle(dpy, w, gc, 0, 0, 2, 2), 1);
+    EXPECT_EQ(XFillRectangle(dpy, w, nullptr, 0, 0, 2, 2), 1);
+    EXPECT_EQ(x_errors(), std::vector<XError>(2, {BadDrawable, X_PolyFillRectangle})) << "no such window any more";
     EXPECT_EQ(XSetForeground(dpy, gc, 1), 1);
     EXPECT_EQ(XFreeGC(dpy, gc), 0);
     EXPECT_EQ(XMapWindow(dpy, w), 0);

@@ -334,7 +334,10 @@ TEST_F(DrawShapes, ClearAreaClipsToTheBufferAndQueuesExpose) {
     EXPECT_EQ(e.xexpose.height, 4);
     EXPECT_EQ(e.xexpose.count, 0);
     EXPECT_FALSE(XCheckTypedEvent(dpy, Expose, &e)) << "no exposure asked the second time";
-    EXPECT_EQ(XClearArea(dpy, 0, 0, 0, 1, 1, True), 0);
+    EXPECT_EQ(XClearArea(dpy, 0, 0, 0, 1, 1, True), 1);
+    EXPECT_EQ(XClearArea(dpy, pix, 0, 0, 1, 1, True), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadWindow, X_ClearArea}, {BadWindow, X_ClearArea}}))
+        << "no window, and a pixmap";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "posted_window.h"
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,9 +119,19 @@ TEST_F(Events, WheelQueuesOnePairPerNotch) {
     }
 }
 
-TEST_F(Events, DoubleClickMessagesMakeNoEvent) {
-    for (UINT m : {WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK}) post(m, 0, at(3, 3));
-    EXPECT_TRUE(drain().empty());
+// The second press of a double click is a ButtonPress, as on X.
+TEST_F(Events, DoubleClickMessagesArePresses) {
+    const std::pair<UINT, unsigned> cases[] = {{WM_LBUTTONDBLCLK, 1}, {WM_MBUTTONDBLCLK, 2}, {WM_RBUTTONDBLCLK, 3}};
+    for (const auto& [message, button] : cases) {
+        post(message, 0, at(3, 4));
+        std::vector<XEvent> got = drain();
+        ASSERT_EQ(got.size(), 1u) << message;
+        EXPECT_EQ(got[0].type, ButtonPress) << message;
+        EXPECT_EQ(got[0].xbutton.button, button) << message;
+        EXPECT_EQ(got[0].xbutton.x, 3);
+        EXPECT_EQ(got[0].xbutton.y, 4);
+        ReleaseCapture();
+    }
 }
 
 TEST_F(Events, CloseBecomesAClientMessageAndKeepsTheWindow) {

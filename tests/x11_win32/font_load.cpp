@@ -1,5 +1,6 @@
 // Fonts: XLFD pixel sizes, family, weight and slant keywords in any case,
-// ids that are never reused, and the XTextWidth rules.
+// names no face stands in for, ids that are never reused, XQueryFont, the
+// XTextWidth rules and the background of image text.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,71 @@ TEST_F(FontTest, FreeingNullOrUnknownFonts) {
     XFontStruct stranger{};
     stranger.fid = 424242;
     EXPECT_EQ(XFreeFont(dpy, &stranger), 1);
+}
+
+// A name no face here stands in for is not a font, as a name X does not
+// have is not: the caller's fallbacks apply.
+TEST_F(FontTest, NamesTheLayerCannotGiveAreNull) {
+    for (const char* name : {"cursor", "6x13", "9x15", "nonexistent", "", "-adobe-zapf dingbats-medium-r-normal--14-*"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(XLoadQueryFont(dpy, name), nullptr);
+    }
+    for (const char* name : {"fixed", "helvetica", "-misc-fixed-medium-r-normal--13-*", "-*-*-medium-r-normal--14-*"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(XLoadQueryFont(dpy, name), nullptr);
+    }
+}
+
+TEST_F(FontTest, QueryFontDescribesALoadedFont) {
+    XFontStruct* f = load("-adobe-helvetica-medium-r-normal--20-*");
+    ASSERT_TRUE(f);
+    XFontStruct* q = XQueryFont(dpy, f->fid);
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, f);
+    EXPECT_EQ(q->fid, f->fid);
+    EXPECT_EQ(q->ascent, f->ascent);
+    EXPECT_EQ(q->descent, f->descent);
+    EXPECT_EQ(q->max_bounds.width, f->max_bounds.width);
+    EXPECT_EQ(XFreeFontInfo(nullptr, q, 1), 1);
+    EXPECT_EQ(XQueryFont(dpy, f->fid + 1000), nullptr) << "no such font";
+    XFreeFont(dpy, f);
+    EXPECT_EQ(XQueryFont(dpy, f->fid), nullptr) << "freed";
+}
+
+// Image text fills its characters' cells with the background, which plain
+// text leaves as it was.
+TEST_F(FontTest, ImageStringFillsItsCellsWithTheBackground) {
+    XFontStruct* f = load("fixed");
+    ASSERT_TRUE(f);
+    const int w = 40, h = 30, x = 5, y = 20;
+    Pixmap p = XCreatePixmap(dpy, 1, w, h, 32);
+    GC gc = XCreateGC(dpy, p, 0, nullptr);
+    XSetFont(dpy, gc, f->fid);
+    for (bool image : {false, true}) {
+        SCOPED_TRACE(image ? "XDrawImageString" : "XDrawString");
+        XSetForeground(dpy, gc, 0xffffff);
+        XFillRectangle(dpy, p, gc, 0, 0, w, h);
+        XSetForeground(dpy, gc, 0);
+        XSetBackground(dpy, gc, 0xff0000);
+        (image ? XDrawImageString : XDrawString)(dpy, p, gc, x, y, "Ab", 2);
+        std::vector<uint32_t> px = testsupport::read_back(dpy, p, 0, 0, w, h);
+        int right = x + width(f, "Ab"), top = y - f->ascent, bottom = y + f->descent, white_inside = 0, red = 0;
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col) {
+                uint32_t v = px[size_t(row * w + col)] & 0xffffff;
+                bool inside = col >= x && col < right && row >= top && row < bottom;
+                red += v == 0xff0000;
+                if (inside) white_inside += v == 0xffffff;
+                else EXPECT_NE(v, 0xff0000u) << col << "," << row << ": background outside the cells";
+            }
+        if (image) {
+            EXPECT_EQ(white_inside, 0);
+            EXPECT_GT(red, 0);
+        } else {
+            EXPECT_EQ(red, 0);
+        }
+    }
+    XFreeGC(dpy, gc);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // GC records: which XChangeGC bits are taken, freeing GCs (the default GC
 // too), and clipping by rectangles (n = 0 included) and by bitmap masks
-// shifted by the clip origin.
+// shifted by the clip origin and kept as they were when set.
 #include <gtest/gtest.h>  // before the layer's None
 
 #include "internal.h"  // Windows headers before the layer's header
@@ -22,7 +22,7 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
     v.cap_style = CapRound;
     v.join_style = JoinBevel;
     v.font = 42;
-    v.clip_mask = 5;
+    v.clip_mask = pix;
     v.clip_x_origin = -3;
     v.clip_y_origin = 9;
     v.arc_mode = ArcChord;
@@ -43,7 +43,7 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
         {GCCapStyle, [](const _XGC& g) { return g.cap_style == CapRound; }},
         {GCJoinStyle, [](const _XGC& g) { return g.join_style == JoinBevel; }},
         {GCFont, [](const _XGC& g) { return g.font == 42; }},
-        {GCClipMask, [](const _XGC& g) { return g.clip_mask == 5 && !g.has_clip_rects; }},
+        {GCClipMask, [](const _XGC& g) { return g.clip_mask != 0 && g.mask && !g.has_clip_rects; }},
         {GCClipXOrigin, [](const _XGC& g) { return g.clip_x_origin == -3; }},
         {GCClipYOrigin, [](const _XGC& g) { return g.clip_y_origin == 9; }},
         {GCArcMode, [](const _XGC& g) { return g.arc_mode == ArcChord; }},
@@ -63,7 +63,7 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
     }
     GC untouched = XCreateGC(dpy, pix, GCFillStyle | GCPlaneMask | GCTile, &v);
     EXPECT_EQ(untouched->foreground, defaults.foreground);
-    EXPECT_EQ(untouched->background, 0xffffffu);
+    EXPECT_EQ(untouched->background, 1u) << "X's default";
     EXPECT_EQ(untouched->function, GXcopy);
     EXPECT_EQ(untouched->line_width, 0);
     EXPECT_EQ(untouched->cap_style, CapButt);
@@ -89,7 +89,8 @@ TEST_F(GcClip, FreeingGcsAndTheDefaultGc) {
     EXPECT_EQ(XFreeGC(dpy, gc2), 0) << "freed twice";
     EXPECT_EQ(XFreeGC(dpy, nullptr), 0);
     EXPECT_EQ(XSetForeground(dpy, gc2, 0), 1) << "a freed GC is ignored";
-    EXPECT_EQ(XFillRectangle(dpy, pix, gc2, 0, 0, 3, 3), 0);
+    EXPECT_EQ(XFillRectangle(dpy, pix, gc2, 0, 0, 3, 3), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadGC, X_PolyFillRectangle}}));
     ASSERT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 1, 1), 1) << "null GC: the default GC";
     EXPECT_EQ(at(0, 0), 0u) << "drawn in the default black";
     GC def = KPXDefaultGC(dpy, 0);
@@ -97,10 +98,13 @@ TEST_F(GcClip, FreeingGcsAndTheDefaultGc) {
     EXPECT_EQ(KPXDefaultGC(dpy, 0), nullptr);
     clear();
     Mask blank = ink(0);
-    EXPECT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 5, 5), 0);
-    EXPECT_EQ(XDrawLine(dpy, pix, nullptr, 0, 0, 5, 5), 0);
-    EXPECT_EQ(XDrawString(dpy, pix, nullptr, 0, 9, "abc", 3), 0);
-    EXPECT_EQ(XCopyArea(dpy, pix, pix, nullptr, 0, 0, 2, 2, 4, 4), 0);
+    x_errors().clear();
+    EXPECT_EQ(XFillRectangle(dpy, pix, nullptr, 0, 0, 5, 5), 1);
+    EXPECT_EQ(XDrawLine(dpy, pix, nullptr, 0, 0, 5, 5), 1);
+    EXPECT_EQ(XDrawString(dpy, pix, nullptr, 0, 9, "abc", 3), 1);
+    EXPECT_EQ(XCopyArea(dpy, pix, pix, nullptr, 0, 0, 2, 2, 4, 4), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadGC, X_PolyFillRectangle}, {BadGC, X_PolySegment},
+                                            {BadGC, X_PolyText8}, {BadGC, X_CopyArea}}));
     EXPECT_EQ(XDrawPoints(dpy, pix, nullptr, nullptr, 0, CoordModeOrigin), 1) << "list calls return 1";
     EXPECT_EQ(ink(0), blank) << "nothing drawn without a GC";
     EXPECT_EQ(XFillRectangle(dpy, pix, gc, 0, 0, 1, 1), 1) << "other GCs still draw";
@@ -207,15 +211,28 @@ TEST_F(GcClip, BitmapClipMaskShiftedByTheOrigin) {
     EXPECT_FALSE(gc->has_clip_rects) << "a mask replaces the rectangles";
 }
 
-TEST_F(GcClip, UnusableClipMasksDoNotClip) {
-    Pixmap freed = XCreatePixmap(dpy, pix, 2, 2, 1);
-    XFreePixmap(dpy, freed);
-    for (Pixmap mask : {freed, Pixmap(999)}) {
-        clear();
-        XSetClipMask(dpy, gc, mask);
-        XFillRectangle(dpy, pix, gc, 0, 0, 2, 1);
-        EXPECT_EQ(ink()[0], "110000000000") << mask;
-    }
+// The mask is the pixmap's pixels when it is set, as X makes it its own:
+// freeing the pixmap (a common idiom) or drawing on it changes nothing,
+// and an id that is no pixmap leaves the GC as it was.
+TEST_F(GcClip, TheMaskIsThePixmapsPixelsWhenSet) {
+    Pixmap mask = XCreatePixmap(dpy, pix, 2, 2, 1);
+    GC mask_gc = XCreateGC(dpy, mask, 0, nullptr);
+    XSetForeground(dpy, mask_gc, 0);
+    XFillRectangle(dpy, mask, mask_gc, 0, 0, 2, 2);
+    XSetForeground(dpy, mask_gc, 1);
+    XDrawPoint(dpy, mask, mask_gc, 0, 0);
+    XSetClipMask(dpy, gc, mask);
+    XFillRectangle(dpy, mask, mask_gc, 0, 0, 2, 2);  // after it was set
+    XFreeGC(dpy, mask_gc);
+    XFreePixmap(dpy, mask);
+    XFillRectangle(dpy, pix, gc, 0, 0, 2, 2);
+    EXPECT_EQ(ink()[0], "100000000000");
+    EXPECT_EQ(ink()[1], "000000000000");
+    XSetClipMask(dpy, gc, Pixmap(999));
+    clear();
+    XFillRectangle(dpy, pix, gc, 0, 0, 2, 2);
+    EXPECT_EQ(ink()[0], "100000000000") << "no such pixmap: still the mask";
+    EXPECT_EQ(ink()[1], "000000000000");
 }
 
 }  // namespace

@@ -39,22 +39,26 @@ TEST_F(ImageTransfer, BitmapDataIsLeastSignificantBitFirstInWholeBytes) {
 TEST_F(ImageTransfer, FreePixmapOnlyFreesPixmaps) {
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 6, 6, 0, 0, 0x123456);
     Pixmap p = XCreatePixmap(dpy, 1, 4, 4, 32);
-    EXPECT_EQ(XFreePixmap(dpy, w), 0);
+    EXPECT_EQ(XFreePixmap(dpy, w), 1);
     EXPECT_EQ(read_back(dpy, w, 0, 0, 1, 1).at(0), 0x123456u) << "the window is intact";
-    EXPECT_EQ(XFreePixmap(dpy, 1), 0) << "the root";
-    EXPECT_EQ(XFreePixmap(dpy, 0), 0);
-    EXPECT_EQ(XFreePixmap(dpy, 777), 0);
+    EXPECT_EQ(XFreePixmap(dpy, 1), 1) << "the root";
+    EXPECT_EQ(XFreePixmap(dpy, 0), 1);
+    EXPECT_EQ(XFreePixmap(dpy, 777), 1);
+    EXPECT_EQ(x_errors(), std::vector<XError>(4, {BadPixmap, X_FreePixmap}));
+    x_errors().clear();
     EXPECT_EQ(XFreePixmap(dpy, p), 1);
+    EXPECT_TRUE(x_errors().empty());
     EXPECT_EQ(XFreePixmap(dpy, p), 1) << "twice";
-    EXPECT_EQ(XFillRectangle(dpy, p, gc, 0, 0, 2, 2), 0) << "nothing to draw on";
+    EXPECT_EQ(XFillRectangle(dpy, p, gc, 0, 0, 2, 2), 1) << "nothing to draw on";
     EXPECT_EQ(XGetImage(dpy, p, 0, 0, 1, 1, AllPlanes, ZPixmap), nullptr);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadPixmap, X_FreePixmap}, {BadDrawable, X_PolyFillRectangle},
+                                            {BadDrawable, X_GetImage}}));
     EXPECT_EQ(XCreatePixmap(dpy, 1, 4, 4, 32), p + 1) << "the id is not reused";
 }
 
 TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
     Pixmap src = XCreatePixmap(dpy, 1, 4, 3, 32);
     XFillRectangle(dpy, src, gc, 0, 0, 4, 3);
-    XSetFunction(dpy, gc, GXxor);  // plays no part in a copy
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0), 1);
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 10, 10), 1);
     XRectangle clip = {6, 0, 1, 12};
@@ -74,8 +78,51 @@ TEST_F(ImageTransfer, CopyAreaClipsToBothBuffersAndTheGc) {
                              "000000000011"},
                             ink()));
     EXPECT_EQ(XCopyArea(dpy, src, pix, gc, 0, 0, 0xffffffffu, 0xffffffffu, INT_MIN, INT_MIN), 1);
-    EXPECT_EQ(XCopyArea(dpy, 0, pix, gc, 0, 0, 1, 1, 0, 0), 0);
-    EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 0);
+    EXPECT_TRUE(x_errors().empty());
+    EXPECT_EQ(XCopyArea(dpy, 0, pix, gc, 0, 0, 1, 1, 0, 0), 1);
+    EXPECT_EQ(XCopyArea(dpy, src, 99, gc, 0, 0, 1, 1, 0, 0), 1);
+    Pixmap bitmap = XCreatePixmap(dpy, 1, 4, 4, 1);
+    EXPECT_EQ(XCopyArea(dpy, bitmap, pix, gc, 0, 0, 1, 1, 0, 0), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_CopyArea}, {BadDrawable, X_CopyArea},
+                                            {BadMatch, X_CopyArea}}))
+        << "no source, no destination, another depth";
+}
+
+// Where a copy's source lies outside its drawable, X sends a GraphicsExpose
+// for each part of the destination it could not fill (top to bottom, the
+// count of those still to come), or one NoExpose; graphics_exposures off,
+// none. A window's parts get its background.
+TEST_F(ImageTransfer, CopiesTellWhatTheyCouldNotTake) {
+    Pixmap src = XCreatePixmap(dpy, 1, 4, 3, 32);
+    XEvent e{};
+    while (XCheckTypedEvent(dpy, GraphicsExpose, &e) || XCheckTypedEvent(dpy, NoExpose, &e)) {
+    }
+    XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0);
+    const int want[][5] = {{0, 0, 2, 2, 2}, {6, 0, 2, 2, 1}, {0, 2, 8, 6, 0}};
+    for (const auto& w : want) {
+        ASSERT_TRUE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+        const XGraphicsExposeEvent& g = e.xgraphicsexpose;
+        EXPECT_EQ(g.drawable, pix);
+        EXPECT_EQ((std::vector<int>{g.x, g.y, g.width, g.height, g.count, g.major_code}),
+                  (std::vector<int>{w[0], w[1], w[2], w[3], w[4], X_CopyArea}));
+    }
+    EXPECT_FALSE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+    XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 1, 1);
+    ASSERT_TRUE(XCheckTypedEvent(dpy, NoExpose, &e));
+    EXPECT_EQ(e.xnoexpose.drawable, pix);
+    EXPECT_EQ(e.xnoexpose.major_code, X_CopyArea);
+    XGCValues v{};
+    v.graphics_exposures = False;
+    XChangeGC(dpy, gc, GCGraphicsExposures, &v);
+    XCopyArea(dpy, src, pix, gc, -2, 1, 8, 8, 0, 0);
+    XCopyArea(dpy, src, pix, gc, 0, 0, 4, 3, 1, 1);
+    EXPECT_FALSE(XCheckTypedEvent(dpy, GraphicsExpose, &e));
+    EXPECT_FALSE(XCheckTypedEvent(dpy, NoExpose, &e));
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 200, 150, 0, 0, 0x123456);
+    XFillRectangle(dpy, w, gc, 0, 0, 10, 10);
+    XCopyArea(dpy, src, w, gc, 2, 0, 4, 3, 0, 0);
+    EXPECT_EQ(read_back(dpy, w, 0, 0, 4, 1), (std::vector<uint32_t>{0, 0, 0x123456, 0x123456}))
+        << "the source's two columns, then the window's background";
 }
 
 // A pixmap copied onto itself, overlapping, in every direction, with no
@@ -124,9 +171,14 @@ TEST_F(ImageTransfer, CopyAreaToAWindowIsPresented) {
     EXPECT_EQ(read_back(dpy, w, 8, 4, 1, 1).at(0), kWhite);
 }
 
-TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
-    XFillRectangle(dpy, pix, gc, 0, 0, 2, 2);
-    XImage* im = XGetImage(dpy, pix, -2, -2, 4, 4, AllPlanes, ZPixmap);
+// An area that is not wholly inside the drawable is X's BadMatch; inside,
+// the words come back masked to 24 bits.
+TEST_F(ImageTransfer, GetImageOfTheDrawableOnlyMasksTo24Bits) {
+    for (auto xy : {std::make_pair(-2, -2), std::make_pair(kSize - 3, 0), std::make_pair(0, kSize + 5)})
+        EXPECT_EQ(XGetImage(dpy, pix, xy.first, xy.second, 4, 4, AllPlanes, ZPixmap), nullptr) << xy.first;
+    EXPECT_EQ(x_errors(), std::vector<XError>(3, {BadMatch, X_GetImage}));
+    XFillRectangle(dpy, pix, gc, 2, 2, 2, 2);
+    XImage* im = XGetImage(dpy, pix, 0, 0, 4, 4, AllPlanes, ZPixmap);
     ASSERT_NE(im, nullptr);
     EXPECT_EQ(im->width, 4);
     EXPECT_EQ(im->bytes_per_line, 16);
@@ -136,14 +188,7 @@ TEST_F(ImageTransfer, GetImageReadsZeroOutsideAndMasksTo24Bits) {
     EXPECT_EQ(im->red_mask, 0xff0000u);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : 0u) << x << "," << y;
-    // Areas wholly beside or below the buffer read as zeros too.
-    for (auto xy : {std::make_pair(kSize + 5, 0), std::make_pair(0, kSize + 5), std::make_pair(-9, 0)}) {
-        XImage* beside = XGetImage(dpy, pix, xy.first, xy.second, 4, 4, AllPlanes, ZPixmap);
-        ASSERT_NE(beside, nullptr);
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(XGetPixel(beside, i % 4, i / 4), 0u) << xy.first << "," << xy.second;
-        XDestroyImage(beside);
-    }
+            EXPECT_EQ(XGetPixel(im, x, y), x >= 2 && y >= 2 ? kInk : kWhite) << x << "," << y;
     // The stored word is unmasked; XGetPixel masks it to 24 bits.
     uint32_t word = 0xab000000u | 0x123456u;
     std::memcpy(im->data, &word, 4);
@@ -176,8 +221,8 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
     XImage* im = pattern(4, 3, 0x100000);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 1, 1, -1, 0, 5, 3), 1);
     std::vector<uint32_t> row0 = read_back(dpy, pix, 0, 0, 5, 1);
-    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, 0, 0, kWhite}))
-        << "outside the image: 0; outside the buffer: skipped";
+    EXPECT_EQ(row0, std::vector<uint32_t>({0x100012, 0x100013, kWhite, kWhite, kWhite}))
+        << "beyond the image nothing is put, as Xlib cuts the rectangle; outside the buffer: skipped";
     XRectangle clip = {2, 6, 2, 6};
     XSetClipRectangles(dpy, gc, 0, 0, &clip, 1, Unsorted);
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, 0, 6, 4, 3), 1);
@@ -187,8 +232,26 @@ TEST_F(ImageTransfer, PutImageWithAndWithoutClipping) {
               std::vector<uint32_t>({kWhite, kWhite, 0x100022, 0x100023}));
     EXPECT_EQ(XPutImage(dpy, pix, gc, im, 0, 0, -100000, INT_MAX, 0xffffffffu, 0xffffffffu), 1);
     EXPECT_EQ(XPutImage(dpy, pix, gc, nullptr, 0, 0, 0, 0, 1, 1), 0);
-    EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 0);
+    EXPECT_EQ(XPutImage(dpy, 99, gc, im, 0, 0, 0, 0, 1, 1), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadDrawable, X_PutImage}}));
     XDestroyImage(im);
+}
+
+// A drawable holds the bits of its depth: a fill of a bitmap keeps the
+// foreground's lowest bit, as X does.
+TEST_F(ImageTransfer, FillsOfABitmapKeepItsOneBit) {
+    Pixmap bitmap = XCreatePixmap(dpy, 1, 4, 1, 1);
+    GC bgc = XCreateGC(dpy, bitmap, 0, nullptr);
+    XPoint triangle[] = {{2, -1}, {4, -1}, {4, 3}};
+    for (unsigned long fg : {0xff00ffUL, 0xfffffeUL}) {
+        SCOPED_TRACE(fg);
+        XSetForeground(dpy, bgc, fg);
+        XFillRectangle(dpy, bitmap, bgc, 0, 0, 2, 1);
+        XFillPolygon(dpy, bitmap, bgc, triangle, 3, Convex, CoordModeOrigin);
+        uint32_t bit = uint32_t(fg & 1);
+        EXPECT_EQ(read_back(dpy, bitmap, 0, 0, 4, 1), std::vector<uint32_t>({bit, bit, 0, bit}));
+    }
+    XFreeGC(dpy, bgc);
 }
 
 TEST_F(ImageTransfer, OneBitImagesAreWrittenAsPixelValues) {

@@ -24,7 +24,7 @@ protected:
         // grows over this one would take the pointer from it.
         SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SetCursorPos(outside_.x, outside_.y);
-        events_for(0.3);
+        settle();
     }
     void TearDown() override {
         SetCursorPos(outside_.x, outside_.y);
@@ -49,6 +49,19 @@ protected:
     }
     // The events up to the first of `type`, however long a loaded machine takes.
     std::vector<XEvent> until(int type) { return events_for(30, type); }
+    // Until the pointer is where it was put (Wine moves it through the X
+    // server) and the events of the window's start have all come: none for
+    // a while, however long a loaded machine takes to send them.
+    void settle() {
+        POINT at{};
+        for (Clock::time_point end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+            GetCursorPos(&at);
+            if (at.x == outside_.x && at.y == outside_.y) break;
+            events_for(0.05);
+        }
+        for (int round = 0; round < 50; ++round)
+            if (events_for(0.3).empty()) break;
+    }
     static int count(const std::vector<XEvent>& events, int type) {
         int n = 0;
         for (const XEvent& e : events) n += e.type == type;

@@ -66,7 +66,7 @@ TEST_F(WmHints, LeastSizeIsTheLeastOuterSizeOfTheClientArea) {
     hints.min_width = 300;
     hints.min_height = 200;
     XSetWMNormalHints(d_, w_, &hints);
-    SIZE outer = x11w::outer_size(300, 200);
+    SIZE outer = x11w::outer_size(hwnd_, 300, 200);
     MINMAXINFO info = min_max_of(hwnd_);
     EXPECT_EQ(info.ptMinTrackSize.x, outer.cx);
     EXPECT_EQ(info.ptMinTrackSize.y, outer.cy);
@@ -74,6 +74,26 @@ TEST_F(WmHints, LeastSizeIsTheLeastOuterSizeOfTheClientArea) {
     hints.flags = PSize;  // a new set of hints without a least size drops it
     XSetWMNormalHints(d_, w_, &hints);
     EXPECT_EQ(min_max_of(hwnd_).ptMinTrackSize.x, 7);
+}
+
+// Fullscreen as a window manager makes it: no frame, the whole screen.
+TEST_F(WmHints, NetWmStateFullscreenCoversTheScreenWithoutAFrame) {
+    Atom state = XInternAtom(d_, "_NET_WM_STATE", False), atom = XInternAtom(d_, "ATOM", False);
+    long other = long(XInternAtom(d_, "_NET_WM_STATE_ABOVE", False));
+    XChangeProperty(d_, w_, state, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&other), 1);
+    EXPECT_TRUE(GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION) << "another state changes nothing";
+    long fullscreen = long(XInternAtom(d_, "_NET_WM_STATE_FULLSCREEN", False));
+    XChangeProperty(d_, w_, state, atom, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&fullscreen), 1);
+    EXPECT_FALSE(GetWindowLongPtrW(hwnd_, GWL_STYLE) & WS_CAPTION);
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+    SIZE outer = x11w::outer_size(hwnd_, 300, 200);
+    EXPECT_EQ(outer.cx, 300) << "no frame";
+    EXPECT_EQ(outer.cy, 200);
 }
 
 TEST_F(WmHints, NetWmIconGivesTheSmallAndTheBigIconTheNearestSizes) {

@@ -36,4 +36,11 @@ TEST(FontName, AnotherSizeReplacesFieldSevenOnly) {
     }
 }
 
+TEST(FontName, TheAnySizePatternHasAStarInFieldSeven) {
+    EXPECT_EQ(xformat::xlfd_any_pixel_size("-misc-fixed-medium-r-normal--13-*"), "-misc-fixed-medium-r-normal--*-*");
+    EXPECT_EQ(xformat::xlfd_any_pixel_size("-x-y-medium-r-normal--8-80-75-75-c-50-iso8859-1"),
+              "-x-y-medium-r-normal--*-80-75-75-c-50-iso8859-1");
+    EXPECT_EQ(xformat::xlfd_any_pixel_size("fixed"), "");
+}
+
 }  // namespace

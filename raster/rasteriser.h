@@ -1,0 +1,114 @@
+// X's drawing rules as pixel spans: shapes become horizontal spans of the
+// pixels X draws, so that fills, arcs, wide and dashed lines come out as X
+// draws them. Pixel centres lie on integer coordinates. Nothing here knows a
+// window system, drawables or GCs: the Windows layer paints the spans, and
+// the toolkit sends the graph's wide lines to X as the rectangles they give.
+// One thread at a time (the layer calls it under its lock, the toolkit from
+// the thread that draws), so the scratch buffers kept between calls are
+// plain statics (a thread-local one costs a lookup in the runtime on every
+// use).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace raster {
+
+// Pixels x0 <= x < x1 of row y.
+struct Span {
+    int y, x0, x1;
+};
+using Spans = std::vector<Span>;
+
+struct PointD {
+    double x, y;
+};
+
+// The rows and columns worth producing (the target buffer); shapes are cut
+// to it, so that a huge coordinate costs nothing.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// Sorts the spans by row and merges overlapping ones, so that a request
+// touches each pixel once (what GXxor needs).
+void merge(Spans& spans);
+// The pixels that lie in both span sets, each merged first.
+Spans intersect(Spans a, Spans b);
+// The pixels of a that are not in b.
+Spans subtract(Spans a, Spans b);
+
+// raster_polygon.cpp: the pixels whose centres lie inside the polygon; a
+// centre on an edge is inside when the interior lies to its right, or below
+// for a horizontal edge. winding: the non-zero rule, else even-odd.
+void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out);
+// The same rule for the rectangle left <= x < right, top <= y < bottom.
+void rectangle(double left, double top, double right, double bottom, const Box& clip, Spans& out);
+// The same centre rule for an ellipse: centre (cx2 / 2, cy2 / 2), axes w
+// and h (twice the radii), all integers for the exact tie test.
+struct Ellipse {
+    long long cx2, cy2, w, h;
+};
+void ellipse(const Ellipse& e, const Box& clip, Spans& out);
+
+// raster_arc.cpp. Arcs as X gives them: the box (x, y, width, height),
+// angles in 1/64 degree counter-clockwise from 3 o'clock, measured in the
+// ellipse's own skewed frame.
+struct Arc {
+    int x, y, width, height, angle1, angle2;
+};
+// A filled arc: pie slice (pie) or chord.
+void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
+// A wide arc of line width lw: the ring between the ellipses lw / 2 inside
+// and outside the arc's, with butt ends.
+void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out);
+
+// raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
+// phase at the start of a line.
+struct Dashes {
+    std::vector<int> list{4, 4};
+    int offset = 0;
+};
+// What one request of lines draws: spans in the foreground and, for
+// LineDoubleDash, the odd dashes in the background.
+struct LineSpans {
+    Spans fg, bg;
+};
+struct LineStyle {
+    int width = 0;
+    int style = 0;  // LineSolid, LineOnOffDash, LineDoubleDash
+    int cap = 1;    // CapButt
+    int join = 0;   // JoinMiter
+    const Dashes* dashes = nullptr;
+};
+// A polyline through the points (already absolute); closed when the last
+// point equals the first (joined there, as X does). Its pieces may overlap:
+// merge the spans where each pixel must be written once.
+void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
+              LineSpans& out);
+
+// The pieces of a solid wide line with butt ends and miter joins, for a
+// caller that puts a line together itself: a polyline of segments that
+// have length is the union of their bodies and the joins between them. A
+// body reaches ext0 past a and ext1 past b (short of them when negative);
+// a line's first and last segments reach butt_end_reach past its ends, the
+// others 0. The join at b is that of a-b and b-c.
+void butt_body(PointD a, PointD b, int width, double ext0, double ext1, const Box& clip, Spans& out);
+double butt_end_reach(PointD a, PointD b, bool at_start);
+void miter_join(PointD a, PointD b, PointD c, int width, const Box& clip, Spans& out);
+
+// Rows of 32-bit pixels written directly, and the box of what was written.
+struct PixelRows {
+    uint32_t* pixels;
+    int stride;
+    uint32_t value;
+    Box touched;  // empty while x1 <= x0
+};
+// A thin solid polyline of the given cap written straight into rows within
+// each clip box: the pixels polyline gives, without spans, for a function
+// that may write a pixel twice (GXcopy; boxes may overlap). A box that
+// misses a segment's own box costs that segment one test.
+void thin_solid_polyline(const PointD* points, size_t n, int cap, const std::vector<Box>& clips, PixelRows& to);
+
+}  // namespace raster

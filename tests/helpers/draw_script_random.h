@@ -1,0 +1,248 @@
+// Random cases of the drawing script (included by draw_script.cpp only):
+// `helper_draw_script random SEED COUNT [CLASS]` draws COUNT cases of each
+// class from the seed and prints, per case, the call it made and the cell
+// run-length coded, so that the two builds can be compared in bulk. The
+// numbers come from splitmix64, so that both builds draw the same cases.
+#pragma once
+
+
+namespace random_cases {
+
+struct Rng {
+    unsigned long long state;
+    unsigned long long next() {
+        unsigned long long z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int in(int lo, int hi) { return lo + int(next() % (unsigned long long)(hi - lo + 1)); }
+};
+
+// What a case did, printed with it.
+struct Log {
+    std::string text;
+    void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        char buf[256];
+        va_list ap;
+        va_start(ap, fmt);
+        std::vsnprintf(buf, sizeof buf, fmt, ap);
+        va_end(ap);
+        text += buf;
+    }
+};
+
+XPoint point(Rng& r) { return XPoint{short(r.in(-4, 35)), short(r.in(-4, 35))}; }
+
+void line_attributes(Canvas& c, Rng& r, Log& log, int max_width, int style) {
+    int width = r.in(0, max_width), cap = r.in(0, 3), join = r.in(0, 2);
+    XSetLineAttributes(c.dpy, c.gc, unsigned(width), style, cap, join);
+    log.add("width %d style %d cap %d join %d; ", width, style, cap, join);
+    if (style == LineSolid) return;
+    char dashes[3] = {char(r.in(1, 6)), char(r.in(1, 6)), char(r.in(1, 6))};
+    int n = r.in(1, 3), offset = r.in(0, 9);
+    XSetDashes(c.dpy, c.gc, offset, dashes, n);
+    log.add("dashes %d:%d,%d,%d offset %d; ", n, dashes[0], dashes[1], dashes[2], offset);
+}
+
+void polyline(Canvas& c, Rng& r, Log& log) {
+    XPoint pts[5];
+    int n = r.in(2, 5);
+    for (int i = 0; i < n; ++i) pts[i] = point(r);
+    log.add("XDrawLines");
+    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    XDrawLines(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
+}
+
+void thin_lines(Canvas& c, Rng& r, Log& log) { polyline(c, r, log); }
+
+void wide_lines(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 7, LineSolid);
+    polyline(c, r, log);
+}
+
+void dashed_lines(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 0, r.in(1, 2));
+    polyline(c, r, log);
+}
+
+void wide_dashed_lines(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 6, r.in(1, 2));
+    polyline(c, r, log);
+}
+
+void polygons(Canvas& c, Rng& r, Log& log) {
+    XPoint pts[7];
+    int n = r.in(3, 7), rule = r.in(0, 1);
+    for (int i = 0; i < n; ++i) pts[i] = point(r);
+    XSetFillRule(c.dpy, c.gc, rule ? WindingRule : EvenOddRule);
+    log.add("rule %d XFillPolygon", rule);
+    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    XFillPolygon(c.dpy, c.pixmap, c.gc, pts, n, Complex, CoordModeOrigin);
+}
+
+void rectangles(Canvas& c, Rng& r, Log& log) {
+    int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 20), h = r.in(0, 20);
+    bool fill = r.in(0, 1);
+    if (!fill) line_attributes(c, r, log, 5, LineSolid);
+    log.add("%s %d,%d %dx%d", fill ? "XFillRectangle" : "XDrawRectangle", x, y, w, h);
+    if (fill)
+        XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h));
+    else
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h));
+}
+
+// An arc's box and angles: degenerate boxes and tiny sweeps as often as whole turns.
+void arc_of(Rng& r, Log& log, const char* call, int& x, int& y, int& w, int& h, int& a1, int& a2) {
+    x = r.in(-2, 16);
+    y = r.in(-2, 16);
+    w = r.in(0, 1) ? r.in(0, 2) : r.in(0, 24);
+    h = r.in(0, 3) == 0 ? w : r.in(0, 24);
+    a1 = r.in(-360, 360) * 64 + r.in(0, 1) * r.in(0, 63);
+    a2 = r.in(0, 3) == 0 ? r.in(-8, 8) : r.in(-400, 400) * 64;
+    log.add("%s %d,%d %dx%d %d %d", call, x, y, w, h, a1, a2);
+}
+
+void filled_arcs(Canvas& c, Rng& r, Log& log) {
+    int mode = r.in(0, 1), x, y, w, h, a1, a2;
+    XSetArcMode(c.dpy, c.gc, mode ? ArcPieSlice : ArcChord);
+    log.add("pie %d ", mode);
+    arc_of(r, log, "XFillArc", x, y, w, h, a1, a2);
+    XFillArc(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h), a1, a2);
+}
+
+void thin_arcs(Canvas& c, Rng& r, Log& log) {
+    int x, y, w, h, a1, a2;
+    arc_of(r, log, "XDrawArc", x, y, w, h, a1, a2);
+    XDrawArc(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h), a1, a2);
+}
+
+void wide_arcs(Canvas& c, Rng& r, Log& log) {
+    int x, y, w, h, a1, a2, width = r.in(1, 6), cap = r.in(0, 3);
+    XSetLineAttributes(c.dpy, c.gc, unsigned(width), LineSolid, cap, JoinMiter);
+    log.add("width %d cap %d; ", width, cap);
+    arc_of(r, log, "XDrawArc", x, y, w, h, a1, a2);
+    XDrawArc(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h), a1, a2);
+}
+
+// A line whose ends lie anywhere in the int range: X takes its coordinates
+// as 16 bits, so what shows in the cell is the line between the ends cut
+// to 16 bits. Solid of any width, or thin and dashed (wide dashes are a
+// class of their own).
+void far_lines(Canvas& c, Rng& r, Log& log) {
+    auto far = [&r] { return int(r.next()); };
+    int x1 = far(), y1 = far(), x2 = r.in(0, 1) ? far() : r.in(-4, 35), y2 = r.in(0, 1) ? far() : r.in(-4, 35);
+    if (r.in(0, 1))
+        line_attributes(c, r, log, 3, LineSolid);
+    else
+        line_attributes(c, r, log, 0, r.in(1, 2));
+    log.add("XDrawLine %d,%d %d,%d", x1, y1, x2, y2);
+    XDrawLine(c.dpy, c.pixmap, c.gc, x1, y1, x2, y2);
+}
+
+void far_fills(Canvas& c, Rng& r, Log& log) {
+    int x = int(r.next()), y = r.in(0, 1) ? int(r.next()) : r.in(-4, 28);
+    unsigned w = unsigned(r.next()), h = r.in(0, 1) ? unsigned(r.next()) : unsigned(r.in(0, 40));
+    log.add("XFillRectangle %d,%d %ux%u", x, y, w, h);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, w, h);
+}
+
+// A copy from a patterned pixmap, its source partly outside it, under any
+// function and now and then a clip rectangle.
+void copies(Canvas& c, Rng& r, Log& log) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    Pixmap src = XCreatePixmap(c.dpy, c.pixmap, 10, 10, unsigned(depth));
+    XSetForeground(c.dpy, c.gc, 0x00ff00);
+    XFillRectangle(c.dpy, src, c.gc, 0, 0, 10, 10);
+    XSetForeground(c.dpy, c.gc, 0xff00ff);
+    XFillRectangle(c.dpy, src, c.gc, 2, 3, 5, 4);
+    XSetForeground(c.dpy, c.gc, kInk);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int function = r.in(0, 15), sx = r.in(-6, 8), sy = r.in(-6, 8), w = r.in(0, 16), h = r.in(0, 16);
+    int dx = r.in(-4, 26), dy = r.in(-4, 26);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("function %d ", function);
+    if (r.in(0, 2) == 0) {
+        XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
+        XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
+        log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
+    }
+    log.add("XCopyArea %d,%d %dx%d to %d,%d", sx, sy, w, h, dx, dy);
+    XCopyArea(c.dpy, src, c.pixmap, c.gc, sx, sy, unsigned(w), unsigned(h), dx, dy);
+    XFreePixmap(c.dpy, src);
+}
+
+// An image put from anywhere in it, reaching past its right or bottom edge,
+// under any function (a source corner before the image is Xlib reading
+// outside the image's data).
+void images(Canvas& c, Rng& r, Log& log) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    const int w = 9, h = 7;
+    char* data = static_cast<char*>(std::malloc(w * h * 4));
+    XImage* im = XCreateImage(c.dpy, KPXDefaultVisual(c.dpy, 0), unsigned(depth), ZPixmap, 0, data, w, h, 32, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) XPutPixel(im, x, y, (unsigned long)(x * 28) << 16 | (unsigned long)(y * 36) << 8 | 0x40);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int function = r.in(0, 15), sx = r.in(0, 10), sy = r.in(0, 8), width = r.in(0, 14), height = r.in(0, 12);
+    int dx = r.in(-4, 26), dy = r.in(-4, 26);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("function %d XPutImage %d,%d %dx%d to %d,%d", function, sx, sy, width, height, dx, dy);
+    XPutImage(c.dpy, c.pixmap, c.gc, im, sx, sy, dx, dy, unsigned(width), unsigned(height));
+    XDestroyImage(im);
+}
+
+const struct Class {
+    const char* name;
+    void (*draw)(Canvas&, Rng&, Log&);
+} kClasses[] = {
+    {"thin_lines", thin_lines},
+    {"wide_lines", wide_lines},
+    {"dashed_lines", dashed_lines},
+    {"wide_dashed_lines", wide_dashed_lines},
+    {"polygons", polygons},
+    {"rectangles", rectangles},
+    {"filled_arcs", filled_arcs},
+    {"thin_arcs", thin_arcs},
+    {"wide_arcs", wide_arcs},
+    {"far_lines", far_lines},
+    {"far_fills", far_fills},
+    {"copies", copies},
+    {"images", images},
+};
+
+// The cell as runs: "value*count" tokens, row after row.
+void print_runs(Canvas& c) {
+    XImage* im = XGetImage(c.dpy, c.pixmap, 0, 0, kCell, kCell, AllPlanes, ZPixmap);
+    unsigned long run_value = 0;
+    int run = 0;
+    for (int i = 0; i < kCell * kCell; ++i) {
+        unsigned long v = im ? XGetPixel(im, i % kCell, i / kCell) & 0xffffff : 0;
+        if (run && v != run_value) {
+            std::printf(" %lx*%d", run_value, run);
+            run = 0;
+        }
+        run_value = v;
+        ++run;
+    }
+    std::printf(" %lx*%d\n", run_value, run);
+    if (im) XDestroyImage(im);
+}
+
+int run(Canvas& c, unsigned long long seed, int count, const char* only) {
+    for (const Class& k : kClasses) {
+        if (only && std::strcmp(only, k.name) != 0) continue;
+        Rng r{seed};
+        for (const char* ch = k.name; *ch; ++ch) r.state = (r.state ^ (unsigned char)*ch) * 0x100000001b3ULL;
+        for (int i = 0; i < count; ++i) {
+            clear(c);
+            Log log;
+            k.draw(c, r, log);
+            std::printf("rcase %s %d %s\n", k.name, i, log.text.c_str());
+            print_runs(c);
+        }
+    }
+    std::printf("end\n");
+    return 0;
+}
+
+}  // namespace random_cases

@@ -1,0 +1,291 @@
+// Each kind of shape against the pixels X draws for it (read from libX11's
+// server for the same call): '1' the foreground, '2' the background of a
+// double dash.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "span_grid.h"
+
+using namespace rastertest;
+
+namespace {
+
+const raster::Box kClip{-100, -100, 100, 100};
+
+raster::LineSpans polygon(std::vector<raster::PointD> pts, bool winding) {
+    raster::LineSpans out;
+    raster::polygon(pts.data(), pts.size(), winding, kClip, out.fg);
+    return out;
+}
+
+raster::LineSpans filled(raster::Arc a, bool pie) {
+    raster::LineSpans out;
+    raster::filled_arc(a, pie, kClip, out.fg);
+    return out;
+}
+
+raster::LineSpans line(std::vector<raster::PointD> pts, int width, int cap, int join, int style = 0,
+                       raster::Dashes dashes = {}) {
+    raster::LineStyle s;
+    s.width = width;
+    s.style = style;
+    s.cap = cap;
+    s.join = join;
+    s.dashes = &dashes;
+    raster::LineSpans out;
+    raster::polyline(pts.data(), pts.size(), s, kClip, out);
+    return out;
+}
+
+// X's values for caps, joins and line styles.
+enum { kNotLast = 0, kButt = 1, kRound = 2, kProjecting = 3 };
+enum { kMiter = 0, kJoinRound = 1, kBevel = 2 };
+enum { kSolid = 0, kOnOff = 1, kDouble = 2 };
+
+const std::vector<raster::PointD> kStar{{6, 0}, {10, 11}, {0, 4}, {12, 4}, {2, 11}};
+const std::vector<raster::PointD> kVee{{1, 10}, {5, 2}, {9, 10}};
+
+struct Shape {
+    const char* name;
+    std::function<raster::LineSpans()> draw;
+    testsupport::Mask expected;
+};
+
+const Shape kShapes[] = {
+    {"triangle", [] { return polygon({{1, 1}, {10, 3}, {3, 9}}, false); },
+     {
+         "............",
+         "............",
+         "..1111......",
+         "..11111111..",
+         "..1111111...",
+         "..111111....",
+         "...1111.....",
+         "...111......",
+         "...11.......",
+         "............",
+         "............",
+     }},
+    {"star_even_odd", [] { return polygon(kStar, false); },
+     {
+         ".............",
+         "......1......",
+         "......1......",
+         ".....111.....",
+         "11111...1111.",
+         "..111...111..",
+         "...1.....1...",
+         "....1...1....",
+         "....11.11....",
+         "...11...11...",
+         "...1.....1...",
+         ".............",
+     }},
+    {"star_winding", [] { return polygon(kStar, true); },
+     {
+         ".............",
+         "......1......",
+         "......1......",
+         ".....111.....",
+         "111111111111.",
+         "..111111111..",
+         "...1111111...",
+         "....11111....",
+         "....11111....",
+         "...11...11...",
+         "...1.....1...",
+         ".............",
+     }},
+    {"circle_5", [] { return filled({1, 1, 5, 5, 0, 360 * 64}, true); },
+     {
+         ".......",
+         ".......",
+         "..1111.",
+         "..1111.",
+         "..1111.",
+         "..1111.",
+         ".......",
+     }},
+    {"ellipse_9x5", [] { return filled({1, 1, 9, 5, 0, 360 * 64}, true); },
+     {
+         "...........",
+         "...........",
+         "..11111111.",
+         "..11111111.",
+         "..11111111.",
+         "..11111111.",
+         "...........",
+     }},
+    {"pie", [] { return filled({1, 1, 10, 10, 30 * 64, 120 * 64}, true); },
+     {
+         "............",
+         "......1.....",
+         "...111111...",
+         "..11111111..",
+         "...1111111..",
+         ".....111....",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+     }},
+    {"chord", [] { return filled({1, 1, 10, 10, 30 * 64, 120 * 64}, false); },
+     {
+         "............",
+         "......1.....",
+         "...111111...",
+         "..11111111..",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+     }},
+    {"wide_arc",
+     [] {
+         raster::LineSpans out;
+         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, kClip, out.fg);
+         return out;
+     },
+     {
+         "............",
+         "......1.....",
+         "...111111...",
+         "..1111.111..",
+         "..11.....11.",
+         "..11.....11.",
+         ".11.........",
+         "..11........",
+         "..11........",
+         "..1111......",
+         "...111......",
+         "............",
+     }},
+    {"thin_line", [] { return line({{0, 0}, {11, 4}}, 0, kButt, kMiter); },
+     {
+         "11..........",
+         "..111.......",
+         ".....11.....",
+         ".......111..",
+         "..........11",
+     }},
+    {"wide_butt", [] { return line({{2, 2}, {9, 6}}, 3, kButt, kMiter); },
+     {
+         "............",
+         "...1........",
+         "..1111......",
+         "..11111.....",
+         "...111111...",
+         ".....11111..",
+         "......111...",
+         "........1...",
+         "............",
+     }},
+    {"wide_round", [] { return line({{2, 2}, {9, 6}}, 3, kRound, kMiter); },
+     {
+         "............",
+         ".111........",
+         ".11111......",
+         ".111111.....",
+         "...111111...",
+         ".....111111.",
+         "......11111.",
+         "........111.",
+         "............",
+     }},
+    {"wide_projecting", [] { return line({{2, 2}, {9, 6}}, 3, kProjecting, kMiter); },
+     {
+         "............",
+         ".111........",
+         ".11111......",
+         ".111111.....",
+         "...111111...",
+         ".....111111.",
+         "......11111.",
+         "........111.",
+         "............",
+     }},
+    {"join_miter", [] { return line(kVee, 3, kButt, kMiter); },
+     {
+         ".....1.....",
+         "....111....",
+         "....111....",
+         "...11111...",
+         "...11111...",
+         "..1111111..",
+         "..111.111..",
+         ".1111.1111.",
+         ".111...111.",
+         "1111...1111",
+         ".11.....1..",
+         "...........",
+     }},
+    {"join_round", [] { return line(kVee, 3, kButt, kJoinRound); },
+     {
+         "...........",
+         "....111....",
+         "....111....",
+         "...11111...",
+         "...11111...",
+         "..1111111..",
+         "..111.111..",
+         ".1111.1111.",
+         ".111...111.",
+         "1111...1111",
+         ".11.....1..",
+         "...........",
+     }},
+    {"join_bevel", [] { return line(kVee, 3, kButt, kBevel); },
+     {
+         "...........",
+         "...........",
+         "....111....",
+         "...11111...",
+         "...11111...",
+         "..1111111..",
+         "..111.111..",
+         ".1111.1111.",
+         ".111...111.",
+         "1111...1111",
+         ".11.....1..",
+         "...........",
+     }},
+    {"thin_dashes", [] { return line({{0, 1}, {12, 1}}, 0, kButt, kMiter, kOnOff, {{2, 1}, 0}); },
+     {
+         ".............",
+         "11.11.11.11.1",
+         ".............",
+     }},
+    {"double_dashes", [] { return line({{1, 3}, {11, 7}}, 2, kButt, kMiter, kDouble, {{3, 1}, 1}); },
+     {
+         ".............",
+         ".............",
+         ".............",
+         ".111.........",
+         ".112111......",
+         "....11121....",
+         "......121112.",
+         ".........11..",
+         ".............",
+         ".............",
+     }},
+};
+
+class RasterShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(RasterShape, GivesXsPixels) {
+    const Shape& s = GetParam();
+    int h = int(s.expected.size()), w = int(s.expected[0].size());
+    EXPECT_TRUE(testsupport::masks_equal(s.expected, mask_of(s.draw(), w, h)));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RasterShape, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
