@@ -144,12 +144,14 @@ protected:
     }
     // Starts a new batch once what was sent so far has arrived. With the
     // keyboard focused, F12 (no case presses it) ends what was sent, and its
-    // release arrives after all of it, however late. Else the events have
+    // release arrives after all of it, however late (the helper prints
+    // nothing after a close request: it has ended). Else the events have
     // come once nothing more comes for half a second.
     void settle() {
         if (focused_) {
-            xdotool({"key", "F12"});
-            past(is_marker);
+            bool ended = !only(batch(), {"ClientMessage"}).empty();
+            if (!ended) xdotool({"key", "F12"});
+            if (ended || !past(is_marker)) mark_ = proc_->out().size();
             return;
         }
         for (double end = now_seconds() + 20; now_seconds() < end;) {
