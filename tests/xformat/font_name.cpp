@@ -32,7 +32,9 @@ TEST(FontName, AnotherSizeReplacesFieldSevenOnly) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xformat::xlfd_with_pixel_size(c.name, c.size), c.want) << c.name;
-        if (xformat::xlfd_pixel_size(c.want) != 0) EXPECT_EQ(xformat::xlfd_pixel_size(c.want), c.size) << c.want;
+        if (xformat::xlfd_pixel_size(c.want) != 0) {
+            EXPECT_EQ(xformat::xlfd_pixel_size(c.want), c.size) << c.want;
+        }
     }
 }
 
