@@ -168,6 +168,18 @@ inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
     return s.pixels(window, kStatus.x, kStatus.y, kStatus.w, kStatus.h);
 }
 
+// The status line once it shows `expected`, or as it shows after `timeout_s`:
+// stdout or stderr may have had their say before the window has redrawn.
+inline std::vector<uint32_t> status_when(App& app, const std::vector<uint32_t>& expected, double timeout_s = 10) {
+    double end = now_seconds() + timeout_s;
+    std::vector<uint32_t> px = status_pixels(app.screen(), app.window());
+    while (px != expected && now_seconds() < end) {
+        pause_s(0.05);
+        px = status_pixels(app.screen(), app.window());
+    }
+    return px;
+}
+
 // The status line as the same build draws `text` in it, without a theme: a
 // helper program of that build draws it with the same style and label.
 inline std::vector<uint32_t> status_reference(const Build& b, const std::string& text) {

@@ -51,6 +51,5 @@ TEST(AppOffscreen, MovedPartlyOffScreenAndBackTheWindowShowsWhatWasDrawn) {
     ASSERT_TRUE(app.wait_count("selftest: ok", 1, 5));
     pause_s(0.3);
     ASSERT_TRUE(xdotool({"windowmove", id, "20", "20"}));
-    pause_s(0.5);
-    EXPECT_EQ(status_pixels(app.screen(), app.window()), expected) << "the status line after moving back";
+    EXPECT_EQ(status_when(app, expected), expected) << "the status line after moving back";
 }

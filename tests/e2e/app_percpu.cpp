@@ -462,8 +462,8 @@ TEST(AppPerCpu, WindowsProcessorTimesFeedThePerCpuView) {
     LiveStat stat(run.file.path);
     ASSERT_TRUE(app.click(kPerCpu));
     restart_with(app, stat, cpus);
-    EXPECT_EQ(status_pixels(app.screen(), app.window()),
-              status_reference(b, "watching live... (Windows processor times)"));
+    std::vector<uint32_t> watching = status_reference(b, "watching live... (Windows processor times)");
+    EXPECT_EQ(status_when(app, watching), watching);
     std::vector<std::string> rows;
     for (int k = 0; k < 4; ++k) rows.push_back(row_of(k, cpus[size_t(k)]));
     expect_rows(app, b, rows, 0);
