@@ -22,7 +22,9 @@ TEST(AppOffscreen, ScreenshotOfAWindowLargerThanTheScreen) {
         std::string size = shell_output("convert '" + png + "' -format '%w %h' info: 2>/dev/null", status);
         ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << b.name << ": " << size;
         // Windows keeps a window within a little more than the screen's width.
-        if (!b.windows) EXPECT_EQ(w, 1400) << b.name;
+        if (!b.windows) {
+            EXPECT_EQ(w, 1400) << b.name;
+        }
         EXPECT_GT(w, 1280) << b.name;
         EXPECT_EQ(h, 1000) << b.name;
         // The bottom-right corner lies beyond the screen: the window's

@@ -119,7 +119,9 @@ TEST(AppProcStat, ADeviceAFifoOrAHugeLineIsUnreadableAtOnceAndTheWindowStillClos
     } cases[] = {{"/dev/zero", "/dev/zero"}, {"a FIFO", fifo}, {"a 64 MiB line", huge.path}};
     FOR_EACH_BUILD(b) {
         FakeProcStat fake("procstat");
-        if (b.windows) ASSERT_TRUE(fake.prepare_wine_prefix());
+        if (b.windows) {
+            ASSERT_TRUE(fake.prepare_wine_prefix());
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(b.name + ": " + c.name);
             std::string log = huge.dir + "/" + b.name + std::to_string(&c - cases) + ".csv";
