@@ -123,8 +123,7 @@ TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
         EXPECT_EQ(status_when(app, stopped), stopped) << b.name;
         std::vector<uint32_t> split_button = app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h);
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
-        pause_s(0.5);
-        EXPECT_NE(app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h), split_button);
+        EXPECT_NE(pixels_other_than(app, kPerCpu, split_button), split_button);
         // node: 400 of 500 busy, 300 user, 50 system, 50 nice; windows: all of 500 busy, 300 user,
         // 150 system, 50 irq and softirq.
         Screen& s = app.screen();
