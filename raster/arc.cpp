@@ -127,6 +127,191 @@ void ring(const Spans& outer, const Spans& inner, Spans& out) {
     }
 }
 
+// The point of an ellipse of radii a, b about the origin nearest to (u, v):
+// its parametric angle (radians) and the distance. The foot (x, y) solves
+// x = a^2 u / (t + a^2), y = b^2 v / (t + b^2) on the curve, found by halving
+// t in the first quadrant (signs are restored after). Both radii > 0.
+struct Foot {
+    double angle, distance;
+};
+
+Foot nearest_on_ellipse(double a, double b, double u, double v) {
+    double au = std::fabs(u), av = std::fabs(v), x, y;
+    double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
+    auto at = [&](double t, double& px, double& py) {
+        px = a * a * au / (t + a * a);
+        py = b * b * av / (t + b * b);
+        return (px / a) * (px / a) + (py / b) * (py / b) - 1;
+    };
+    for (int i = 0; i < 80; ++i) {
+        double mid = (lo + hi) / 2;
+        (at(mid, x, y) > 0 ? lo : hi) = mid;
+    }
+    at(hi, x, y);
+    // A point on an axis, inside past the centre of curvature: the foot
+    // leaves the axis; the halving only finds the axis' end.
+    if (av == 0 && a * au < a * a - b * b) {
+        x = a * a * au / (a * a - b * b);
+        y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
+    } else if (au == 0 && b * av < b * b - a * a) {
+        y = b * b * av / (b * b - a * a);
+        x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
+    }
+    double cs = x / a, sn = y / b;
+    if (u < 0) cs = -cs;
+    if (v > 0) sn = -sn;  // screen rows grow downwards
+    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y)};
+}
+
+bool in_sweep(const Shape& e, double radians) {
+    double a = radians * (180.0 / 3.14159265358979323846) * 64 - e.start;
+    a = std::fmod(a, double(kFullCircle));
+    if (a < 0) a += kFullCircle;
+    return a <= e.sweep;
+}
+
+// Whether some point of the sweep lies nearer than h to (u, v) (about the
+// centre) along the curve's normal there: the zeros of the offset's
+// component along the tangent, found by sampling the sweep and halving.
+bool on_a_normal(const Shape& e, double h, double u, double v) {
+    const double k64 = 3.14159265358979323846 / 180.0 / 64.0;
+    auto along = [&](double t) {
+        double c = std::cos(t), s = std::sin(t);
+        return (u - e.rx * c) * (-e.rx * s) + (v + e.ry * s) * (-e.ry * c);
+    };
+    auto near = [&](double t) { return std::hypot(u - e.rx * std::cos(t), v + e.ry * std::sin(t)) < h; };
+    const int steps = std::max(8, e.sweep / (2 * 64));
+    double t0 = e.start * k64, g0 = along(t0);
+    for (int i = 1; i <= steps; ++i) {
+        double t1 = (e.start + double(e.sweep) * i / steps) * k64, g1 = along(t1);
+        if ((g0 <= 0) != (g1 <= 0)) {
+            double lo = t0, hi = t1;
+            for (int j = 0; j < 40; ++j) {
+                double mid = (lo + hi) / 2;
+                ((along(mid) <= 0) == (g0 <= 0) ? lo : hi) = mid;
+            }
+            if (near((lo + hi) / 2)) return true;
+        }
+        t0 = t1;
+        g0 = g1;
+    }
+    return false;
+}
+
+// The pixels of a wide ellipse that is not a circle: centres nearer than
+// half the width to the curve along its normal at a point of the sweep
+// (so the ends are butt, square to the curve).
+void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
+    Box b = around(e, e.rx + h, e.ry + h, clip);
+    for (int y = b.y0; y < b.y1; ++y) {
+        int run = b.x0;
+        bool on = false;
+        for (int x = b.x0; x <= b.x1;) {
+            bool take = false;
+            int next = x + 1;
+            if (x < b.x1) {
+                double u = x - e.cx, v = y - e.cy;
+                Foot f = nearest_on_ellipse(e.rx, e.ry, u, v);
+                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || on_a_normal(e, h, u, v));
+                // The distance changes by at most a pixel a pixel: centres
+                // this far along stay out of the band.
+                if (f.distance >= h + 1) next = std::min<long long>(b.x1, x + (long long)std::floor(f.distance - h));
+            }
+            if (take && !on) run = x;
+            if (!take && on) out.push_back(Span{y, run, x});
+            on = take;
+            x = next;
+        }
+    }
+}
+
+// The pixels of a circle of radius h about c, centres strictly inside.
+void cap_disc(PointD c, double h, const Box& clip, Spans& out) {
+    int y0 = std::max<int>(clip.y0, int(std::floor(c.y - h))), y1 = std::min<int>(clip.y1, int(std::ceil(c.y + h)) + 1);
+    for (int y = y0; y < y1; ++y) {
+        double d = h * h - (y - c.y) * (y - c.y);
+        if (d <= 0) continue;
+        double r = std::sqrt(d);
+        int x0 = std::max<int>(clip.x0, int(std::floor(c.x - r)) + 1), x1 = std::min<int>(clip.x1, int(std::ceil(c.x + r)));
+        if (x0 < x1) out.push_back(Span{y, x0, x1});
+    }
+}
+
+// The least and greatest sine (or cosine) over the sweep, in [lo, hi].
+void sine_range(const Shape& e, bool cosine, double& lo, double& hi) {
+    double c, s;
+    cos_sin(e.start, c, s);
+    lo = hi = cosine ? c : s;
+    cos_sin(0LL + e.start + e.sweep, c, s);
+    lo = std::min(lo, cosine ? c : s);
+    hi = std::max(hi, cosine ? c : s);
+    // The extremes the sweep passes: +1 and -1, a half turn apart.
+    long long top = cosine ? 0 : 90 * 64;
+    for (long long turn : {top, top + 180 * 64}) {
+        long long from = ((turn - e.start) % kFullCircle + kFullCircle) % kFullCircle;
+        if (e.full() || from <= e.sweep) (turn == top ? hi : lo) = turn == top ? 1 : -1;
+    }
+}
+
+// The box within reach h of the sweep, cut to clip: a short arc of a
+// large ellipse (a dash) costs its own size.
+Box near_sweep(const Shape& e, double h, const Box& clip) {
+    double clo, chi, slo, shi;
+    sine_range(e, true, clo, chi);
+    sine_range(e, false, slo, shi);
+    auto cut = [](double v, int lo, int hi) { return int(std::max<double>(lo, std::min<double>(hi, v))); };
+    return Box{cut(std::floor(e.cx + e.rx * clo - h) - 1, clip.x0, clip.x1),
+               cut(std::floor(e.cy - e.ry * shi - h) - 1, clip.y0, clip.y1),
+               cut(std::ceil(e.cx + e.rx * chi + h) + 2, clip.x0, clip.x1),
+               cut(std::ceil(e.cy - e.ry * slo + h) + 2, clip.y0, clip.y1)};
+}
+
+// A wide arc of a box of no width (or no height) is the part of its axis
+// the sweep passes over, as a wide line's body with butt ends.
+void flat_arc(const Shape& e, double h, const Box& clip, Spans& out) {
+    double lo, hi;
+    if (e.rx == 0) {
+        sine_range(e, false, lo, hi);
+        rectangle(e.cx - h, e.cy - e.ry * hi, e.cx + h, e.cy - e.ry * lo, clip, out);
+    } else {
+        sine_range(e, true, lo, hi);
+        rectangle(e.cx + e.rx * lo, e.cy - h, e.cx + e.rx * hi, e.cy + h, clip, out);
+    }
+}
+
+// A round or projecting cap at one end (0 the start of the shape's sweep,
+// 1 its end), as a wide line's along the tangent there; a box of no size
+// has no tangent and squares to the axes.
+void arc_cap(const Shape& e, double h, int cap, int end, const Box& clip, Spans& out) {
+    const int kCapRound = 2, kCapProjecting = 3;
+    if (e.full() || (cap != kCapRound && cap != kCapProjecting)) return;
+    double c, s;
+    cos_sin(end == 0 ? e.start : 0LL + e.start + e.sweep, c, s);
+    PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
+    if (cap == kCapRound) {
+        cap_disc(p, h, clip, out);
+        return;
+    }
+    double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
+    if (len == 0) tx = 1, ty = 0, len = 1;
+    double dir = end == 0 ? -1 : 1;  // away from the arc
+    tx = tx / len * h * dir;
+    ty = ty / len * h * dir;
+    PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
+    polygon(q, 4, true, clip, out);
+}
+
+void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
+    arc_cap(e, h, cap, 0, clip, out);
+    arc_cap(e, h, cap, 1, clip, out);
+}
+
+// Spans of one colour drawn over what the other colour drew before.
+void cover(Spans& over, Spans& under, const Spans& piece) {
+    if (!under.empty()) under = subtract(std::move(under), piece);
+    append(over, piece);
+}
+
 }  // namespace
 
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
@@ -142,10 +327,23 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
         append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
 
-void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
-    if (a.width < 0 || a.height < 0 || a.angle2 == 0) return;
+void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) {
+    if (a.width < 0 || a.height < 0) return;
     Shape e = shape_of(a);
     double h = lw / 2.0;
+    // X takes an empty sweep from a whole turn as a whole turn.
+    if (a.angle2 == 0 && std::abs(a.angle1) == kFullCircle) e.sweep = kFullCircle;
+    const Box clip = e.full() ? whole_clip : near_sweep(e, h, whole_clip);
+    arc_caps(e, h, cap, clip, out);
+    if ((a.width == 0 && a.height == 0) || e.sweep == 0) return;
+    if (a.width == 0 || a.height == 0) {
+        flat_arc(e, h, clip, out);
+        return;
+    }
+    if (a.width != a.height) {
+        wide_ellipse(e, h, clip, out);
+        return;
+    }
     long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
     Spans outer, inner;
     ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
@@ -158,6 +356,64 @@ void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out) {
         cut_to_quadrants(band, e, out);
     else
         append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+}
+
+// The curve's length from angle1 at each 1/64 degree of the sweep, so
+// that a length along it maps back to an angle.
+void lengths_along(const Arc& a, int sweep, int dir, std::vector<double>& at) {
+    Shape e = shape_of(a);
+    at.assign(size_t(sweep) + 1, 0);
+    double c, s;
+    cos_sin(a.angle1, c, s);
+    PointD prev{e.rx * c, e.ry * s};
+    for (int k = 1; k <= sweep; ++k) {
+        cos_sin(a.angle1 + 0LL + dir * k, c, s);
+        PointD p{e.rx * c, e.ry * s};
+        at[size_t(k)] = at[size_t(k) - 1] + std::hypot(p.x - prev.x, p.y - prev.y);
+        prev = p;
+    }
+}
+
+void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out) {
+    const int kLineDoubleDash = 2, kCapButt = 1;
+    if (a.width < 0 || a.height < 0 || !style.dashes) return;
+    int sweep = std::min(std::abs(a.angle2), kFullCircle), dir = a.angle2 < 0 ? -1 : 1;
+    static std::vector<double> at;
+    lengths_along(a, sweep, dir, at);
+    DashCursor dash;
+    dash.start(*style.dashes);
+    auto angle_at = [&](double length) {
+        return int(std::lower_bound(at.begin(), at.end(), length - 1e-9) - at.begin());
+    };
+    // Double dashes meet butt to butt, each covering what came before; the
+    // arc's own caps are its first and last dash's, the first under them,
+    // the last over them.
+    const bool twice = style.style == kLineDoubleDash;
+    Shape whole = shape_of(a);
+    const int first_end = a.angle2 < 0 ? 1 : 0;
+    double h = style.width / 2.0;
+    if (twice) arc_cap(whole, h, style.cap, first_end, clip, dash.on() ? out.fg : out.bg);
+    double pos = 0, total = at.back();
+    bool last_on = dash.on();
+    Spans piece_spans;
+    do {
+        double piece = std::min(dash.left, total - pos);
+        bool on = dash.on();
+        if (on || twice) {
+            int k0 = angle_at(pos), k1 = angle_at(pos + piece);
+            Arc part{a.x, a.y, a.width, a.height, a.angle1 + dir * k0, dir * (k1 - k0)};
+            piece_spans.clear();
+            wide_arc(part, style.width, twice ? kCapButt : style.cap, clip, piece_spans);
+            cover(on ? out.fg : out.bg, on ? out.bg : out.fg, piece_spans);
+        }
+        last_on = on;
+        dash.advance(piece);
+        pos += piece;
+    } while (pos < total);
+    if (!twice) return;
+    piece_spans.clear();
+    arc_cap(whole, h, style.cap, 1 - first_end, clip, piece_spans);
+    cover(last_on ? out.fg : out.bg, last_on ? out.bg : out.fg, piece_spans);
 }
 
 }  // namespace raster

@@ -17,36 +17,6 @@ const int kCapNotLast = 0, kCapRound = 2, kCapProjecting = 3;
 const int kJoinMiter = 0, kJoinRound = 1;
 const int kLineDoubleDash = 2;
 
-// Where the dash pattern stands: the index of the current dash and how
-// much of it is left.
-struct DashCursor {
-    const std::vector<int>* list = nullptr;
-    size_t index = 0;
-    double left = 0;
-    bool on() const { return index % 2 == 0; }
-    void start(const Dashes& d) {
-        list = &d.list;
-        index = 0;
-        left = (*list)[0];
-        long long total = 0;
-        for (int v : *list) total += v;
-        if (list->size() % 2) total *= 2;  // an odd list repeats with on and off swapped
-        double skip = total > 0 ? d.offset % total : 0;
-        advance(skip);
-    }
-    void next() {
-        index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
-        left = (*list)[index % list->size()];
-    }
-    void advance(double length) {
-        while (length >= left) {
-            length -= left;
-            next();
-        }
-        left -= length;
-    }
-};
-
 // A pixel next to the last one on its row extends that span, so that a
 // line makes one span per row.
 void put(Spans& out, int x, int y, const Box& clip) {
@@ -174,9 +144,21 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
 }
 
 // A filled circle of diameter d about (x, y), as round caps and joins are.
+// A centre between half pixels (a dash's end) has no ties: the plain test.
 void disc(PointD c, double d, const Box& clip, Spans& out) {
     long long cx2 = std::llround(2 * c.x), cy2 = std::llround(2 * c.y), w = std::llround(d);
-    ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+    const double kExact = 1e-9;
+    if (std::fabs(2 * c.x - cx2) < kExact && std::fabs(2 * c.y - cy2) < kExact) {
+        ellipse(Ellipse{cx2, cy2, w, w}, clip, out);
+        return;
+    }
+    double r = d / 2;
+    int y0 = std::max(int(std::ceil(c.y - r)), clip.y0), y1 = std::min(int(std::floor(c.y + r)) + 1, clip.y1);
+    for (int y = y0; y < y1; ++y) {
+        double half = std::sqrt(std::max(0.0, r * r - (y - c.y) * (y - c.y)));
+        int x0 = std::max(int(std::floor(c.x - half)) + 1, clip.x0), x1 = std::min(int(std::ceil(c.x + half)), clip.x1);
+        if (x0 < x1) out.push_back(Span{y, x0, x1});
+    }
 }
 
 struct Segment {
@@ -262,6 +244,79 @@ double end_reach(const Segment& s, bool at_start, double proj) {
     return proj + (at_start == backwards ? -kNudge : kNudge);
 }
 
+// Later pieces of double dashes cover earlier ones of the other colour.
+void cover(LineSpans& out, const LineSpans& piece) {
+    if (!piece.bg.empty()) out.fg = subtract(std::move(out.fg), piece.bg);
+    if (!piece.fg.empty()) out.bg = subtract(std::move(out.bg), piece.fg);
+    out.fg.insert(out.fg.end(), piece.fg.begin(), piece.fg.end());
+    out.bg.insert(out.bg.end(), piece.bg.begin(), piece.bg.end());
+}
+
+// One dash from at to to along s: projecting ends where it starts or ends
+// a dash, round ones there too when round_ends.
+void dash_piece(const Segment& s, double at, double to, bool starts, bool ends, bool round_ends,
+                const LineStyle& st, const Box& clip, Spans& out) {
+    double half = st.width / 2.0, proj = st.cap == kCapProjecting ? half : 0;
+    body(s, at, to, half, starts ? proj : 0, ends ? proj : 0, clip, out);
+    if (st.cap != kCapRound || !round_ends) return;
+    if (starts) disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, out);
+    if (ends) disc(PointD{s.a.x + s.ux * to, s.a.y + s.uy * to}, 2 * half, clip, out);
+}
+
+// The dashes of a wide line along its segments (each of some length).
+void wide_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
+    double half = st.width / 2.0;
+    DashCursor dash;
+    dash.start(*st.dashes);
+    bool double_dash = st.style == kLineDoubleDash;
+    // Double dashes: a segment's colours cover what the segments before it drew.
+    LineSpans seg;
+    bool dash_before_end_on = true, came_round = false;
+    // The round start before the first dash, in its colour, under the dashes.
+    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const Segment& s = segs[i];
+        LineSpans& into = double_dash ? seg : out;
+        seg.fg.clear();
+        seg.bg.clear();
+        double at = 0;
+        while (at < s.len) {
+            double piece = std::min(dash.left, s.len - at);
+            bool on = dash.on();
+            Spans& to = on ? into.fg : into.bg;
+            if (on || double_dash) {
+                // Double dashes meet butt to butt: the caps are the line's own ends.
+                // An on dash that goes round a corner has the join there, not caps.
+                bool at_end = at + piece >= s.len, last = i + 1 == segs.size();
+                bool goes_on = at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
+                bool starts = double_dash ? i == 0 && at == 0 : !(at == 0 && came_round);
+                bool ends = double_dash ? last && at_end : !goes_on;
+                dash_piece(s, at, at + piece, starts, ends, !double_dash, st, clip, to);
+            }
+            at += piece;
+            dash_before_end_on = on;
+            dash.advance(piece);
+        }
+        // The join takes the dash the next segment starts with; an on-off
+        // line joins only where one dash goes on round the corner.
+        bool was_on = dash.on();
+        dash.drop_fraction();
+        bool join_on = dash.on() && (double_dash || was_on);
+        came_round = join_on;
+        if (i + 1 < segs.size() && (join_on || double_dash))
+            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
+        if (!double_dash) continue;
+        cover(out, seg);
+        // The round end after the last dash, in its colour, over the dashes beside it.
+        if (st.cap == kCapRound && i + 1 == segs.size()) {
+            seg.fg.clear();
+            seg.bg.clear();
+            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
+            cover(out, seg);
+        }
+    }
+}
+
 // The on (or, for double dashes, off) parts of a wide polyline.
 void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
@@ -295,28 +350,7 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
         }
         return;
     }
-    DashCursor dash;
-    dash.start(*st.dashes);
-    for (size_t i = 0; i < segs.size(); ++i) {
-        const Segment& s = segs[i];
-        double at = 0;
-        while (at < s.len) {
-            double piece = std::min(dash.left, s.len - at);
-            bool on = dash.on();
-            Spans& to = on ? out.fg : out.bg;
-            if (on || st.style == kLineDoubleDash) {
-                body(s, at, at + piece, half, proj, proj, clip, to);
-                if (st.cap == kCapRound) {
-                    disc(PointD{s.a.x + s.ux * at, s.a.y + s.uy * at}, 2 * half, clip, to);
-                    disc(PointD{s.a.x + s.ux * (at + piece), s.a.y + s.uy * (at + piece)}, 2 * half, clip, to);
-                }
-            }
-            at += piece;
-            dash.advance(piece);
-        }
-        if (i + 1 < segs.size() && (dash.on() || st.style == kLineDoubleDash))
-            join(s, segs[i + 1], half, st.join, clip, dash.on() ? out.fg : out.bg);
-    }
+    wide_dashes(segs, st, clip, out);
 }
 
 // The steps of a walk written into the rows: the index into the pixels

@@ -54,7 +54,11 @@ struct Crossing {
 // exact integer, so ties on an edge come out exact.
 double cross_x(const Edge& e, int y) {
     double dy = e.y1 - e.y0;
-    return (e.x0 * dy + (e.x1 - e.x0) * (y - e.y0)) / dy;
+    double x = (e.x0 * dy + (e.x1 - e.x0) * (y - e.y0)) / dy;
+    // A crossing within rounding of a pixel centre is on it (a wide line's
+    // edge in a direction of integer length passes through centres).
+    double near = std::nearbyint(x);
+    return std::fabs(x - near) < 1e-9 ? near : x;
 }
 
 // The spans of a row in order of x0. They mostly come in order already (the

@@ -9,6 +9,7 @@
 // use).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -60,9 +61,11 @@ struct Arc {
 };
 // A filled arc: pie slice (pie) or chord.
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
-// A wide arc of line width lw: the ring between the ellipses lw / 2 inside
-// and outside the arc's, with butt ends.
-void wide_arc(const Arc& a, int lw, const Box& clip, Spans& out);
+// A wide arc of line width lw and X's cap style: the points within lw / 2
+// of the curve (for a circle the ring between the circles lw / 2 inside and
+// outside it), square to the curve at its ends, with round or projecting
+// caps added there.
+void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
 
 // raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
 // phase at the start of a line.
@@ -70,6 +73,43 @@ struct Dashes {
     std::vector<int> list{4, 4};
     int offset = 0;
 };
+
+// Where the dash pattern stands: the index of the current dash and how
+// much of it is left.
+struct DashCursor {
+    const std::vector<int>* list = nullptr;
+    size_t index = 0;
+    double left = 0;
+    bool on() const { return index % 2 == 0; }
+    void start(const Dashes& d) {
+        list = &d.list;
+        index = 0;
+        left = (*list)[0];
+        long long total = 0;
+        for (int v : *list) total += v;
+        if (list->size() % 2) total *= 2;  // an odd list repeats with on and off swapped
+        double skip = total > 0 ? d.offset % total : 0;
+        advance(skip);
+    }
+    void next() {
+        index = (index + 1) % (list->size() % 2 ? list->size() * 2 : list->size());
+        left = (*list)[index % list->size()];
+    }
+    // X carries whole pixels of a dash from one segment to the next: what
+    // is left of it is cut to an integer.
+    void drop_fraction() {
+        left = std::floor(left + 1e-9);
+        if (left <= 0) next();
+    }
+    void advance(double length) {
+        while (length >= left) {
+            length -= left;
+            next();
+        }
+        left -= length;
+    }
+};
+
 // What one request of lines draws: spans in the foreground and, for
 // LineDoubleDash, the odd dashes in the background.
 struct LineSpans {
@@ -82,6 +122,10 @@ struct LineStyle {
     int join = 0;   // JoinMiter
     const Dashes* dashes = nullptr;
 };
+// A wide dashed arc: the GC's dash list laid along the curve from angle1
+// in the arc's own direction, each dash a wide arc with the style's cap
+// (for LineDoubleDash the odd ones in bg).
+void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out);
 // A polyline through the points (already absolute); closed when the last
 // point equals the first (joined there, as X does). Its pieces may overlap:
 // merge the spans where each pixel must be written once.

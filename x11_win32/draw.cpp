@@ -67,19 +67,17 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
 
 namespace {
 
-// An arc call's shape in GDI terms: the outline box, the end points in
-// GDI's counter-clockwise order, and the arc's first point.
+// An arc call's shape in GDI terms: the outline box and the end points in
+// GDI's counter-clockwise order.
 struct GdiArc {
     RECT box;
     ArcEnds ends;
-    POINT first;
     bool full;
 };
 
 GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
-    GdiArc a{outline_box(x, y, width, height), {}, {}, std::llabs(angle2) >= 360 * 64};
+    GdiArc a{outline_box(x, y, width, height), {}, std::llabs(angle2) >= 360 * 64};
     a.ends = arc_points(x, y, int(width), int(height), angle1, angle2);
-    a.first = a.ends.start;
     if (angle2 < 0) std::swap(a.ends.start, a.ends.end);
     return a;
 }
@@ -191,16 +189,21 @@ extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, i
     return 1;  // as Xlib's, whatever became of the drawing
 }
 
-// GDI would draw a whole ellipse for an arc whose ends fall on one pixel;
-// X draws that one pixel (for most such sweeps).
+// GDI would draw a whole ellipse for a short arc whose ends fall on one
+// pixel or on two that touch (its radials through them can cross); X draws
+// at most those pixels.
 int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
                        int angle1, int angle2) {
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    return draw_arc(d, gc, width, height, a, [](HDC dc, const _XGC& g, const GdiArc& arc) {
-        if (arc.ends.collapsed)
-            SetPixelV(dc, arc.first.x, arc.first.y, to_colorref(g.foreground));
-        else
+    const POINT &p = a.ends.start, &q = a.ends.end;
+    bool touching = std::abs(angle2) < 90 * 64 && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1;
+    return draw_arc(d, gc, width, height, a, [touching](HDC dc, const _XGC& g, const GdiArc& arc) {
+        if (!touching) {
             gdi_arc_call(Arc, dc, arc);
+            return;
+        }
+        SetPixelV(dc, arc.ends.start.x, arc.ends.start.y, to_colorref(g.foreground));
+        if (!arc.ends.collapsed) SetPixelV(dc, arc.ends.end.x, arc.ends.end.y, to_colorref(g.foreground));
     });
 }
 

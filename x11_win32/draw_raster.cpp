@@ -86,6 +86,13 @@ bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
     return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
 }
 
+bool flat_mitred_outline(GC gc, unsigned int width, unsigned int height) {
+    Lock lock(g_mu);
+    const _XGC* g = resolve_gc(gc);
+    return g && g->line_style == LineSolid && g->line_width == 1 && g->join_style == JoinMiter &&
+           width == 0 && height > 0;
+}
+
 raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
     cut_to_wire(x, y, width, height, angle1, angle2);
     return raster::Arc{x, y, int(width), int(height), angle1, angle2};
@@ -120,6 +127,13 @@ extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigne
     cut_to_wire(x, y, width, height);
     if (gdi_outline(gc, width, height)) return gdi_thin_rectangle(d, gc, x, y, width, height);
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
+    if (flat_mitred_outline(gc, width, height)) {
+        // X's mitred outline of width 1 and no width takes the pixels from
+        // the top row to the bottom one, both in (the path keeps the bottom's out).
+        return rasterise(d, gc, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
+            raster::rectangle(x0 - 0.5, y0 - 0.5, x1 + 0.5, y1 + 0.5, box, out.fg);
+        });
+    }
     return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
@@ -158,8 +172,7 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
 }
 
 // Thin arcs keep GDI's cosmetic pen (X steps thin arcs its own way); arcs
-// of width 1 and up are rasterised, solid and with butt ends whatever the
-// GC's line style and cap.
+// of width 1 and up are rasterised with the GC's cap and dashes.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
@@ -170,10 +183,14 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
     }
+    if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        raster::wide_arc(a, g.line_width, box, out.fg);
+        if (g.line_style == LineSolid)
+            raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
+        else
+            raster::dashed_arc(a, line_style(g), box, out);
     });
 }
 

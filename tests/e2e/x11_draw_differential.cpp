@@ -36,14 +36,14 @@ using Script = std::map<std::string, Cell>;
 // small quarters (X steps zero-width arcs its own way; the layer keeps
 // GDI's cosmetic arc, which leaves out some end pixels), slices at angles
 // off the quarter turns 5 (X places a slice's edges by its own approximation
-// of the angle's point on the ellipse), arcs of even width 6 (X's ring ends
+// of the angle's point on the ellipse), arcs of even width 1 (X's ring ends
 // and edges are not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 10, 1},
+    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 3, 1},
 };
 
 // Text is drawn in another font: X's misc-fixed bitmap font against the
@@ -259,10 +259,14 @@ const struct RandomBound {
     const char* name;
     int worst;  // 0: exact
 } kRandomBounds[] = {
-    {"thin_lines", 0},   {"wide_lines", 6},    {"dashed_lines", 0}, {"wide_dashed_lines", 388},
-    {"polygons", 0},     {"rectangles", 1},    {"filled_arcs", 8},  {"thin_arcs", 59},
-    {"wide_arcs", 97},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
+    {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
+    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 45},
+    {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},
+    // Arcs one rule at a time.
+    {"zero_width_arcs", 42}, {"zero_width_tiny_sweeps", 10}, {"small_arc_boxes", 48},
+    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
+    {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };
 
 struct RandomCase {
@@ -311,7 +315,7 @@ TEST_F(DrawDifferential, RandomCasesOfEveryClassStayWithinTheirBounds) {
         ASSERT_EQ(r.status, 0) << builds[size_t(b)].name << ": " << r.err;
         runs[b] = parse_random(r.out);
     }
-    std::printf("random cases from seed %s (PROCSLICE_DRAW_SEED):\n%-18s %6s %6s %6s %6s\n", seed.c_str(),
+    std::printf("random cases from seed %s (PROCSLICE_DRAW_SEED):\n%-22s %6s %6s %6s %6s\n", seed.c_str(),
                 "class", "tried", "exact", "worst", "bound");
     for (const RandomBound& bound : kRandomBounds) {
         const std::vector<RandomCase>& x = runs[0][bound.name];
@@ -330,7 +334,7 @@ TEST_F(DrawDifferential, RandomCasesOfEveryClassStayWithinTheirBounds) {
                               << differ << " pixels differ (libX11 | ours | X = differs)\n" << picture(a, b);
             }
         }
-        std::printf("%-18s %6zu %6d %6d %6d\n", bound.name, x.size(), exact, worst, bound.worst);
+        std::printf("%-22s %6zu %6d %6d %6d\n", bound.name, x.size(), exact, worst, bound.worst);
     }
     std::fflush(stdout);
 }

@@ -125,6 +125,82 @@ void wide_arcs(Canvas& c, Rng& r, Log& log) {
     XDrawArc(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h), a1, a2);
 }
 
+// Arcs one kind at a time, so that each of X's rules shows in its own
+// class: a box of 3 to 24 pixels, angles anywhere (a fraction of a degree
+// in half the cases).
+struct ArcCall {
+    int x, y, w, h, a1, a2;
+};
+
+int any_angle(Rng& r) { return r.in(-360, 360) * 64 + r.in(0, 1) * r.in(0, 63); }
+
+ArcCall sized_arc(Rng& r, int lo, int hi, bool circle) {
+    ArcCall a{r.in(-2, 12), r.in(-2, 12), r.in(lo, hi), 0, any_angle(r), 0};
+    a.h = circle ? a.w : r.in(lo, hi);
+    a.a2 = r.in(0, 4) == 0 ? r.in(-1, 1) * 360 * 64 : any_angle(r);
+    return a;
+}
+
+void draw_arc(Canvas& c, Log& log, const ArcCall& a) {
+    log.add("XDrawArc %d,%d %dx%d %d %d", a.x, a.y, a.w, a.h, a.a1, a.a2);
+    XDrawArc(c.dpy, c.pixmap, c.gc, a.x, a.y, unsigned(a.w), unsigned(a.h), a.a1, a.a2);
+}
+
+void fill_arc(Canvas& c, Log& log, const ArcCall& a, int mode) {
+    XSetArcMode(c.dpy, c.gc, mode);
+    log.add("%s XFillArc %d,%d %dx%d %d %d", mode == ArcPieSlice ? "pie" : "chord", a.x, a.y, a.w, a.h, a.a1, a.a2);
+    XFillArc(c.dpy, c.pixmap, c.gc, a.x, a.y, unsigned(a.w), unsigned(a.h), a.a1, a.a2);
+}
+
+void zero_width_arcs(Canvas& c, Rng& r, Log& log) { draw_arc(c, log, sized_arc(r, 3, 24, r.in(0, 2) == 0)); }
+
+// Sweeps of a few 1/64 degrees: X draws the pixels near the arc's ends.
+void zero_width_tiny_sweeps(Canvas& c, Rng& r, Log& log) {
+    ArcCall a = sized_arc(r, 2, 24, r.in(0, 2) == 0);
+    a.a2 = r.in(1, 3 * 64) * (r.in(0, 1) ? 1 : -1);
+    draw_arc(c, log, a);
+}
+
+// Boxes 0 to 2 pixels wide or high, thin or of a small width.
+void small_arc_boxes(Canvas& c, Rng& r, Log& log) {
+    ArcCall a = sized_arc(r, 0, 24, false);
+    (r.in(0, 1) ? a.w : a.h) = r.in(0, 2);
+    if (r.in(0, 1)) line_attributes(c, r, log, 3, LineSolid);
+    draw_arc(c, log, a);
+}
+
+void pie_slices(Canvas& c, Rng& r, Log& log) { fill_arc(c, log, sized_arc(r, 1, 24, r.in(0, 2) == 0), ArcPieSlice); }
+
+void chords(Canvas& c, Rng& r, Log& log) { fill_arc(c, log, sized_arc(r, 1, 24, r.in(0, 2) == 0), ArcChord); }
+
+void wide_arc_of(Canvas& c, Rng& r, Log& log, bool circle) {
+    int width = r.in(1, 8);
+    XSetLineAttributes(c.dpy, c.gc, unsigned(width), LineSolid, CapButt, JoinMiter);
+    log.add("width %d; ", width);
+    draw_arc(c, log, sized_arc(r, 1, 22, circle));
+}
+
+void wide_circles(Canvas& c, Rng& r, Log& log) { wide_arc_of(c, r, log, true); }
+
+void wide_ellipses(Canvas& c, Rng& r, Log& log) { wide_arc_of(c, r, log, false); }
+
+// A box of no width and no height: X draws and fills nothing, at any width.
+void empty_arc_boxes(Canvas& c, Rng& r, Log& log) {
+    ArcCall a{r.in(0, 30), r.in(0, 30), 0, 0, any_angle(r), any_angle(r)};
+    if (r.in(0, 1)) {
+        line_attributes(c, r, log, 8, LineSolid);
+        draw_arc(c, log, a);
+    } else {
+        fill_arc(c, log, a, r.in(0, 1) ? ArcPieSlice : ArcChord);
+    }
+}
+
+// Wide arcs with round and projecting caps, and dashed.
+void wide_arc_caps(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 7, r.in(0, 2) ? LineSolid : r.in(1, 2));
+    draw_arc(c, log, sized_arc(r, 2, 22, r.in(0, 2) == 0));
+}
+
 // A line whose ends lie anywhere in the int range: X takes its coordinates
 // as 16 bits, so what shows in the cell is the line between the ends cut
 // to 16 bits. Solid of any width, or thin and dashed (wide dashes are a
@@ -204,6 +280,15 @@ const struct Class {
     {"filled_arcs", filled_arcs},
     {"thin_arcs", thin_arcs},
     {"wide_arcs", wide_arcs},
+    {"zero_width_arcs", zero_width_arcs},
+    {"zero_width_tiny_sweeps", zero_width_tiny_sweeps},
+    {"small_arc_boxes", small_arc_boxes},
+    {"pie_slices", pie_slices},
+    {"chords", chords},
+    {"wide_circles", wide_circles},
+    {"wide_ellipses", wide_ellipses},
+    {"empty_arc_boxes", empty_arc_boxes},
+    {"wide_arc_caps", wide_arc_caps},
     {"far_lines", far_lines},
     {"far_fills", far_fills},
     {"copies", copies},

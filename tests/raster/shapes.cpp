@@ -150,7 +150,7 @@ const Shape kShapes[] = {
     {"wide_arc",
      [] {
          raster::LineSpans out;
-         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, kClip, out.fg);
+         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, 1, kClip, out.fg);
          return out;
      },
      {
@@ -274,6 +274,36 @@ const Shape kShapes[] = {
          ".........11..",
          ".............",
          ".............",
+     }},
+    // The dash's fraction left at the corner (of 11.18) is dropped: the
+    // next segment starts a whole dash.
+    {"dash_phase_round_corner", [] { return line({{1, 1}, {11, 6}, {11, 13}}, 2, kButt, kMiter, kOnOff, {{3, 3}, 0}); },
+     {
+         "..............",
+         ".111..........",
+         ".111..........",
+         "...1...1......",
+         ".......111....",
+         ".......111....",
+         "..........11..",
+         "..........11..",
+         "..........11..",
+         "..............",
+         "..............",
+         "..............",
+         "..........11..",
+         "..............",
+     }},
+    // Round ends only at the line's ends, the first under the dashes.
+    {"double_dashes_round", [] { return line({{3, 3}, {13, 3}}, 5, kRound, kMiter, kDouble, {{3}, 2}); },
+     {
+         "................",
+         "..1122211122222.",
+         ".111222111222222",
+         ".111222111222222",
+         ".111222111222222",
+         "..1122211122222.",
+         "................",
      }},
 };
 

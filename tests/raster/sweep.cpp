@@ -130,7 +130,7 @@ TEST_F(Sweep, AClipOnlyCuts) {
         raster::Dashes dashes;
         raster::LineStyle style = line_style(dashes);
         raster::Arc a = arc();
-        int lw = in(1, 6);
+        int lw = in(1, 6), cap = in(0, 3);
         bool pie = below(2), winding = below(2);
         clip_only_cuts(clip, name(i) + " polyline", [&](const raster::Box& b, raster::LineSpans& out) {
             raster::polyline(p.data(), p.size(), style, b, out);
@@ -139,7 +139,7 @@ TEST_F(Sweep, AClipOnlyCuts) {
             raster::filled_arc(a, pie, b, out.fg);
         });
         clip_only_cuts(clip, name(i) + " wide arc", [&](const raster::Box& b, raster::LineSpans& out) {
-            raster::wide_arc(a, lw, b, out.fg);
+            raster::wide_arc(a, lw, cap, b, out.fg);
         });
         if (p.size() < 3) continue;
         clip_only_cuts(clip, name(i) + " polygon", [&](const raster::Box& b, raster::LineSpans& out) {
