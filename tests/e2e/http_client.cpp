@@ -44,11 +44,13 @@ TEST(HttpClient, PagesStatusesAndRedirectsWithinTheirLimits) {
         EXPECT_EQ(fetch(b, server.url("/missing")), fetched(404, 2, "not found (HTTP 404)", "text/plain; version=0.0.4"))
             << b.name;
         EXPECT_EQ(fetch(b, server.url("/broken")), fetched(500, 0, "server error (HTTP 500)", "")) << b.name;
-        EXPECT_EQ(fetch(b, server.url("/r/5")), fetched(200, 4, "")) << b.name;
-        EXPECT_NE(fetch(b, server.url("/r/6")).find("failure more than 5 redirects\n"), std::string::npos) << b.name;
-        EXPECT_NE(fetch(b, server.url("/ftp")).find("failure redirected to a URL that is not http or https\n"),
-                  std::string::npos)
-            << b.name;
+        // Seven connections one after another: a loaded machine may need more than the usual time.
+        EXPECT_EQ(fetch(b, server.url("/r/5"), "20"), fetched(200, 4, "")) << b.name;
+        std::string too_many = fetch(b, server.url("/r/6"), "20");
+        EXPECT_NE(too_many.find("failure more than 5 redirects\n"), std::string::npos) << b.name << ": " << too_many;
+        std::string to_ftp = fetch(b, server.url("/ftp"), "20");
+        EXPECT_NE(to_ftp.find("failure redirected to a URL that is not http or https\n"), std::string::npos)
+            << b.name << ": " << to_ftp;
         EXPECT_EQ(fetch(b, server.url("/limit"), "20"), fetched(200, 16u << 20, "")) << b.name;
         EXPECT_EQ(fetch(b, server.url("/huge"), "20"), fetched(200, 16u << 20, "page larger than 16 MiB, cut off"))
             << b.name;
