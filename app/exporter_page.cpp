@@ -46,8 +46,8 @@ int mode_index(const ExpoSample& s, const std::string& mode) {
             if (kWindowsModes[i] == mode) return i;
         return -1;
     }
-    for (const Mode& m : kNodeModes)
-        if (m.metric == s.name && m.mode == mode) return m.counter;
+    for (const Mode& m : kNodeModes)  // the short mode first: most pairs differ in it
+        if (m.mode == mode && m.metric == s.name) return m.counter;
     return -1;
 }
 

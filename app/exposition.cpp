@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -67,35 +68,63 @@ public:
     }
     // A name of a `first` and then `next` characters; empty when none starts here.
     std::string_view name(CharClass first, CharClass next) {
-        size_t from = i_;
+        size_t from = i_, end = s_.size();
         if (at_end() || !(kClasses.of[static_cast<unsigned char>(s_[i_])] & first)) return {};
-        for (++i_; i_ < s_.size() && (kClasses.of[static_cast<unsigned char>(s_[i_])] & next); ++i_) {
-        }
-        return s_.substr(from, i_ - from);
+        const char* text = s_.data();
+        size_t at = i_ + 1;  // in a local, which the loop keeps in a register
+        while (at < end && (kClasses.of[static_cast<unsigned char>(text[at])] & next)) ++at;
+        i_ = at;
+        return s_.substr(from, at - from);
     }
-    // A quoted label value with its escapes undone into `out` (when given);
-    // false with a reason when it is not one.
-    bool quoted(std::string* out, const char*& error);
+    // A quoted label value with its escapes undone into `out`; false with a
+    // reason when it is not one.
+    bool quoted(std::string& out, const char*& error);
 
 private:
     std::string_view s_;
     size_t i_ = 0;
 };
 
-bool LineReader::quoted(std::string* out, const char*& error) {
+bool LineReader::quoted(std::string& out, const char*& error) {
     if (!take('"')) return error = "a label value must be in double quotes", false;
-    if (out) out->clear();
+    out.clear();
     for (;;) {
-        size_t stop = s_.find_first_of("\"\\", i_);
-        if (stop == std::string_view::npos) return error = "a label value has no closing quote", false;
-        if (out) out->append(s_.data() + i_, stop - i_);
+        size_t stop = i_;  // values are short: a plain scan beats a search
+        while (stop < s_.size() && s_[stop] != '"' && s_[stop] != '\\') ++stop;
+        if (stop == s_.size()) return error = "a label value has no closing quote", false;
+        out.append(s_.data() + i_, stop - i_);
         i_ = stop + 1;
         if (s_[stop] == '"') return true;
         char e = peek();
         if (e != '\\' && e != '"' && e != 'n') return error = "a label value has an unknown escape", false;
         ++i_;
-        if (out) out->push_back(e == 'n' ? '\n' : e);
+        out.push_back(e == 'n' ? '\n' : e);
     }
+}
+
+// Exact powers of ten: a double holds each of them without rounding.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Digits with at most one point and at most 15 of them, as counters of
+// seconds mostly are: their integer and a power of ten are both exact, so
+// one division gives the correctly rounded value. False for anything else,
+// which the full conversion takes.
+bool plain_decimal(std::string_view digits, double& value) {
+    std::uint64_t mantissa = 0;
+    int count = 0, after_point = -1;
+    for (char c : digits) {
+        if (c == '.' && after_point < 0) {
+            after_point = 0;
+            continue;
+        }
+        if (!is_digit(c) || ++count > 15) return false;
+        mantissa = mantissa * 10 + std::uint64_t(c - '0');
+        if (after_point >= 0) ++after_point;
+    }
+    if (count == 0) return false;
+    value = after_point > 0 ? double(mantissa) / kPowersOfTen[after_point] : double(mantissa);
+    return true;
 }
 
 // A sample's value as Go's ParseFloat takes it: a decimal number, NaN or
@@ -114,6 +143,10 @@ bool parse_number(std::string_view text, double& value) {
         return true;
     }
     if (digits.empty() || !(is_digit(digits[0]) || digits[0] == '.')) return false;
+    if (plain_decimal(digits, value)) {
+        if (negative) value = -value;
+        return true;
+    }
     const char* end = digits.data() + digits.size();
     auto [stop, status] = std::from_chars(digits.data(), end, value, std::chars_format::general);
     if (status != std::errc() || stop != end) return false;
@@ -137,7 +170,8 @@ public:
 private:
     const char* comment(LineReader& r);
     const char* sample(LineReader& r);
-    const char* labels(LineReader& r, ExpoSample* keep);
+    const char* labels(LineReader& r, ExpoSample& keep);
+    const char* labels_into(LineReader& r, ExpoSample& keep, size_t& used);
     bool open_metrics() const { return format_ == ExpoFormat::kOpenMetrics; }
 
     ExpoFormat format_;
@@ -191,7 +225,15 @@ const char* PageReader::comment(LineReader& r) {
 
 // name="value" pairs up to the closing brace, each parted by a comma; a
 // comma may end the list.
-const char* PageReader::labels(LineReader& r, ExpoSample* keep) {
+// The sample's labels are written over in place, keeping their strings' room.
+const char* PageReader::labels(LineReader& r, ExpoSample& keep) {
+    size_t used = 0;
+    const char* error = labels_into(r, keep, used);
+    keep.labels.resize(used);
+    return error;
+}
+
+const char* PageReader::labels_into(LineReader& r, ExpoSample& keep, size_t& used) {
     const char* error = nullptr;
     for (;;) {
         if (!open_metrics()) r.skip_blanks();
@@ -201,13 +243,10 @@ const char* PageReader::labels(LineReader& r, ExpoSample* keep) {
         if (!open_metrics()) r.skip_blanks();
         if (!r.take('=')) return "a label without =";
         if (!open_metrics()) r.skip_blanks();
-        std::string* value = nullptr;
-        if (keep) {
-            keep->labels.emplace_back();
-            keep->labels.back().name.assign(name.data(), name.size());
-            value = &keep->labels.back().value;
-        }
-        if (!r.quoted(value, error)) return error;
+        if (keep.labels.size() == used) keep.labels.emplace_back();
+        ExpoLabel& label = keep.labels[used++];
+        if (label.name != name) label.name.assign(name.data(), name.size());  // mostly the same as the page before
+        if (!r.quoted(label.value, error)) return error;
         if (!open_metrics()) r.skip_blanks();
         if (r.take('}')) return nullptr;
         if (r.at_end()) return "a label list without a closing brace";
@@ -218,24 +257,23 @@ const char* PageReader::labels(LineReader& r, ExpoSample* keep) {
 const char* PageReader::sample(LineReader& r) {
     std::string_view name = r.name(kMetricStart, kMetricChar);
     if (name.empty()) return "a line that is neither a sample nor a comment";
-    ExpoSample* keep = nullptr;
-    if (!wanted_ || wanted_(name)) {
-        if (out_.size() == used_) out_.emplace_back();
-        keep = &out_[used_++];
-        keep->name.assign(name.data(), name.size());
-        keep->labels.clear();
-    }
+    // Most of a page is other metrics: their lines are passed over unread.
+    if (wanted_ && !wanted_(name)) return nullptr;
+    if (out_.size() == used_) out_.emplace_back();
+    ExpoSample& keep = out_[used_++];
+    if (keep.name != name) keep.name.assign(name.data(), name.size());
     size_t blanks = open_metrics() ? 0 : r.skip_blanks();
     if (r.take('{')) {
         if (const char* error = labels(r, keep)) return error;
         blanks = r.skip_blanks();
-    } else if (open_metrics()) {
-        blanks = r.skip_blanks();
+    } else {
+        keep.labels.clear();
+        if (open_metrics()) blanks = r.skip_blanks();
     }
     if (!blanks) return "a sample without a value";
     double value = 0, timestamp = 0;
     if (!parse_number(r.word(), value)) return "a sample whose value is not a number";
-    if (keep) keep->value = value;
+    keep.value = value;
     if (!r.skip_blanks()) return r.at_end() ? nullptr : "a sample with text after its value";
     if (r.at_end()) return nullptr;
     if (open_metrics() && r.peek() == '#') return nullptr;  // an exemplar, not wanted

@@ -1,7 +1,7 @@
 // The metrics page an exporter serves: the Prometheus text format (0.0.4)
 // and OpenMetrics (1.0), read line by line into samples. Pages come from the
-// network, so every line is checked and a bad one ends the read with a
-// message naming it; nothing on a page can make the reader overrun or loop.
+// network, so every line read is checked and a bad one ends the read with
+// a message naming it; nothing on a page can make the reader overrun or loop.
 #pragma once
 #include <string>
 #include <string_view>
@@ -32,8 +32,10 @@ struct ExpoResult {
 };
 
 // Reads `page`, keeping the samples whose metric name `wanted` accepts (all
-// of them when it is null) in `out`, which is cleared first. Every line is
-// checked, kept or not. On a bad line, the read stops: `out` keeps what came
-// before and the message says what is wrong and where ("line 3: ...").
+// of them when it is null) in `out`, which is cleared first. Comments and
+// the samples kept are checked whole; a sample of another metric only as
+// far as its name, since a page is mostly other metrics. On a bad line, the
+// read stops: `out` keeps what came before and the message says what is
+// wrong and where ("line 3: ...").
 ExpoResult parse_exposition(std::string_view page, ExpoFormat format, std::vector<ExpoSample>& out,
                             bool (*wanted)(std::string_view name) = nullptr);

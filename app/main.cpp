@@ -14,6 +14,7 @@
 #include "app/idle_wait.h"
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/pointer_watch.h"
 #include "app/routing.h"
 #include "app/run_state.h"
 #include "app/schedule.h"
@@ -33,8 +34,7 @@ const char kAppOptions[] =
     "  --match SELECTOR       only its machines that match, e.g. {job=\"node\"}";
 const std::vector<std::string> kAppOptionNames = {"--source", "--source=", "--prometheus", "--prometheus=",
                                                   "--match", "--match="};
-const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
-                        ExposureMask | StructureNotifyMask;
+const long kInputMask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | ExposureMask | StructureNotifyMask;
 
 // Only where the pointer is now matters: motion events that came in with
 // this one replace it. The queue is not refilled for them, which would cost
@@ -52,6 +52,8 @@ PointerPacing g_pointer_pacing;
 
 // Handles one queued event; false when it is the close request.
 bool handle_event(XEvent& ev, Atom wm_delete) {
+    if (ev.type == MotionNotify) take_latest_motion(ev);
+    take_pointer_watch_event(ev);
     switch (ev.type) {
     case KeyPress:
     case ButtonPress:
@@ -60,7 +62,6 @@ bool handle_event(XEvent& ev, Atom wm_delete) {
         if (route_input(ev)) draw_all();
         return true;
     case MotionNotify:
-        take_latest_motion(ev);
         if (route_input(ev) && g_pointer_pacing.draw_now(SampleSchedule::Clock::now())) draw_all();
         return true;
     case Expose:
@@ -169,13 +170,14 @@ int main(int argc, char** argv) {
     g_window = create_main_window(screen);
     kp_start_common(g_display, g_window, log_row);
     describe_main_window("procslice - deskbench");
-    XSelectInput(g_display, g_window, kInputMask);
+    XSelectInput(g_display, g_window, kInputMask | main_window_pointer_mask());
     Atom wm_delete = XInternAtom(g_display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(g_display, g_window, &wm_delete, 1);
     XMapWindow(g_display, g_window);
     g_gc = KPXDefaultGC(g_display, screen);
 
     std::unique_ptr<SStyle_Manager> styles = build_layout(screen);
+    place_pointer_watch();
     bind_buttons();
     do_track();
     run_event_loop(wm_delete);

@@ -6,6 +6,7 @@
 
 #include "app/host.h"
 #include "app/layout.h"
+#include "app/pointer_watch.h"
 #include "app/view.h"
 #include "kelp/icon.h"
 #include "kelp/options.h"
@@ -93,6 +94,6 @@ void follow_window_size(const XConfigureEvent& ev) {
     while (XCheckTypedEvent(g_display, ConfigureNotify, &later))
         size = {later.xconfigure.width, later.xconfigure.height};
     xf::note_window_size(size.width, size.height);
-    relayout(size);
+    if (relayout(size)) place_pointer_watch();
     draw_all();  // the whole window when its size or the widgets' places changed
 }

@@ -29,7 +29,7 @@ PageReading read_exporter_page(KpHttpClient& client, const KpUrl& url, double ti
     PageReading r;
     KpHttpLimits limits;
     limits.timeout_s = timeout_s;
-    KpHttpResponse response = client.get(cpu_only(url), kAccept, limits);
+    const KpHttpResponse& response = client.get(cpu_only(url), kAccept, limits);
     if (response.failure != KpHttpFailure::kNone) {
         r.error = kp_http_failure_text(response, limits);
         return r;
@@ -54,13 +54,13 @@ bool api_get(KpHttpClient& client, const KpUrl& server, const std::string& path,
     url.text = server.text.substr(0, server.text.size() - server.path.size()) + path;
     KpHttpLimits limits;
     limits.timeout_s = timeout_s;
-    KpHttpResponse r = client.get(url, "application/json", limits);
+    const KpHttpResponse& r = client.get(url, "application/json", limits);
     // The API answers a bad query with HTTP 400 and a JSON reason.
     if (r.failure != KpHttpFailure::kNone && !(r.status == 400 || r.status == 422)) {
         error = kp_http_failure_text(r, limits);
         return false;
     }
-    body = std::move(r.body);
+    body = r.body;
     return true;
 }
 

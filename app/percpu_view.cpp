@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,6 +99,13 @@ std::vector<int> busiest_cpus() {
     return ids;
 }
 
+// The shares of a machine that gave no reading: none.
+const CpuTrack kNoReading = [] {
+    CpuTrack t;
+    t.busy = t.user = t.system = t.other = std::numeric_limits<double>::quiet_NaN();
+    return t;
+}();
+
 // Series are rewritten in place: their buffers are kept from frame to frame.
 XGraph::Series& next_series(size_t& used) {
     if (g_graph->series.size() <= used) g_graph->series.emplace_back();
@@ -124,14 +132,19 @@ void switch_percpu_view() {
     swap_view_state();
 }
 
-// Rows are rewritten in place, as the series are.
+// Rows are rewritten in place, as the series are. Per host, every machine
+// has its row in the order given, one without a reading this frame (a
+// failing one) with "--", so that it shows as there but not answering.
 void fill_percpu_table() {
-    g_table->rows.resize(g_cpu_order.size());
-    for (size_t r = 0; r < g_cpu_order.size(); ++r) {
-        const CpuTrack& t = g_cpu_tracks[g_cpu_order[r]];
+    size_t count = per_host() ? fleet_size() : g_cpu_order.size();
+    g_table->rows.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        int id = per_host() ? int(r) : g_cpu_order[r];
+        auto track = g_cpu_tracks.find(id);
+        const CpuTrack& t = track != g_cpu_tracks.end() && track->second.present ? track->second : kNoReading;
         std::vector<std::string>& row = g_table->rows[r];
         row.resize(5);
-        row[0] = cpu_name(g_cpu_order[r]);
+        row[0] = cpu_name(id);
         row[1] = share_text(t.busy);
         row[2] = share_text(t.user);
         row[3] = share_text(t.system);

@@ -65,7 +65,7 @@ void SampleSchedule::promise(double interval_s) {
 }
 
 bool PointerPacing::draw_now(Clock::time_point now) {
-    if (now < due()) {
+    if (now < last_ + kFrame) {
         held_ = true;
         return false;
     }

@@ -46,19 +46,21 @@ extern SampleSchedule g_sample_schedule;
 
 // Frames that follow the pointer come at most once a frame time, the rate
 // of a screen: motion that comes sooner after the last such frame is taken
-// in and drawn when the frame time has passed, together with any motion
-// after it.
+// in and drawn with the first motion after the frame time has passed, or a
+// frame time later when the pointer came to rest. Motion faster than the
+// frames thus wakes the program only for its events.
 class PointerPacing {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr Clock::duration kFrame = std::chrono::microseconds(16667);
 
     // Motion changed the window at `now`: whether to draw it now; if not,
-    // it is held back until due().
+    // it is held back.
     bool draw_now(Clock::time_point now);
-    // Whether motion is held back, and when it is to be drawn.
+    // Whether motion is held back, and by when it is to be drawn if no
+    // other motion comes.
     bool held() const { return held_; }
-    Clock::time_point due() const { return last_ + kFrame; }
+    Clock::time_point due() const { return last_ + 2 * kFrame; }
     // The held motion was drawn at `now`.
     void drawn(Clock::time_point now);
 

@@ -45,12 +45,19 @@ int reach_margin() {
 
 Rect box_of(const KpWidget& w, int margin) { return Rect{w.x1, w.y1, w.x2, w.y2}.grown(margin); }
 
+// Fills in everything of a slot but its keys, which keep their buffers.
 struct SlotOf {
+    PaintSlot& s;
     template <typename W>
-    PaintSlot operator()(W* w) const {
-        PaintSlot s;
-        if (!w) return s;
+    void operator()(W* w) const {
         s.widget = w;
+        s.draw = nullptr;
+        s.list = nullptr;
+        s.graph = nullptr;
+        s.label = nullptr;
+        s.fills_box = false;
+        s.reach = 0;
+        if (!w) return;
         s.draw = [](KpWidget* k) { static_cast<W*>(k)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = w;
         if constexpr (std::is_same_v<W, XGraph>) s.graph = w;
@@ -60,7 +67,7 @@ struct SlotOf {
         constexpr bool control = std::is_same_v<W, GtkButton> || std::is_same_v<W, GtkEntry>;
         s.fills_box = w->visible && (!std::is_same_v<W, GtkLabel> && (!control || rounded_enabled()));
         s.reach = std::is_same_v<W, GtkLabel> ? kEdge : reach_margin();  // labels draw no cards
-        return s;
+        w->draw_keys(s.keys);
     }
 };
 
@@ -137,6 +144,7 @@ void know_extents(PaintSlot& now, DrawKeys* before) {
         XGraph::Marks& last = before->marks;
         std::swap(k.marks, last);
         last.tooltip = k.marks.tooltip;
+        last.tooltip_fill = k.marks.tooltip_fill;
         std::copy(std::begin(k.marks.crosshair), std::end(k.marks.crosshair), last.crosshair);
         if (pointer_moved(k, *before)) now.graph->pointer_marks(k.marks);
     } else if (now.graph) {
@@ -197,12 +205,7 @@ bool same_but_pointer(const DrawKeys& now, const DrawKeys& before) {
 std::vector<PaintSlot>& current_slots(const std::vector<PaintedWidget>& widgets) {
     static std::vector<PaintSlot> slots;
     slots.resize(widgets.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        DrawKeys keys = std::move(slots[i].keys);
-        slots[i] = std::visit(SlotOf{}, widgets[i]);
-        std::visit([&keys](auto* w) { if (w) w->draw_keys(keys); }, widgets[i]);
-        slots[i].keys = std::move(keys);
-    }
+    for (size_t i = 0; i < slots.size(); ++i) std::visit(SlotOf{slots[i]}, widgets[i]);
     return slots;
 }
 

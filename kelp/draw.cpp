@@ -363,13 +363,17 @@ std::string fit_text(const SStyle& style, const std::string& text, int max_w) {
     auto width = [&style](const std::string& s) { return text_width_cached(style.font, s); };
     if (width(text) <= max_w) return text;
     const std::string dots = "...";
-    bool with_dots = width(dots) <= max_w;
-    std::string head = text;
-    while (!head.empty()) {
-        head.pop_back();
-        if (width(with_dots ? head + dots : head) <= max_w) break;
+    const std::string tail = width(dots) <= max_w ? dots : std::string();
+    // A longer head is never narrower, so the longest that fits is found by
+    // halves: a tooltip cut at every pointer move measures a few heads, not
+    // one for each byte cut off.
+    size_t fits = 0, most = text.size() - 1;
+    while (fits < most) {
+        size_t mid = (fits + most + 1) / 2;
+        if (width(text.substr(0, mid) + tail) <= max_w) fits = mid;
+        else most = mid - 1;
     }
-    return with_dots ? head + dots : head;
+    return text.substr(0, fits) + tail;
 }
 
 }  // namespace xf

@@ -120,6 +120,7 @@ public:
         Rect legend_box{};  // its background, drawn again whole when it changes
         std::vector<Rect> boxes;
         Rect tooltip{};
+        Rect tooltip_fill{};  // what the tooltip's background covers
         Rect crosshair[2]{};  // its lines' bands, a pixel to spare
     };
     // Into `m`, whose buffers are reused.

@@ -275,6 +275,8 @@ void set_pointer_marks(const XGraph& g, const xf::GraphGeometry& geo, const std:
                        XGraph::Marks& m) {
     if (!geo.pointer_over_plot()) return;
     m.tooltip = tooltip_box(geo, legend);
+    const xf::Tooltip& tip = geo.tooltip(legend);
+    m.tooltip_fill = Rect::sized(tip.x, tip.top, tip.width, tip.height);
     int half = xf::scaled(1), x = g.hover_x, y = g.hover_y;
     int left = geo.x_left() - 1, right = geo.x_left() + geo.plot_width() + 2;
     int top = geo.plot_top() - 1, bottom = geo.axis_y() + 2;
@@ -306,7 +308,7 @@ void make_fewer(std::vector<Rect>& boxes) {
 void XGraph::marks(Marks& m) const {
     m.pieces.clear();
     m.boxes.clear();
-    m.tooltip = m.crosshair[0] = m.crosshair[1] = Rect{};
+    m.tooltip = m.tooltip_fill = m.crosshair[0] = m.crosshair[1] = Rect{};
     if (!visible) {
         m.legend.clear();
         m.legend_box = Rect{};
@@ -336,7 +338,7 @@ void XGraph::marks(Marks& m) const {
 }
 
 void XGraph::pointer_marks(Marks& m) const {
-    m.tooltip = m.crosshair[0] = m.crosshair[1] = Rect{};
+    m.tooltip = m.tooltip_fill = m.crosshair[0] = m.crosshair[1] = Rect{};
     if (!visible) return;
     const xf::GraphGeometry& geo = xf::geometry_of(*this, styles->resolve(style_name));
     set_pointer_marks(*this, geo, geo.legend(), m);

@@ -77,6 +77,13 @@ std::string kp_url_shown(const KpUrl& url) {
     return std::string(url.https ? "https://" : "http://") + kp_url_host(url) + url.path;
 }
 
+void kp_http_clear(KpHttpResponse& r) {
+    r.failure = KpHttpFailure::kNone;
+    r.status = 0;
+    r.content_type.clear();
+    r.body.clear();
+}
+
 KpHttpFailure kp_http_status_failure(long status) {
     if (status >= 200 && status < 300) return KpHttpFailure::kNone;
     if (status >= 300 && status < 400) return KpHttpFailure::kRedirects;

@@ -46,11 +46,13 @@ struct KpHttpResponse {
 // What went wrong, in a user's words ("connection refused", "not found
 // (HTTP 404)"); empty for a page that came.
 std::string kp_http_failure_text(const KpHttpResponse& r, const KpHttpLimits& limits);
+// Empties a response for the next fetch, its room kept.
+void kp_http_clear(KpHttpResponse& r);
 // The failure of a complete response by its status: none for 2xx.
 KpHttpFailure kp_http_status_failure(long status);
 
 // One client per thread that fetches; it keeps its connections between
-// fetches of the same server.
+// fetches of the same server, and the room of the latest page.
 class KpHttpClient {
 public:
     KpHttpClient();
@@ -58,10 +60,13 @@ public:
     KpHttpClient(const KpHttpClient&) = delete;
     KpHttpClient& operator=(const KpHttpClient&) = delete;
 
-    // GET with `accept` as the Accept header.
-    KpHttpResponse get(const KpUrl& url, const char* accept, const KpHttpLimits& limits);
+    // GET with `accept` as the Accept header. The response is the client's
+    // until the next get, which writes over it: a page read every interval
+    // is not allocated anew each time.
+    const KpHttpResponse& get(const KpUrl& url, const char* accept, const KpHttpLimits& limits);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    KpHttpResponse response_;
 };

@@ -66,8 +66,9 @@ KpHttpClient::~KpHttpClient() {
     if (impl_->curl) curl_easy_cleanup(impl_->curl);
 }
 
-KpHttpResponse KpHttpClient::get(const KpUrl& url, const char* accept, const KpHttpLimits& limits) {
-    KpHttpResponse r;
+const KpHttpResponse& KpHttpClient::get(const KpUrl& url, const char* accept, const KpHttpLimits& limits) {
+    KpHttpResponse& r = response_;
+    kp_http_clear(r);
     CURL* curl = impl_->curl;
     if (!curl) return r.failure = KpHttpFailure::kOther, r;
     curl_easy_reset(curl);  // connections stay, options go

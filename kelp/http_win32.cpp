@@ -146,19 +146,19 @@ bool redirect_target(const KpUrl& from, const std::string& location, KpUrl& to) 
     return true;
 }
 
-// One request, no redirect followed: the response's status, type and body,
-// or why there is none; `location` gets a redirect's target.
-KpHttpResponse get_once(HINTERNET session, const KpUrl& url, const char* accept, const KpHttpLimits& limits,
-                        std::chrono::steady_clock::time_point end, std::string& location) {
-    KpHttpResponse r;
+// One request, no redirect followed, into `r`: the response's status, type
+// and body, or why there is none; `location` gets a redirect's target.
+void get_once(HINTERNET session, const KpUrl& url, const char* accept, const KpHttpLimits& limits,
+              std::chrono::steady_clock::time_point end, std::string& location, KpHttpResponse& r) {
+    kp_http_clear(r);
     r.failure = KpHttpFailure::kOther;
     int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-    if (ms <= 0) return r.failure = KpHttpFailure::kTimedOut, r;
+    if (ms <= 0) return void(r.failure = KpHttpFailure::kTimedOut);
     Handle connection(WinHttpConnect(session, wide(url.host).c_str(), INTERNET_PORT(url.port), 0));
-    if (!connection.h) return r.failure = failure_of(GetLastError()), r;
+    if (!connection.h) return void(r.failure = failure_of(GetLastError()));
     Handle request(WinHttpOpenRequest(connection.h, L"GET", wide(url.path).c_str(), nullptr, WINHTTP_NO_REFERER,
                                       WINHTTP_DEFAULT_ACCEPT_TYPES, url.https ? WINHTTP_FLAG_SECURE : 0));
-    if (!request.h || !WinHttpSetTimeouts(request.h, ms, ms, ms, ms)) return r.failure = failure_of(GetLastError()), r;
+    if (!request.h || !WinHttpSetTimeouts(request.h, ms, ms, ms, ms)) return void(r.failure = failure_of(GetLastError()));
     // Waiting for the response head has a time-out of its own.
     DWORD wait_ms = DWORD(ms);
     WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait_ms, sizeof wait_ms);
@@ -167,7 +167,7 @@ KpHttpResponse get_once(HINTERNET session, const KpUrl& url, const char* accept,
     std::wstring headers = headers_for(url, accept);
     if (!WinHttpSendRequest(request.h, headers.c_str(), DWORD(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(request.h, nullptr))
-        return r.failure = failure_of(GetLastError()), r;
+        return void(r.failure = failure_of(GetLastError()));
     DWORD status = 0, size = sizeof status;
     WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
                         &status, &size, WINHTTP_NO_HEADER_INDEX);
@@ -177,22 +177,22 @@ KpHttpResponse get_once(HINTERNET session, const KpUrl& url, const char* accept,
     r.failure = KpHttpFailure::kNone;
     read_body(request.h, limits, end, r);
     if (r.failure == KpHttpFailure::kNone) r.failure = kp_http_status_failure(r.status);
-    return r;
 }
 
 }  // namespace
 
 // Redirects are followed here, not by WinHTTP, so that they keep the same
 // rules as on Linux: http and https only, at most the limit's number.
-KpHttpResponse KpHttpClient::get(const KpUrl& url, const char* accept, const KpHttpLimits& limits) {
+const KpHttpResponse& KpHttpClient::get(const KpUrl& url, const char* accept, const KpHttpLimits& limits) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(long(limits.timeout_s * 1000));
-    KpHttpResponse r;
+    KpHttpResponse& r = response_;
+    kp_http_clear(r);
     r.failure = KpHttpFailure::kOther;
     if (!impl_->session) return r;
     KpUrl at = url;
     for (int redirects = 0;; ++redirects) {
         std::string location;
-        r = get_once(impl_->session, at, accept, limits, end, location);
+        get_once(impl_->session, at, accept, limits, end, location, r);
         if (r.failure != KpHttpFailure::kRedirects || location.empty()) return r;
         if (redirects == limits.max_redirects) return r;
         KpUrl next;

@@ -162,25 +162,36 @@ Pixmap scene_pixmap(const PaintWindow& w, Size size) {
     return scene.pixmap;
 }
 
-XGraph* shown_graph(const std::vector<PaintSlot>& slots) {
+const PaintSlot* shown_graph_slot(const std::vector<PaintSlot>& slots) {
     for (const PaintSlot& s : slots)
-        if (s.graph && s.graph->visible) return s.graph;
+        if (s.graph && s.graph->visible) return &s;
     return nullptr;
+}
+
+XGraph* shown_graph(const std::vector<PaintSlot>& slots) {
+    const PaintSlot* s = shown_graph_slot(slots);
+    return s ? s->graph : nullptr;
 }
 
 void copy_to_window(const PaintWindow& w, const std::vector<Rect>& damage, Drawable target) {
     if (target != w.window) copy_boxes(w, target, w.window, damage, 0, 0);
 }
 
-// Motion alone: the old crosshair and tooltip give way to the underlay.
+// Motion alone: the old crosshair and tooltip give way to the underlay,
+// but where the new tooltip's background covers them. The damage holds the
+// new ones whole, so they are drawn without a clip.
 bool draw_pointer_moves(const PaintWindow& w, const std::vector<PaintSlot>& slots, const std::vector<Rect>& damage,
                         Drawable target) {
-    XGraph* graph = shown_graph(slots);
-    PointerUnderlay* u = underlay_for(w, graph, target);
+    const PaintSlot* slot = shown_graph_slot(slots);
+    PointerUnderlay* u = underlay_for(w, slot ? slot->graph : nullptr, target);
     if (!u || !u->valid) return false;
     reset_gc(w);
-    copy_underlay(w, *u, damage, target, true);
-    draw_pointer(w, *graph, damage, target, false);
+    static std::vector<Rect> restored;
+    restored.clear();
+    for (const Rect& r : damage) subtract(r, slot->keys.marks.tooltip_fill, restored);
+    copy_underlay(w, *u, restored, target, true);
+    slot->graph->window = target;
+    slot->graph->draw_pointer();
     copy_to_window(w, damage, target);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,8 +116,9 @@ TEST(Exposition, OpenMetricsIsStricterAboutBlanksAndComments) {
 
 bool only_cpu(std::string_view name) { return name == "node_cpu_seconds_total"; }
 
-// Samples not wanted are still checked, but not kept.
-TEST(Exposition, KeepsOnlyWantedSamplesAndStillChecksTheRest) {
+// Samples not wanted are neither kept nor read past their name; the wanted
+// ones and every comment are still checked.
+TEST(Exposition, KeepsOnlyWantedSamplesAndChecksThemAndTheComments) {
     std::vector<ExpoSample> out;
     ExpoResult r = parse_exposition("go_gc 1\nnode_cpu_seconds_total{cpu=\"3\"} 2\nprocess_x{a=\"b\"} 3\n",
                                     ExpoFormat::kText, out, only_cpu);
@@ -125,8 +127,31 @@ TEST(Exposition, KeepsOnlyWantedSamplesAndStillChecksTheRest) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(*out[0].label("cpu"), "3");
     r = parse_exposition("node_cpu_seconds_total 2\ngo_gc{a=\"b} 1\n", ExpoFormat::kText, out, only_cpu);
-    EXPECT_EQ(r.error, "line 2: a label value has no closing quote");
+    EXPECT_EQ(r.error, "");
     EXPECT_EQ(out.size(), 1u);
+    const std::pair<const char*, const char*> broken[] = {
+        {"go_gc 1\nnode_cpu_seconds_total{cpu=\"b} 1\n", "line 2: a label value has no closing quote"},
+        {"go_gc 1\n<html>\n", "line 2: a line that is neither a sample nor a comment"},
+        {"go_gc x\n# TYPE go_gc kounter\n", "line 2: an unknown metric type"},
+    };
+    for (const auto& [page, error] : broken)
+        EXPECT_EQ(parse_exposition(page, ExpoFormat::kText, out, only_cpu).error, error) << page;
+    EXPECT_EQ(parse_exposition("go_gc 1\n# EOF\ngo_gc 2\n", ExpoFormat::kOpenMetrics, out, only_cpu).error,
+              "line 3: text after # EOF");
+}
+
+// Values read the quick way for plain decimals are the very doubles the
+// full conversion gives, digits at the limit of the quick way included.
+TEST(Exposition, PlainDecimalsReadAsExactlyAsAnyOther) {
+    std::mt19937_64 rng(7);
+    std::vector<ExpoSample> out;
+    for (int k = 0; k < 20000; ++k) {
+        std::string digits = std::to_string(rng() % 1000000000000000ull);  // up to 15 digits
+        if (k % 4) digits.insert(rng() % (digits.size() + 1), ".");
+        if (k % 7 == 0) digits += "0";  // sixteen digits at times: the full conversion's
+        ASSERT_EQ(parse_exposition("x " + digits + "\n", ExpoFormat::kText, out).error, "") << digits;
+        EXPECT_EQ(out[0].value, std::strtod(digits.c_str(), nullptr)) << digits;
+    }
 }
 
 // Random bytes and random damage to a sound page end in a result, never a

@@ -163,6 +163,12 @@ TEST_F(ThemedPaint, EveryFrameEqualsAFullRedraw) {
         {"pointer along the graph", [] { move_pointer(660, 240); }},
         {"pointer near the graph's tooltip", [] { move_pointer(900, 125); }},
         {"pointer on the graph's margin", [] { move_pointer(410, 490); }},
+        {"pointer in small steps along the graph", [] {
+             for (int i = 0; i < 8; ++i) move_pointer(600 + 7 * i, 200 + 5 * i);
+         }},
+        {"pointer in small steps under the graph's tooltip", [] {
+             for (int i = 0; i < 8; ++i) move_pointer(900 - 9 * i, 118 + 2 * i);
+         }},
         {"pointer over the table", [] { move_pointer(100, 250); }},
         {"many frames", [] { for (int i = 0; i < 70; ++i) record(i % 40, 5, 95 - i % 40); }},
         {"a frame with the history full", [] { record(50, 5, 45); }},

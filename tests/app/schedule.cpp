@@ -89,8 +89,8 @@ TEST(SampleSchedule, LatenessAgainstTheDeadlineSetAtThePreviousSample) {
 }
 
 // Motion at 100 events a second is drawn at most once a frame time: what
-// comes sooner waits for its frame, and the frame after it is again a whole
-// frame time later.
+// comes sooner is held and drawn with the first motion after the frame time,
+// or a frame time later at the latest when no motion follows.
 TEST(PointerPacing, MotionIsDrawnAtMostOnceAFrameTime) {
     using Clock = PointerPacing::Clock;
     using std::chrono::milliseconds;
@@ -100,13 +100,14 @@ TEST(PointerPacing, MotionIsDrawnAtMostOnceAFrameTime) {
         int at_ms;
         bool drawn_at_once;  // else held back
     };
-    const Step motion[] = {{0, true}, {10, false}, {20, false}, {60, true}, {100, true}, {105, false}};
+    const Step motion[] = {{0, true},    {10, false}, {20, true},  {30, false}, {40, true},
+                           {50, false},  {60, true},  {100, true}, {105, false}, {200, true}};
     Clock::time_point last_drawn = t0;
     for (const Step& m : motion) {
         Clock::time_point now = t0 + milliseconds(m.at_ms);
-        // A frame held back is drawn as soon as it is due, before the next event.
+        // A frame held back with no motion after it is drawn when it is due.
         if (pacing.held() && pacing.due() <= now) {
-            EXPECT_EQ(pacing.due(), last_drawn + PointerPacing::kFrame) << m.at_ms;
+            EXPECT_EQ(pacing.due(), last_drawn + 2 * PointerPacing::kFrame) << m.at_ms;
             last_drawn = pacing.due();
             pacing.drawn(last_drawn);
         }

@@ -82,14 +82,6 @@ Tracker floor_program(const std::string& name, const char* interval, const Build
     return t;
 }
 
-// The program of PROCSLICE_BENCH_BASELINE, if it is set.
-bool baseline(Build& out) {
-    const char* path = std::getenv("PROCSLICE_BENCH_BASELINE");
-    if (!path || !*path) return false;
-    out = Build{"baseline", {path}, false};
-    return true;
-}
-
 // At one rate: the floor, xosview with its CPU meter and with its default
 // meters, procslice plain and themed (and the baseline's two), each of
 // procslice's rows set against the first three.
@@ -102,7 +94,7 @@ void add_rate(std::vector<Tracker>& all, const Rate& r, const Wrap& wrap, const 
     all.push_back(reference("xosview default meters" + at, r.per_second, Meters::defaults, wrap(xosview_program())));
     std::vector<std::pair<std::string, Build>> programs = {{"procslice", linux_build}};
     Build old;
-    if (baseline(old)) programs.push_back({"baseline", old});
+    if (bench_baseline(old)) programs.push_back({"baseline", old});
     for (const auto& p : programs)
         for (const char* theme : {"", "github-dark"}) {
             std::string name = p.first + at + ", " + (*theme ? theme : "plain");

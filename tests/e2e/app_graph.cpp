@@ -152,3 +152,34 @@ TEST(AppGraph, TheTooltipLeavesTheLegendReadable) {
         EXPECT_TRUE(app.screen().pixels(app.window(), hover_x + 1, 108, width, 50) == legend) << b.name;
     }
 }
+
+// The crosshair comes with the pointer from the list onto the plot, follows
+// it there and goes when it moves back to the list; a drag that starts on
+// the plot pans on while the pointer is over the list, as far as the view
+// goes.
+TEST(AppGraph, TheCrosshairFollowsThePointerOnAndOffThePlotAndADragPansBeyondTheGraph) {
+    FOR_EACH_BUILD(b) {
+        auto app = full_history(b);
+        ASSERT_NE(app->window(), 0u) << b.name;
+        std::string win = std::to_string(app->window());
+        auto move = [&](int x, int y) {
+            return xdotool({"mousemove", "--window", win, std::to_string(x), std::to_string(y)});
+        };
+        int x = kXLeft + 143, later = kXLeft + 300, list_x = kTable.x + kTable.w / 2, list_y = kTable.cy();
+        ASSERT_TRUE(move(list_x, list_y)) << b.name;
+        ASSERT_TRUE(move(x, 300)) << b.name;
+        EXPECT_TRUE(wait_crosshair(*app, x, true)) << b.name << ": in from the list";
+        ASSERT_TRUE(move(later, 320)) << b.name;
+        EXPECT_TRUE(wait_crosshair(*app, later, true)) << b.name << ": moved along the plot";
+        EXPECT_TRUE(wait_crosshair(*app, x, false)) << b.name << ": not where it was";
+        ASSERT_TRUE(move(list_x, list_y)) << b.name;
+        EXPECT_TRUE(wait_crosshair(*app, later, false)) << b.name << ": back on the list";
+
+        ASSERT_TRUE(xdotool({"mousemove", "--window", win, std::to_string(x), "300", "click", "4"})) << b.name;
+        EXPECT_TRUE(wait_ticks(*app, label_ticks((143.0 / kPw) * (60 - 48), 48, 60), 3)) << b.name << ": zoomed";
+        ASSERT_TRUE(xdotool({"mousedown", "1"})) << b.name;
+        ASSERT_TRUE(move(list_x, list_y)) << b.name;
+        ASSERT_TRUE(xdotool({"mouseup", "1"})) << b.name;
+        EXPECT_TRUE(wait_ticks(*app, label_ticks(12, 48, 60), 3)) << b.name << ": panned to the newest items";
+    }
+}

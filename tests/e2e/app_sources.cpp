@@ -86,7 +86,7 @@ TEST(AppSources, ExactFramesFromNodeExporterAndAReboot) {
 
 // Six machines, four of which fail each its own way: the frames are the sum
 // of the two that answer, the status and stderr name each failure, and the
-// per-host view shows one row per machine that answered.
+// per-host view shows every machine, those that fail with "--".
 TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
     FOR_EACH_BUILD(b) {
         NodeExporter node(stat_of({kBase}));
@@ -127,15 +127,18 @@ TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
         // node: 400 of 500 busy, 300 user, 50 system, 50 nice; windows: all of 500 busy, 300 user,
         // 150 system, 50 irq and softirq.
         Screen& s = app.screen();
-        std::vector<uint32_t> rows = s.pixels(app.window(), 22, 124, 356, 80);
+        std::vector<uint32_t> rows = s.pixels(app.window(), 22, 124, 356, 200);
+        auto failing = [](const std::string& name) { return name + "|--|--|--|--"; };
         Process probe(build_program(b, "helper_app_table_probe"),
-                      {"Host:70|Busy:70|User:70|System:70|Other:70", "0", node.name() + "|80.0%|60.0%|10.0%|10.0%",
-                       windows.name() + "|100.0%|60.0%|30.0%|10.0%"});
+                      {"Host:70|Busy:70|User:70|System:70|Other:70", "0", failing(host),
+                       node.name() + "|80.0%|60.0%|10.0%|10.0%", windows.name() + "|100.0%|60.0%|30.0%|10.0%",
+                       failing("127.0.0.1:" + std::to_string(missing.port())),
+                       failing("127.0.0.1:" + std::to_string(no_cpu.port()))});
         Screen ps;
         unsigned long w = ps.find_window("procslice-table-probe", b.windows ? 60 : 20, b.windows ? probe.pid() : 0);
         ASSERT_TRUE(w && probe.wait_stdout("drawn", 20)) << b.name;
         pause_s(0.2);
-        EXPECT_EQ(rows, ps.pixels(w, 22, 64, 356, 80)) << b.name;
+        EXPECT_EQ(rows, ps.pixels(w, 22, 64, 356, 200)) << b.name;
         probe.finish(0);
     }
 }

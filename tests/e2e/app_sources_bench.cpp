@@ -4,9 +4,11 @@
 // tracking 10 sources of 64 CPUs at 1 s beside procslice tracking this
 // machine, in the same run, each on an X server of its own: 10 such full
 // pages (an exporter that sends every collector whatever it is asked), and
-// 10 real node_exporters, which send the CPU collector's page alone. Only with PROCSLICE_BENCH=1;
-// PROCSLICE_BENCH_SECONDS sets the span (30 s). Figures only, no assertions
-// about them.
+// 10 real node_exporters, which send the CPU collector's page alone. Only
+// with PROCSLICE_BENCH=1; PROCSLICE_BENCH_SECONDS sets the span (30 s);
+// PROCSLICE_BENCH_BASELINE may name an older Linux build, which then tracks
+// both fleets too, in rows of its own. Figures only, no assertions about
+// them.
 #include "exporters.h"
 
 #include <chrono>
@@ -96,19 +98,30 @@ TEST(AppSourcesBench, TrackingTenSourcesBesideThisMachine) {
         ASSERT_TRUE(nodes.back()->ready());
         node_args.insert(node_args.end(), {"--source", nodes.back()->url()});
     }
-    Subject fleet("procslice, 10 full pages of 64 CPUs at 1 s", procslice_builds()[0], args);
-    Subject real("procslice, 10 node_exporters of 64 CPUs at 1 s", procslice_builds()[0], node_args);
-    Subject local("procslice, this machine at 1 s", procslice_builds()[0], {});
-    for (Subject* s : {&fleet, &real, &local}) ASSERT_NE(s->find_window(kTitle, 20), 0u) << s->name();
-    pause_reading({&fleet, &real, &local}, 3);
-    for (Subject* s : {&fleet, &real, &local}) s->mark();
+    std::vector<std::unique_ptr<Subject>> owned;
+    auto add = [&](const std::string& name, const Build& b, const std::vector<std::string>& a) {
+        owned.push_back(std::make_unique<Subject>(name, b, a));
+    };
+    add("procslice, 10 full pages of 64 CPUs at 1 s", procslice_builds()[0], args);
+    add("procslice, 10 node_exporters of 64 CPUs at 1 s", procslice_builds()[0], node_args);
+    Build old;
+    if (bench_baseline(old)) {
+        add("baseline, 10 full pages of 64 CPUs at 1 s", old, args);
+        add("baseline, 10 node_exporters of 64 CPUs at 1 s", old, node_args);
+    }
+    add("procslice, this machine at 1 s", procslice_builds()[0], {});
+    std::vector<Subject*> all;
+    for (auto& s : owned) all.push_back(s.get());
+    for (Subject* s : all) ASSERT_NE(s->find_window(kTitle, 20), 0u) << s->name();
+    pause_reading(all, 3);
+    for (Subject* s : all) s->mark();
     int requests0 = 0;
     for (auto& s : servers) requests0 += s->requests();
-    pause_reading({&fleet, &real, &local}, seconds);
+    pause_reading(all, seconds);
     int requests = -requests0;
     for (auto& s : servers) requests += s->requests();
     std::printf("CPU over %.0f s (%d full pages fetched):\n", seconds, requests);
-    for (Subject* s : {&fleet, &real, &local}) {
+    for (Subject* s : all) {
         CpuTime c = s->client(), x = s->server();
         std::printf("  %-48s client %5.2f %% of a core, X server %5.2f %%  [%s, %s]\n", s->name().c_str(),
                     100 * c.seconds / seconds, 100 * x.seconds / seconds, cpu_basis(c).c_str(), cpu_basis(x).c_str());

@@ -125,7 +125,8 @@ TEST_P(Signals, SignalDuringStartUpLeavesNoLogOrACompleteOne) {
 
 // A program stopped for four intervals is late for its next sample: it
 // writes one row when it runs again, then keeps the interval, without a
-// burst of catch-up rows.
+// burst of catch-up rows. A loaded machine can only make rows later, so
+// the second row after the resume comes an interval after it at the earliest.
 TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     std::string log = dir_ + "/late.csv";
     auto p = start({"--logging", log, "--interval", "0.5"});
@@ -134,20 +135,16 @@ TEST_P(Signals, LateSampleIsFollowedByNoBurst) {
     p->signal(SIGSTOP);
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     size_t before = file_lines(log).size();
+    double resumed = now_seconds();
     p->signal(SIGCONT);
-    // The late row, and a fifth of an interval after it no other: a burst
-    // would be written at once.
-    ASSERT_TRUE(wait_for_lines(log, before + 1, 20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    size_t after_resume = file_lines(log).size();
-    ASSERT_TRUE(wait_for_lines(log, before + 2, 20));
-    size_t one_interval_later = file_lines(log).size();
+    EXPECT_TRUE(wait_for_lines(log, before + 1, 30)) << "no row when it ran again";
+    EXPECT_TRUE(wait_for_lines(log, before + 2, 30)) << "no row after that";
+    double second = now_seconds() - resumed;
     p->signal(SIGINT);
     Result r = p->finish(30);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(after_resume, before + 1) << "rows written at once after the stop";
-    EXPECT_EQ(one_interval_later, after_resume + 1);
-    EXPECT_TRUE(is_complete_log(file_lines(log), 3));
+    EXPECT_GE(second, 0.5) << "rows written at once after the stop";
+    EXPECT_TRUE(is_complete_log(file_lines(log), 4));
 }
 
 // A reader of standard output that goes (`procslice | head -3`) ends

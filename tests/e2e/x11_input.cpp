@@ -139,18 +139,43 @@ protected:
             proc_->wait_stdout("\n(never)", 0.3);
             if (!only(batch(), {"KeyRelease"}).empty()) break;
         }
+        focused_ = true;
         settle();
     }
-    // Lets what was sent so far arrive (until nothing more comes for half a
-    // second, however long a loaded machine takes), then starts a new batch
-    // of events.
+    // Starts a new batch once what was sent so far has arrived. With the
+    // keyboard focused, F12 (no case presses it) ends what was sent, and its
+    // release arrives after all of it, however late (the helper prints
+    // nothing after a close request: it has ended). Else the events have
+    // come once nothing more comes for half a second.
     void settle() {
+        if (focused_) {
+            bool ended = !only(batch(), {"ClientMessage"}).empty();
+            if (!ended) xdotool({"key", "F12"});
+            if (ended || !past(is_marker)) mark_ = proc_->out().size();
+            return;
+        }
         for (double end = now_seconds() + 20; now_seconds() < end;) {
             size_t before = proc_->out().size();
             proc_->wait_stdout("\n(never)", 0.5);
             if (proc_->out().size() == before) break;
         }
         mark_ = proc_->out().size();
+    }
+    static bool is_marker(const Ev& e) { return e.type == "KeyRelease" && e.num("keysym") == 0xffc9; }
+    // Waits for the first event of the batch that `is` picks and starts the
+    // next batch right after it; false when none came within 20 s.
+    template <typename Is>
+    bool past(Is is) {
+        events_until([&](const std::vector<Ev>& evs) { return std::any_of(evs.begin(), evs.end(), is); });
+        std::string out = proc_->out();
+        for (size_t at = mark_, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+            std::vector<Ev> line = parse_events(out.substr(at, end - at));
+            if (!line.empty() && is(line[0])) {
+                mark_ = end + 1;
+                return true;
+            }
+        }
+        return false;
     }
     std::vector<Ev> batch() { return parse_events(proc_->out().substr(mark_)); }
     // The events since the mark once `done` holds for them, or after 20 s.
@@ -192,6 +217,7 @@ protected:
     unsigned long xwin_ = 0;
     int origin_x_ = 0, origin_y_ = 0;
     size_t mark_ = 0;
+    bool focused_ = false;
 };
 
 OwnWineServer* X11Input::wine_ = nullptr;
@@ -418,20 +444,20 @@ TEST_P(X11Input, WaitSleepsWhileIdleAndWakesOnInput) {
     proc_.reset();
     title_ += " waiting";
     ASSERT_NO_FATAL_FAILURE(launch({"wait"}));
+    // From the start of a wait (the one after an outcome) to the end of one
+    // that ran out: at least its time, however late a loaded machine shows it.
+    ASSERT_TRUE(past([](const Ev& e) { return e.type == "Waited"; })) << proc_->out();
     double cpu_before = cpu_seconds(proc_->pid());
     double start = now_seconds();
-    proc_->wait_stdout("\n(never)", 4.5);
+    bool timed_out = past([](const Ev& e) { return e.type == "Waited" && e.num("result") == 0 && e.num("ms") >= 2900; });
     double cpu = cpu_seconds(proc_->pid()) - cpu_before, wall = now_seconds() - start;
     std::printf("%s: %.1f s of waiting cost %.3f s of processor time\n", GetParam().name.c_str(),
                 wall, cpu);
+    ASSERT_TRUE(timed_out) << "a wait without input lasts its time\n" << proc_->out();
     if (cpu_before >= 0) {
         EXPECT_LT(cpu, wall / 4) << "the wait spins";
     }
-    bool timed_out = false;
-    for (const Ev& e : only(batch(), {"Waited"}))
-        timed_out |= e.num("result") == 0 && e.num("ms") >= 2900;
-    EXPECT_TRUE(timed_out) << "a wait without input lasts its time\n" << proc_->out();
-    settle();
+    // The next wait began as that one ran out: the input comes early in it.
     move(50, 50);
     std::vector<Ev> events = events_until([](const std::vector<Ev>& evs) {
         return !only(evs, {"MotionNotify"}).empty();

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     if (argc > 2) limits.timeout_s = std::atof(argv[2]);
     if (argc > 3) limits.max_bytes = std::size_t(std::atoll(argv[3]));
     KpHttpClient client;
-    KpHttpResponse r = client.get(url, "text/plain", limits);
+    const KpHttpResponse& r = client.get(url, "text/plain", limits);
     std::printf("status %ld\ntype %s\nbytes %zu\nfailure %s\n", r.status, r.content_type.c_str(), r.body.size(),
                 kp_http_failure_text(r, limits).c_str());
     return 0;

@@ -363,6 +363,18 @@ TEST_F(Paint, EveryFrameEqualsAFullRedraw) {
         {"pointer along the graph", [](Widgets& w) { w.graph->on_motion(410, 140); }},
         {"pointer near the tooltip", [](Widgets& w) { w.graph->on_motion(530, 80); }},
         {"pointer on the graph's margin", [](Widgets& w) { w.graph->on_motion(275, 280); }},
+        {"pointer in small steps, each drawn", [](Widgets& w) {
+             for (int i = 0; i < 6; ++i) {
+                 w.graph->on_motion(400 + 7 * i, 150 + 5 * i);
+                 paint(w);
+             }
+         }},
+        {"pointer in small steps under the tooltip, each drawn", [](Widgets& w) {
+             for (int i = 0; i < 6; ++i) {
+                 w.graph->on_motion(520 - 9 * i, 70 + 2 * i);
+                 paint(w);
+             }
+         }},
         {"pointer gone", [](Widgets& w) { w.graph->on_leave(); }},
         {"many samples", [](Widgets& w) { for (int i = 0; i < 50; ++i) record(w, i % 40, 95 - i % 40); }},
         {"a sample with the history full", [](Widgets& w) { record(w, 50, 45); }},

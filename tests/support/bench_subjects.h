@@ -88,5 +88,8 @@ void pause_reading(const std::vector<Subject*>& subjects, double seconds);
 bool xdotool_on(const Subject& s, const std::string& args);
 // The span of one measurement: PROCSLICE_BENCH_SECONDS, else `fallback`.
 double bench_seconds(double fallback);
+// The program PROCSLICE_BENCH_BASELINE names (an older Linux build, to be
+// measured beside this one under the same load); false when it names none.
+bool bench_baseline(Build& out);
 
 }  // namespace benchtest

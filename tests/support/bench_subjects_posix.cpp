@@ -163,4 +163,11 @@ double bench_seconds(double fallback) {
     return span && std::atof(span) > 0 ? std::atof(span) : fallback;
 }
 
+bool bench_baseline(Build& out) {
+    const char* path = std::getenv("PROCSLICE_BENCH_BASELINE");
+    if (!path || !*path) return false;
+    out = Build{"baseline", {path}, false};
+    return true;
+}
+
 }  // namespace benchtest

@@ -1,7 +1,8 @@
 // The pointer leaving a window: with LeaveWindowMask, one LeaveNotify per
 // stay, whether the pointer moved out or jumped out after resting inside,
 // and none for a pointer that rests inside. The pointer is really moved
-// (under Wine, on the tests' X server).
+// (under Wine, on the tests' X server). The waits for an event end when it
+// comes; only the checks that nothing comes watch for a set time.
 #include "posted_window.h"
 
 #include <chrono>
@@ -19,7 +20,9 @@ protected:
         // Away from the corner where the other tests' windows appear.
         XMoveWindow(d_, w_, 900, 700);
         XMapWindow(d_, w_);
-        XRaiseWindow(d_, w_);
+        // Parallel tests' windows share the desktop: one that opens or
+        // grows over this one would take the pointer from it.
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SetCursorPos(outside_.x, outside_.y);
         settle();
     }
@@ -29,8 +32,8 @@ protected:
     }
 
     // Every event that arrives within `seconds`, waiting as an event loop
-    // does; with `until` set, up to the first event of that type.
-    std::vector<XEvent> events_for(double seconds, int until = 0) {
+    // does; with `stop_at` set, up to the first event of that type.
+    std::vector<XEvent> events_for(double seconds, int stop_at = 0) {
         std::vector<XEvent> got;
         Clock::time_point end = Clock::now() + std::chrono::milliseconds(long(seconds * 1000));
         while (Clock::now() < end) {
@@ -38,12 +41,14 @@ protected:
                 XEvent e{};
                 XNextEvent(d_, &e);
                 got.push_back(e);
-                if (until && e.type == until) return got;
+                if (stop_at && e.type == stop_at) return got;
             }
             kp_win32_wait_input(50);
         }
         return got;
     }
+    // The events up to the first of `type`, however long a loaded machine takes.
+    std::vector<XEvent> until(int type) { return events_for(30, type); }
     // Until the pointer is where it was put (Wine moves it through the X
     // server) and the events of the window's start have all come: none for
     // a while, however long a loaded machine takes to send them.
@@ -75,9 +80,9 @@ protected:
 
 TEST_F(PointerLeave, MovingOutGivesOneLeaveNotify) {
     point_inside();
-    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    ASSERT_EQ(count(until(MotionNotify), MotionNotify), 1) << "the pointer came in";
     SetCursorPos(outside_.x, outside_.y);
-    std::vector<XEvent> left = events_for(3, LeaveNotify);
+    std::vector<XEvent> left = until(LeaveNotify);
     ASSERT_EQ(count(left, LeaveNotify), 1);
     EXPECT_EQ(left.back().xcrossing.window, w_);
     EXPECT_EQ(left.back().xcrossing.x_root, outside_.x);
@@ -88,20 +93,20 @@ TEST_F(PointerLeave, MovingOutGivesOneLeaveNotify) {
 // then see both the pointer staying and the pointer jumping out.
 TEST_F(PointerLeave, APointerAtRestStaysAndIsSeenWhenItJumpsOut) {
     point_inside();
-    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    ASSERT_EQ(count(until(MotionNotify), MotionNotify), 1) << "the pointer came in";
     EXPECT_EQ(count(events_for(1.8), LeaveNotify), 0) << "resting inside";
     SetCursorPos(outside_.x, outside_.y);
-    EXPECT_EQ(count(events_for(3, LeaveNotify), LeaveNotify), 1);
+    EXPECT_EQ(count(until(LeaveNotify), LeaveNotify), 1);
     point_inside();
-    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "in again";
+    ASSERT_EQ(count(until(MotionNotify), MotionNotify), 1) << "in again";
     SetCursorPos(outside_.x, outside_.y);
-    EXPECT_EQ(count(events_for(3, LeaveNotify), LeaveNotify), 1) << "a second stay, a second leave";
+    EXPECT_EQ(count(until(LeaveNotify), LeaveNotify), 1) << "a second stay, a second leave";
 }
 
 TEST_F(PointerLeave, NoLeaveNotifyWithoutTheMask) {
     XSelectInput(d_, w_, PointerMotionMask);
     point_inside();
-    ASSERT_EQ(count(events_for(3, MotionNotify), MotionNotify), 1) << "the pointer came in";
+    ASSERT_EQ(count(until(MotionNotify), MotionNotify), 1) << "the pointer came in";
     SetCursorPos(outside_.x, outside_.y);
     EXPECT_EQ(count(events_for(1), LeaveNotify), 0);
 }
