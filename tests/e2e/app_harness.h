@@ -168,6 +168,29 @@ inline std::vector<uint32_t> status_pixels(Screen& s, unsigned long window) {
     return s.pixels(window, kStatus.x, kStatus.y, kStatus.w, kStatus.h);
 }
 
+// The pixels of `r` once `done(pixels)` holds, or as they are after
+// `timeout_s`: stdout, stderr or a click may come before the window redraws.
+template <class Done>
+std::vector<uint32_t> pixels_when(App& app, const Rect& r, Done done, double timeout_s = 10) {
+    double end = now_seconds() + timeout_s;
+    std::vector<uint32_t> px = app.screen().pixels(app.window(), r.x, r.y, r.w, r.h);
+    while (!done(px) && now_seconds() < end) {
+        pause_s(0.05);
+        px = app.screen().pixels(app.window(), r.x, r.y, r.w, r.h);
+    }
+    return px;
+}
+
+// The status line once it shows `expected`, or as it shows after `timeout_s`.
+inline std::vector<uint32_t> status_when(App& app, const std::vector<uint32_t>& expected, double timeout_s = 10) {
+    return pixels_when(app, kStatus, [&](const std::vector<uint32_t>& px) { return px == expected; }, timeout_s);
+}
+
+// The pixels of `r` once they differ from `before`.
+inline std::vector<uint32_t> pixels_other_than(App& app, const Rect& r, const std::vector<uint32_t>& before) {
+    return pixels_when(app, r, [&](const std::vector<uint32_t>& px) { return px != before; });
+}
+
 // The status line as the same build draws `text` in it, without a theme: a
 // helper program of that build draws it with the same style and label.
 inline std::vector<uint32_t> status_reference(const Build& b, const std::string& text) {

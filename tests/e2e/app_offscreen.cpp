@@ -22,7 +22,9 @@ TEST(AppOffscreen, ScreenshotOfAWindowLargerThanTheScreen) {
         std::string size = shell_output("convert '" + png + "' -format '%w %h' info: 2>/dev/null", status);
         ASSERT_EQ(std::sscanf(size.c_str(), "%d %d", &w, &h), 2) << b.name << ": " << size;
         // Windows keeps a window within a little more than the screen's width.
-        if (!b.windows) EXPECT_EQ(w, 1400) << b.name;
+        if (!b.windows) {
+            EXPECT_EQ(w, 1400) << b.name;
+        }
         EXPECT_GT(w, 1280) << b.name;
         EXPECT_EQ(h, 1000) << b.name;
         // The bottom-right corner lies beyond the screen: the window's
@@ -51,6 +53,5 @@ TEST(AppOffscreen, MovedPartlyOffScreenAndBackTheWindowShowsWhatWasDrawn) {
     ASSERT_TRUE(app.wait_count("selftest: ok", 1, 5));
     pause_s(0.3);
     ASSERT_TRUE(xdotool({"windowmove", id, "20", "20"}));
-    pause_s(0.5);
-    EXPECT_EQ(status_pixels(app.screen(), app.window()), expected) << "the status line after moving back";
+    EXPECT_EQ(status_when(app, expected), expected) << "the status line after moving back";
 }

@@ -426,15 +426,17 @@ TEST(AppPerCpu, HotplugNotesAndTheSplitAsBefore) {
         // again over itself at every redraw, darkens a little each time).
         ASSERT_TRUE(app.click(kStop)) << b.name;
         ASSERT_TRUE(app.wait_count("procslice: stopped after", 1, 5)) << b.name;
+        const Rect below_title{0, 40, 960, 500};
+        std::vector<uint32_t> per_cpu_table = app.screen().pixels(app.window(), kTable.x, kTable.y, kTable.w, kTable.h);
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;  // to the split
-        pause_s(0.5);
+        pixels_other_than(app, kTable, per_cpu_table);
+        pause_s(0.5);  // the rest of the redraw
         std::vector<uint32_t> split = app.screen().pixels(app.window(), 0, 40, 960, 500);
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
-        pause_s(0.5);
-        EXPECT_NE(app.screen().pixels(app.window(), 0, 40, 960, 500), split) << b.name << ": per-CPU view";
+        EXPECT_NE(pixels_other_than(app, below_title, split), split) << b.name << ": per-CPU view";
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
-        pause_s(0.5);
-        std::vector<uint32_t> again = app.screen().pixels(app.window(), 0, 40, 960, 500);
+        std::vector<uint32_t> again =
+            pixels_when(app, below_title, [&](const std::vector<uint32_t>& px) { return px == split; });
         EXPECT_EQ(again, split) << b.name << ": the split again";
 
         // Every frame printed is the aggregate's; the one with user gone back
@@ -462,8 +464,8 @@ TEST(AppPerCpu, WindowsProcessorTimesFeedThePerCpuView) {
     LiveStat stat(run.file.path);
     ASSERT_TRUE(app.click(kPerCpu));
     restart_with(app, stat, cpus);
-    EXPECT_EQ(status_pixels(app.screen(), app.window()),
-              status_reference(b, "watching live... (Windows processor times)"));
+    std::vector<uint32_t> watching = status_reference(b, "watching live... (Windows processor times)");
+    EXPECT_EQ(status_when(app, watching), watching);
     std::vector<std::string> rows;
     for (int k = 0; k < 4; ++k) rows.push_back(row_of(k, cpus[size_t(k)]));
     expect_rows(app, b, rows, 0);

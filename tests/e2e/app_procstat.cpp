@@ -31,21 +31,21 @@ TEST(AppProcStat, UnreadableAtStartThenExampleDataStillWorks) {
         NamespacedApp run(b, kNoCpuLine, "procstat");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
+        std::vector<uint32_t> unavailable = status_reference(b, "/proc/stat not available");
+        std::vector<uint32_t> failed = status_reference(b, "selftest: FAIL (see stdout)");
+        std::vector<uint32_t> example = status_reference(b, "example data (3 frames, steal peak 15.0%)");
         ASSERT_TRUE(app.wait_count("unreadable", 1, 10)) << b.name;
-        pause_s(1.5);
+        EXPECT_EQ(status_when(app, unavailable), unavailable) << b.name;
+        app.settle();
         EXPECT_EQ(app.out(), "procslice: /proc/stat unreadable; nothing to graph\n") << b.name;
-        std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
         ASSERT_TRUE(app.click(kSelftest)) << b.name;
         ASSERT_TRUE(app.proc().wait_stderr("procslice: cannot read /proc/stat\n", 5)) << b.name;
-        std::vector<uint32_t> failed = status_pixels(app.screen(), app.window());
+        EXPECT_EQ(status_when(app, failed), failed) << b.name;
         ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
-        pause_s(0.5);
+        EXPECT_EQ(status_when(app, example), example) << b.name;
+        app.settle();
         EXPECT_EQ(after(app.out(), "example:"), testsupport::kExampleOutput) << b.name;
-        std::vector<uint32_t> example = status_pixels(app.screen(), app.window());
-        EXPECT_EQ(status, status_reference(b, "/proc/stat not available")) << b.name;
-        EXPECT_EQ(failed, status_reference(b, "selftest: FAIL (see stdout)")) << b.name;
-        EXPECT_EQ(example, status_reference(b, "example data (3 frames, steal peak 15.0%)")) << b.name;
     }
 }
 
@@ -75,17 +75,17 @@ TEST(AppProcStat, LostWhileTrackingWithACounterGoingBackwards) {
         ASSERT_TRUE(app.wait_frames(3, 5)) << b.name;
         write_file(run.file.path, kNoCpuLine);
         ASSERT_TRUE(app.wait_count("lost", 1, 5)) << b.name;
-        pause_s(1.5);
+        std::vector<uint32_t> went_away = status_reference(b, "/proc/stat went away");
+        EXPECT_EQ(status_when(app, went_away), went_away) << b.name;
+        app.settle();
         std::string expected = example_frame(0) + example_frame(2) + backwards_frame +
                                "procslice: lost /proc/stat; stopping\n";
         EXPECT_EQ(app.out(), expected) << b.name;
-        std::vector<uint32_t> status = status_pixels(app.screen(), app.window());
         ASSERT_TRUE(app.click(kStop)) << b.name;
         ASSERT_TRUE(app.click(kExample)) << b.name;
         ASSERT_TRUE(app.wait_count("example: ok", 1, 5)) << b.name;
-        pause_s(0.5);
+        app.settle();
         EXPECT_EQ(app.out(), expected + testsupport::kExampleOutput) << b.name << ": Stop printed nothing";
-        EXPECT_EQ(status, status_reference(b, "/proc/stat went away")) << b.name;
     }
 }
 
@@ -95,13 +95,13 @@ TEST(AppProcStat, StatusWhileWatchingLive) {
         NamespacedApp run(b, stat_line({1000, 0, 500, 8500, 0, 0, 0, 0, 0, 0}), "procstat");
         ASSERT_TRUE(run.app && run.app->window()) << b.name;
         App& app = *run.app;
+        std::vector<uint32_t> watching = status_reference(b, "watching live...");
+        std::vector<uint32_t> stopped = status_reference(b, "stopped");
         ASSERT_TRUE(app.wait_frames(1, 5)) << b.name;
-        std::vector<uint32_t> watching = status_pixels(app.screen(), app.window());
+        EXPECT_EQ(status_when(app, watching), watching) << b.name;
         ASSERT_TRUE(app.click(kStop)) << b.name;
         ASSERT_TRUE(app.wait_count("frames; user 0.0%, system 0.0%, idle 0.0% (latest)", 1, 5)) << b.name;
-        std::vector<uint32_t> stopped = status_pixels(app.screen(), app.window());
-        EXPECT_EQ(watching, status_reference(b, "watching live...")) << b.name;
-        EXPECT_EQ(stopped, status_reference(b, "stopped")) << b.name;
+        EXPECT_EQ(status_when(app, stopped), stopped) << b.name;
     }
 }
 
@@ -119,7 +119,9 @@ TEST(AppProcStat, ADeviceAFifoOrAHugeLineIsUnreadableAtOnceAndTheWindowStillClos
     } cases[] = {{"/dev/zero", "/dev/zero"}, {"a FIFO", fifo}, {"a 64 MiB line", huge.path}};
     FOR_EACH_BUILD(b) {
         FakeProcStat fake("procstat");
-        if (b.windows) ASSERT_TRUE(fake.prepare_wine_prefix());
+        if (b.windows) {
+            ASSERT_TRUE(fake.prepare_wine_prefix());
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(b.name + ": " + c.name);
             std::string log = huge.dir + "/" + b.name + std::to_string(&c - cases) + ".csv";

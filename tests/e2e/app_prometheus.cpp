@@ -100,9 +100,9 @@ TEST(AppPrometheus, FleetFramesAndTheGraphFilledFromHistory) {
         std::string expected;
         for (int k = 0; k < frames; ++k) expected += example_frame(0);
         EXPECT_EQ(out, expected) << b.name;
-        EXPECT_EQ(status_pixels(app.screen(), app.window()),
-                  status_reference(b, "watching 127.0.0.1:" + std::to_string(grow.node.port()) + "..."))
-            << b.name;
+        std::vector<uint32_t> watching =
+            status_reference(b, "watching 127.0.0.1:" + std::to_string(grow.node.port()) + "...");
+        EXPECT_EQ(status_when(app, watching), watching) << b.name;
     }
 }
 
@@ -120,8 +120,8 @@ TEST(AppPrometheus, AServerThatIsNotThereIsNamed) {
         for (const Case& c : cases) {
             App app(b, {"--prometheus", c.url});
             ASSERT_TRUE(app.window()) << b.name;
-            pause_s(1.5);
-            EXPECT_EQ(status_pixels(app.screen(), app.window()), status_reference(b, c.status)) << b.name;
+            std::vector<uint32_t> named = status_reference(b, c.status);
+            EXPECT_EQ(status_when(app, named), named) << b.name;
             EXPECT_EQ(app.out(), "") << b.name;
         }
         Result r = run(b, {"--match", "{job=\"node\"}"}, {}, 60);

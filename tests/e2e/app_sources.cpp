@@ -78,8 +78,8 @@ TEST(AppSources, ExactFramesFromNodeExporterAndAReboot) {
         ASSERT_TRUE(app.wait_frames(3, 5)) << b.name;
         pause_s(0.3);
         EXPECT_EQ(app.out(), example_frame(0) + example_frame(2) + example_frame(0)) << b.name;
-        EXPECT_EQ(status_pixels(app.screen(), app.window()), status_reference(b, "watching " + node.name() + "..."))
-            << b.name;
+        std::vector<uint32_t> watching = status_reference(b, "watching " + node.name() + "...");
+        EXPECT_EQ(status_when(app, watching), watching) << b.name;
         EXPECT_EQ(app.proc().err(), "") << b.name;
     }
 }
@@ -119,11 +119,11 @@ TEST(AppSources, SeveralMachinesSummedFailuresNamedAndThePerHostView) {
                       ": not an exporter page (no CPU metrics on it)\n" + p + std::to_string(garbage.port()) +
                       ": not a readable metrics page (line 1: a line that is neither a sample nor a comment)\n")
             << b.name;
-        EXPECT_EQ(status_pixels(app.screen(), app.window()), status_reference(b, "stopped")) << b.name;
+        std::vector<uint32_t> stopped = status_reference(b, "stopped");
+        EXPECT_EQ(status_when(app, stopped), stopped) << b.name;
         std::vector<uint32_t> split_button = app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h);
         ASSERT_TRUE(app.click(kPerCpu)) << b.name;
-        pause_s(0.5);
-        EXPECT_NE(app.screen().pixels(app.window(), kPerCpu.x, kPerCpu.y, kPerCpu.w, kPerCpu.h), split_button);
+        EXPECT_NE(pixels_other_than(app, kPerCpu, split_button), split_button);
         // node: 400 of 500 busy, 300 user, 50 system, 50 nice; windows: all of 500 busy, 300 user,
         // 150 system, 50 irq and softirq.
         Screen& s = app.screen();
@@ -254,9 +254,8 @@ TEST(AppSources, BadUrlsAreRefusedAndCredentialsNeverShow) {
         ASSERT_TRUE(app.proc().wait_stderr(": connection refused\n", 10)) << b.name;
         pause_s(0.3);
         EXPECT_EQ(app.proc().err(), "procslice: " + host + ": connection refused\n") << b.name;
-        EXPECT_EQ(status_pixels(app.screen(), app.window()),
-                  status_reference(b, "watching " + host + "... connection refused"))
-            << b.name;
+        std::vector<uint32_t> refused_status = status_reference(b, "watching " + host + "... connection refused");
+        EXPECT_EQ(status_when(app, refused_status), refused_status) << b.name;
         EXPECT_EQ(app.out().find("s3cr3t"), std::string::npos) << b.name;
     }
 }

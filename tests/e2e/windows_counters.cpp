@@ -150,7 +150,9 @@ TEST(WindowsCounters, FramesSelftestAndLogFollowTheSourceTheProgramCanRead) {
         StatFile file(stat_text(kA));
         std::string log = "windows-counters-" + std::to_string(getpid()) + ".csv";
         std::remove(log.c_str());
-        std::vector<uint32_t> watching, selftest;
+        const std::vector<uint32_t> watching = status_reference(windows, c.watching);
+        const std::vector<uint32_t> selftest = status_reference(windows, c.selftest);
+        std::vector<uint32_t> shown_watching, shown_selftest;
         Result r;
         {
             App app(in_namespace(windows, file.path, prefix.path), {"--logging", log, "--interval", "60"});
@@ -160,11 +162,10 @@ TEST(WindowsCounters, FramesSelftestAndLogFollowTheSourceTheProgramCanRead) {
             ASSERT_TRUE(app.wait_frames(1, 5));
             write_file(file.path, stat_text(kC));
             ASSERT_TRUE(app.wait_frames(2, 5));
-            watching = status_pixels(app.screen(), app.window());
+            shown_watching = status_when(app, watching);
             ASSERT_TRUE(app.click(kSelftest));
             ASSERT_TRUE(app.wait_count("selftest: ok", 1, 5));
-            pause_s(0.3);
-            selftest = status_pixels(app.screen(), app.window());
+            shown_selftest = status_when(app, selftest);
             app.close_request();
             r = app.finish(10);
         }
@@ -174,8 +175,8 @@ TEST(WindowsCounters, FramesSelftestAndLogFollowTheSourceTheProgramCanRead) {
         EXPECT_EQ(log_rows(read_all(log)),
                   "app,event,cpu_user_jiffies,cpu_system_jiffies,cpu_idle_jiffies,cpu_iowait_jiffies\n"
                   "procslice,sample," + std::string(c.log_values) + "\nprocslice,shutdown,,,,\n");
-        EXPECT_EQ(watching, status_reference(windows, c.watching));
-        EXPECT_EQ(selftest, status_reference(windows, c.selftest));
+        EXPECT_EQ(shown_watching, watching);
+        EXPECT_EQ(shown_selftest, selftest);
         std::remove(log.c_str());
     }
 }
