@@ -150,12 +150,29 @@ bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     return true;
 }
 
+// Tiled and stippled fills go through the spans, which lay the pattern;
+// each rectangle is painted on its own, as X fills them one by one.
+int fill_patterned(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
+    if (!d.pixels) return 0;
+    raster::Box buffer = buffer_box(d);
+    raster::Spans spans;
+    for (const RECT* r = rects; r < rects + n; ++r) {
+        spans.clear();
+        int x0 = std::max<int>(r->left, buffer.x0), x1 = std::min<int>(r->right, buffer.x1);
+        for (int y = std::max<int>(r->top, buffer.y0); x0 < x1 && y < std::min<int>(r->bottom, buffer.y1); ++y)
+            spans.push_back(raster::Span{y, x0, x1});
+        paint_spans(d, g, spans, g.foreground);
+    }
+    return 1;
+}
+
 int fill_rects(Drawable d, GC gc, const RECT* rects, size_t n) {
     {
         Lock lock(g_mu);
         DrawableImpl* target = lookup(d);
         _XGC* g = resolve_gc(gc);
         if (!target || !g || !target->mem_dc) return 0;
+        if (g->fill_style != FillSolid) return fill_patterned(*target, *g, rects, n);
         if (fill_rows(*target, *g, rects, n)) return 1;
     }
     // A pattern blit with the selected solid brush, so that the GC's

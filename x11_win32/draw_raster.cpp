@@ -82,7 +82,7 @@ int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts) {
 bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
     Lock lock(g_mu);
     const _XGC* g = resolve_gc(gc);
-    if (!g || g->line_style != LineSolid) return false;
+    if (!g || g->line_style != LineSolid || g->fill_style != FillSolid) return false;
     bool box = width > 0 && height > 0;
     return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
 }

@@ -216,6 +216,38 @@ bool set_clip_mask(_XGC& g, Pixmap pixmap) {
     return true;
 }
 
+// The pixmap's pixels as a tile, or as a stipple's bits (1 where set);
+// null for an id that is not a pixmap with pixels.
+std::shared_ptr<const _XGC::Pattern> pattern_of(Pixmap pixmap, bool bits) {
+    const DrawableImpl* d = pixmap ? lookup(pixmap) : nullptr;
+    if (!d || d->is_window || !d->pixels) return nullptr;
+    auto p = std::make_shared<_XGC::Pattern>();
+    p->width = d->width;
+    p->height = d->height;
+    p->px.assign(d->pixels, d->pixels + size_t(d->width) * size_t(d->height));
+    if (bits)
+        for (uint32_t& v : p->px) v = v != 0;
+    return p;
+}
+
+void set_tile(_XGC& g, Pixmap tile) {
+    if (auto p = pattern_of(tile, false)) {
+        g.tile = tile;
+        g.tile_pixels = std::move(p);
+    } else {
+        report_error(BadPixmap, X_ChangeGC, tile);
+    }
+}
+
+void set_stipple(_XGC& g, Pixmap stipple) {
+    if (auto p = pattern_of(stipple, true)) {
+        g.stipple = stipple;
+        g.stipple_bits = std::move(p);
+    } else {
+        report_error(BadPixmap, X_ChangeGC, stipple);
+    }
+}
+
 void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCFunction) g.function = v.function;
     if (mask & GCForeground) g.foreground = v.foreground;
@@ -230,6 +262,11 @@ void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
     if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
     if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
     if (mask & GCArcMode) g.arc_mode = v.arc_mode;
+    if (mask & GCFillStyle) g.fill_style = v.fill_style;
+    if (mask & GCTile) set_tile(g, v.tile);
+    if (mask & GCStipple) set_stipple(g, v.stipple);
+    if (mask & GCTileStipXOrigin) g.ts_x_origin = wire(v.ts_x_origin);
+    if (mask & GCTileStipYOrigin) g.ts_y_origin = wire(v.ts_y_origin);
     if (mask & GCFillRule) g.fill_rule = v.fill_rule;
     if (mask & GCGraphicsExposures) g.graphics_exposures = v.graphics_exposures != False;
     if (mask & GCDashOffset) g.dashes.offset = int(wire(unsigned(v.dash_offset)));
@@ -348,5 +385,29 @@ extern "C" int XSetFillRule(Display*, GC gc, int fill_rule) {
 
 extern "C" int XSetArcMode(Display*, GC gc, int arc_mode) {
     with_gc(gc, [&](_XGC& g) { g.arc_mode = arc_mode; });
+    return 1;
+}
+
+extern "C" int XSetFillStyle(Display*, GC gc, int fill_style) {
+    with_gc(gc, [&](_XGC& g) { g.fill_style = fill_style; });
+    return 1;
+}
+
+extern "C" int XSetTile(Display*, GC gc, Pixmap tile) {
+    with_gc(gc, [&](_XGC& g) { set_tile(g, tile); });
+    return 1;
+}
+
+extern "C" int XSetStipple(Display*, GC gc, Pixmap stipple) {
+    with_gc(gc, [&](_XGC& g) { set_stipple(g, stipple); });
+    return 1;
+}
+
+extern "C" int XSetTSOrigin(Display*, GC gc, int ts_x_origin, int ts_y_origin) {
+    cut_to_wire(ts_x_origin, ts_y_origin);
+    with_gc(gc, [&](_XGC& g) {
+        g.ts_x_origin = ts_x_origin;
+        g.ts_y_origin = ts_y_origin;
+    });
     return 1;
 }

@@ -51,6 +51,21 @@ struct _XGC {
         std::vector<uint8_t> set;  // row-major, 1 where drawing goes through
     };
     std::shared_ptr<const Mask> mask;
+    // Fills other than solid: the tile's or stipple's pixels as they were
+    // when set (a stipple keeps 1 where it is set), laid from the origin.
+    int fill_style = FillSolid;
+    struct Pattern {
+        int width = 0, height = 0;
+        std::vector<uint32_t> px;  // row-major
+        uint32_t at(long long x, long long y) const {
+            long long u = x % width, v = y % height;
+            return px[size_t((v < 0 ? v + height : v) * width + (u < 0 ? u + width : u))];
+        }
+    };
+    Pixmap tile = 0, stipple = 0;
+    std::shared_ptr<const Pattern> tile_pixels, stipple_bits;
+    int ts_x_origin = 0;
+    int ts_y_origin = 0;
     int clip_x_origin = 0;
     int clip_y_origin = 0;
     std::vector<XRectangle> clip_rects;

@@ -1,6 +1,6 @@
 // Paints the rasteriser's spans into a back buffer under a GC: its clip
-// rectangles or clip mask and its raster function, written straight into
-// the DIB's pixels.
+// rectangles or clip mask, its fill style and its raster function, written
+// straight into the DIB's pixels.
 #include "internal.h"
 
 #include <algorithm>
@@ -35,13 +35,38 @@ uint32_t plane_bits(const DrawableImpl& d) {
 
 namespace {
 
-void write_run(DrawableImpl& d, int function, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
+// The source of pixel (x, y) under a fill style other than solid, pixel
+// being what a solid fill would write; false where a stipple leaves the
+// pixel alone. Without a tile or stipple set, X's defaults: a tile of the
+// foreground (pixel here) and a stipple of ones.
+bool patterned(const _XGC& gc, uint32_t pixel, int x, int y, uint32_t& out) {
+    long long px = 0LL + x - gc.ts_x_origin, py = 0LL + y - gc.ts_y_origin;
+    if (gc.fill_style == FillTiled) {
+        out = gc.tile_pixels ? gc.tile_pixels->at(px, py) : pixel;
+        return true;
+    }
+    bool set = !gc.stipple_bits || gc.stipple_bits->at(px, py);
+    if (gc.fill_style == FillOpaqueStippled) {
+        out = uint32_t(set ? gc.foreground : gc.background);
+        return true;
+    }
+    out = pixel;
+    return set;
+}
+
+void write_run(DrawableImpl& d, const _XGC& gc, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
-    if (function == GXcopy) {
+    if (gc.fill_style != FillSolid) {
+        uint32_t s = 0;
+        for (int x = x0; x < x1; ++x)
+            if (patterned(gc, pixel, x, y, s)) row[x] = apply_function(gc.function, s, row[x]) & planes;
+        return;
+    }
+    if (gc.function == GXcopy) {
         fill_words(row + x0, size_t(x1 - x0), pixel);
         return;
     }
-    for (int x = x0; x < x1; ++x) row[x] = apply_function(function, pixel, row[x]) & planes;
+    for (int x = x0; x < x1; ++x) row[x] = apply_function(gc.function, pixel, row[x]) & planes;
 }
 
 // The GC's clip rectangles in the drawable's coordinates, empty ones left out.
@@ -141,7 +166,7 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
     uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
     auto run = [&](int y, int a, int b) {
-        write_run(d, gc.function, value, planes, y, a, b);
+        write_run(d, gc, value, planes, y, a, b);
         x0 = std::min(x0, a);
         x1 = std::max(x1, b);
         y0 = std::min(y0, y);
@@ -170,7 +195,8 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 }
 
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
-    if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask)
+    if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
+        gc.fill_style != FillSolid)
         return false;
     static std::vector<raster::Box> boxes;
     if (!clip_boxes(d, gc, boxes)) return false;

@@ -911,6 +911,10 @@ int XSetFunction(Display* display, GC gc, int function);
 int XSetDashes(Display* display, GC gc, int dash_offset, const char* dash_list, int n);
 int XSetFillRule(Display* display, GC gc, int fill_rule);
 int XSetArcMode(Display* display, GC gc, int arc_mode);
+int XSetFillStyle(Display* display, GC gc, int fill_style);
+int XSetTile(Display* display, GC gc, Pixmap tile);
+int XSetStipple(Display* display, GC gc, Pixmap stipple);
+int XSetTSOrigin(Display* display, GC gc, int ts_x_origin, int ts_y_origin);
 int XSetClipMask(Display* display, GC gc, Pixmap pixmap);
 int XSetClipOrigin(Display* display, GC gc, int clip_x_origin, int clip_y_origin);
 int XSetClipRectangles(Display* display, GC gc, int clip_x_origin, int clip_y_origin,

@@ -39,9 +39,12 @@ void reset_gc(Canvas& c) {
     v.fill_rule = EvenOddRule;
     v.dash_offset = 0;
     v.dashes = 4;
+    v.fill_style = FillSolid;
+    v.ts_x_origin = v.ts_y_origin = 0;
     unsigned long mask = GCFunction | GCForeground | GCBackground | GCLineWidth | GCLineStyle |
                          GCCapStyle | GCJoinStyle | GCArcMode | GCClipMask | GCClipXOrigin |
-                         GCClipYOrigin | GCFillRule | GCDashOffset | GCDashList;
+                         GCClipYOrigin | GCFillRule | GCDashOffset | GCDashList | GCFillStyle |
+                         GCTileStipXOrigin | GCTileStipYOrigin;
     XChangeGC(c.dpy, c.gc, mask, &v);
 }
 

@@ -275,6 +275,64 @@ void images(Canvas& c, Rng& r, Log& log) {
     XDestroyImage(im);
 }
 
+// A tile (5 x 3, three colours) and a stipple (7 x 5, a few bits set) set
+// on the GC and freed, one of the fill styles from a random origin, under
+// any function and now and then a clip rectangle.
+void fill_style_of(Canvas& c, Rng& r, Log& log) {
+    int depth = KPXDefaultDepth(c.dpy, KPXDefaultScreen(c.dpy));
+    Pixmap tile = XCreatePixmap(c.dpy, c.pixmap, 5, 3, unsigned(depth));
+    const unsigned long colours[] = {0x00ff00, 0xff00ff, 0x3060c0};
+    for (int i = 0; i < 3; ++i) {
+        XSetForeground(c.dpy, c.gc, colours[i]);
+        XFillRectangle(c.dpy, tile, c.gc, i * 2, 0, 2, unsigned(3 - i));
+    }
+    Pixmap stipple = XCreatePixmap(c.dpy, c.pixmap, 7, 5, 1);
+    GC bits = XCreateGC(c.dpy, stipple, 0, nullptr);
+    XSetForeground(c.dpy, bits, 0);
+    XFillRectangle(c.dpy, stipple, bits, 0, 0, 7, 5);
+    XSetForeground(c.dpy, bits, 1);
+    XFillRectangle(c.dpy, stipple, bits, 1, 1, 3, 2);
+    XFillRectangle(c.dpy, stipple, bits, 5, 0, 1, 5);
+    XFreeGC(c.dpy, bits);
+    XSetForeground(c.dpy, c.gc, kInk);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int style = r.in(1, 3), function = r.in(0, 15), tx = r.in(-6, 6), ty = r.in(-6, 6);
+    XSetTile(c.dpy, c.gc, tile);
+    XSetStipple(c.dpy, c.gc, stipple);
+    XFreePixmap(c.dpy, tile);  // X keeps its own
+    XFreePixmap(c.dpy, stipple);
+    XSetForeground(c.dpy, c.gc, 0xc02010);
+    XSetBackground(c.dpy, c.gc, 0x10a0e0);
+    XSetFillStyle(c.dpy, c.gc, style);
+    XSetTSOrigin(c.dpy, c.gc, tx, ty);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("style %d origin %d,%d function %d ", style, tx, ty, function);
+    if (r.in(0, 3) == 0) {
+        XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
+        XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
+        log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
+    }
+}
+
+// Rectangle and polygon fills under a fill style.
+void fill_styles(Canvas& c, Rng& r, Log& log) {
+    fill_style_of(c, r, log);
+    if (r.in(0, 1)) {
+        polygons(c, r, log);
+        return;
+    }
+    int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 20), h = r.in(0, 20);
+    log.add("XFillRectangle %d,%d %dx%d", x, y, w, h);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h));
+}
+
+// Lines of any width under a fill style, now and then double dashed.
+void fill_styled_lines(Canvas& c, Rng& r, Log& log) {
+    fill_style_of(c, r, log);
+    line_attributes(c, r, log, 5, r.in(0, 2) ? LineSolid : LineDoubleDash);
+    polyline(c, r, log);
+}
+
 const struct Class {
     const char* name;
     void (*draw)(Canvas&, Rng&, Log&);
@@ -302,6 +360,8 @@ const struct Class {
     {"far_fills", far_fills},
     {"copies", copies},
     {"images", images},
+    {"fill_styles", fill_styles},
+    {"fill_styled_lines", fill_styled_lines},
 };
 
 // The cell as runs: "value*count" tokens, row after row.
