@@ -15,6 +15,8 @@ using Paint = AppWindow;
 
 namespace {
 
+using testsupport::differing;
+
 void record(double user, double system, double idle, double steal = 0.0) {
     double pct[9] = {user, 0, system, 0, 0, 0, steal, 0, idle};
     record_frame(pct, "[..]");
@@ -69,13 +71,6 @@ void resize_to(Size size) {
     XSync(g_display, False);
     xf::note_window_size(size.width, size.height);
     relayout(size);
-}
-
-size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
 }
 
 // A mark planted in what was drawn stays until something draws over it.

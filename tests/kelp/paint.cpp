@@ -20,6 +20,8 @@
 
 namespace {
 
+using testsupport::differing;
+
 constexpr int kW = 560, kH = 400;
 constexpr size_t kHistory = 40;
 
@@ -151,13 +153,6 @@ uint32_t pixel_at(int x, int y) {
     XSync(display(), False);
     std::vector<uint32_t> p = testsupport::read_back(display(), window(), x, y, 1, 1);
     return p.empty() ? 0xff000000u : p[0];
-}
-
-size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
 }
 
 // A mark planted in what was drawn stays until something draws over it.

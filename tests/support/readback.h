@@ -2,6 +2,8 @@
 // row by row, for comparison with literal masks (raster.h). Works against
 // libX11 and against our Xlib subset alike.
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,14 @@ inline std::vector<uint32_t> read_back(Display* display, Drawable d, int x, int 
         for (int col = 0; col < w; ++col) out.push_back(uint32_t(XGetPixel(im, col, row)) & 0xffffffu);
     XDestroyImage(im);
     return out;
+}
+
+// How many pixels differ; all of them when the areas differ in size.
+inline size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
 }
 
 }  // namespace testsupport
