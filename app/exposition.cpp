@@ -165,7 +165,6 @@ public:
     const char* finish() const;
     // Samples kept so far; those of `out` past them are room left from an earlier read.
     size_t used() const { return used_; }
-    void drop_to(size_t used) { used_ = used; }
 
 private:
     const char* comment(LineReader& r);

@@ -143,10 +143,6 @@ void report_no_display() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A frame goes out as one write whatever standard output is: a terminal
-    // would take it line by line and a Windows console byte by byte. Every
-    // print flushes itself.
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 14);
     kp_release_own_console();
     kp_ignore_broken_pipe();
     KpArgs args(argc, argv);

@@ -50,13 +50,10 @@ struct SlotOf {
     PaintSlot& s;
     template <typename W>
     void operator()(W* w) const {
+        DrawKeys keys = std::move(s.keys);
+        s = PaintSlot{};
+        s.keys = std::move(keys);
         s.widget = w;
-        s.draw = nullptr;
-        s.list = nullptr;
-        s.graph = nullptr;
-        s.label = nullptr;
-        s.fills_box = false;
-        s.reach = 0;
         if (!w) return;
         s.draw = [](KpWidget* k) { static_cast<W*>(k)->draw(); };
         if constexpr (std::is_same_v<W, TListView>) s.list = w;

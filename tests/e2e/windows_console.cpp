@@ -6,6 +6,7 @@
 #include "app_harness.h"
 #include "common_e2e.h"
 
+#include <optional>
 #include <sstream>
 
 using namespace apptest;
@@ -24,6 +25,21 @@ std::string log_events(const std::string& text) {
     return events;
 }
 
+// The Windows build, where there is one.
+std::optional<Build> windows_build() {
+    for (const Build& b : procslice_builds())
+        if (b.windows) return b;
+    return std::nullopt;
+}
+
+// Until the log has its start-up row, and a moment for the window to come up.
+bool wait_first_row(const std::string& log) {
+    for (double end = now_seconds() + 30; log_events(testsupport::read_file(log)).empty() && now_seconds() < end;) pause_s(0.1);
+    if (log_events(testsupport::read_file(log)) != "sample ") return false;
+    pause_s(0.5);  // the window is up
+    return true;
+}
+
 struct ConsoleCase {
     const char* name;
     const char* event;
@@ -32,10 +48,7 @@ struct ConsoleCase {
 };
 
 TEST(WindowsConsole, CtrlCEndsLikeSigintAndAnOwnConsoleIsReleased) {
-    const Build* win = nullptr;
-    std::vector<Build> builds = procslice_builds();
-    for (const Build& b : builds)
-        if (b.windows) win = &b;
+    std::optional<Build> win = windows_build();
     if (!win) GTEST_SKIP() << "no Windows build";
     test_display();  // the program's window opens there
     const ConsoleCase cases[] = {
@@ -64,18 +77,13 @@ TEST(WindowsConsole, CtrlCEndsLikeSigintAndAnOwnConsoleIsReleased) {
 }
 
 TEST(WindowsConsole, TheEndOfTheSessionEndsLikeSigint) {
-    const Build* win = nullptr;
-    std::vector<Build> builds = procslice_builds();
-    for (const Build& b : builds)
-        if (b.windows) win = &b;
+    std::optional<Build> win = windows_build();
     if (!win) GTEST_SKIP() << "no Windows build";
     Env env = with_own_wine(*win, test_display());
     std::string log = "/tmp/procslice-session-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
     Process program(*win, {"--logging", log, "--interval", "60"}, env);
-    for (double end = now_seconds() + 30; log_events(testsupport::read_file(log)).empty() && now_seconds() < end;) pause_s(0.1);
-    ASSERT_EQ(log_events(testsupport::read_file(log)), "sample ");
-    pause_s(0.5);  // the window is up
+    ASSERT_TRUE(wait_first_row(log));
     // Wine's own logoff: WM_QUERYENDSESSION and WM_ENDSESSION to every window.
     EXPECT_EQ(run(Build{"wineboot", {"/usr/bin/wineboot", "--end-session"}, false}, {}, env, 30).status, 0);
     Result r = program.finish(20);
@@ -87,18 +95,13 @@ TEST(WindowsConsole, TheEndOfTheSessionEndsLikeSigint) {
 // taskkill without /F asks the program's windows to close (WM_CLOSE): the
 // program ends as on a close from its window, with the shutdown row.
 TEST(WindowsConsole, TaskkillWithoutForceEndsWithTheShutdownRow) {
-    const Build* win = nullptr;
-    std::vector<Build> builds = procslice_builds();
-    for (const Build& b : builds)
-        if (b.windows) win = &b;
+    std::optional<Build> win = windows_build();
     if (!win) GTEST_SKIP() << "no Windows build";
     Env env = with_own_wine(*win, test_display());
     std::string log = "/tmp/procslice-taskkill-" + std::to_string(getpid()) + ".csv";
     std::remove(log.c_str());
     Process program(*win, {"--logging", log, "--interval", "60"}, env);
-    for (double end = now_seconds() + 30; log_events(testsupport::read_file(log)).empty() && now_seconds() < end;) pause_s(0.1);
-    ASSERT_EQ(log_events(testsupport::read_file(log)), "sample ");
-    pause_s(0.5);  // the window is up
+    ASSERT_TRUE(wait_first_row(log));
     Result kill = run(Build{"taskkill", {"/usr/lib/wine/wine64", "taskkill", "/IM", "procslice.exe"}, false}, {}, env, 30);
     EXPECT_EQ(kill.status, 0) << kill.out << kill.err;
     Result r = program.finish(20);
