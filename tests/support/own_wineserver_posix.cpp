@@ -13,7 +13,9 @@ OwnWineServer::OwnWineServer(const std::string& display) {
     const char* shared = std::getenv("WINEPREFIX");
     if (!shared || !*shared) return;
     prefix_ = std::string(shared) + "-own-" + std::to_string(getpid());
-    if (!shell("cp -al '" + std::string(shared) + "' '" + prefix_ + "'")) {
+    // A copy left by a run that was killed under the same process id would
+    // take this copy inside it: it goes first.
+    if (!shell("rm -rf '" + prefix_ + "' && cp -al '" + std::string(shared) + "' '" + prefix_ + "'")) {
         prefix_.clear();
         return;
     }
