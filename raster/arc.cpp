@@ -416,35 +416,4 @@ void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans
     cover(last_on ? out.fg : out.bg, last_on ? out.bg : out.fg, piece_spans);
 }
 
-void thin_ellipse(const Arc& a, const Box& clip, Spans& out) {
-    using Wide = __int128;
-    // Offsets from the centre doubled, so that every quantity is an integer:
-    // (x, y) here is twice the pixel's offset, y upwards.
-    const long long w = a.width, h = a.height;
-    const Wide w2 = Wide(w) * w, h2 = Wide(h) * h;
-    auto outside = [&](long long x, long long y) { return Wide(x) * x * h2 + Wide(y) * y * w2 - w2 * h2; };
-    auto plot = [&](long long x, long long y) {
-        for (long long px : {x, -x})
-            for (long long py : {y, -y}) {
-                long long col = a.x + (w + px) / 2, row = a.y + (h - py) / 2;
-                if (col >= clip.x0 && col < clip.x1 && row >= clip.y0 && row < clip.y1)
-                    out.push_back(Span{int(row), int(col), int(col) + 1});
-            }
-    };
-    long long x = w % 2, y = h, y_end = h % 2;
-    plot(x, y);
-    if (x == 0 && x < w) plot(x += 2, y);
-    while (x < w && h2 * (x + 1) <= w2 * y) {
-        x += 2;
-        if (y > y_end && outside(x, y - 1) >= 0) y -= 2;
-        plot(x, y);
-    }
-    while (y > y_end) {
-        y -= 2;
-        if (x < w && outside(x + 1, y) <= 0) x += 2;
-        plot(x, y);
-    }
-    while (x < w) plot(x += 2, y);
-}
-
 }  // namespace raster

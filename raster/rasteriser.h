@@ -40,7 +40,7 @@ Spans intersect(Spans a, Spans b);
 // The pixels of a that are not in b.
 Spans subtract(Spans a, Spans b);
 
-// raster_polygon.cpp: the pixels whose centres lie inside the polygon; a
+// polygon.cpp: the pixels whose centres lie inside the polygon; a
 // centre on an edge is inside when the interior lies to its right, or below
 // for a horizontal edge. winding: the non-zero rule, else even-odd.
 void polygon(const PointD* points, size_t n, bool winding, const Box& clip, Spans& out);
@@ -53,7 +53,7 @@ struct Ellipse {
 };
 void ellipse(const Ellipse& e, const Box& clip, Spans& out);
 
-// raster_arc.cpp. Arcs as X gives them: the box (x, y, width, height),
+// arc.cpp and thin_arc.cpp. Arcs as X gives them: the box (x, y, width, height),
 // angles in 1/64 degree counter-clockwise from 3 o'clock, measured in the
 // ellipse's own skewed frame.
 struct Arc {
@@ -72,8 +72,12 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
 // width always steps sideways first, and a walk that reaches the middle row
 // early runs along it to the side.
 void thin_ellipse(const Arc& a, const Box& clip, Spans& out);
+// A part of that ellipse: the pixels counter-clockwise from the one where
+// the sweep starts to the one where it ends, each end's pixel found by its
+// row near the horizontal axis and by its column near the vertical one.
+void thin_arc(const Arc& a, const Box& clip, Spans& out);
 
-// raster_line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
+// line.cpp. Dash state of a GC: on-off lengths (each > 0) and the
 // phase at the start of a line.
 struct Dashes {
     std::vector<int> list{4, 4};

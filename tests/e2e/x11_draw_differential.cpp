@@ -32,18 +32,17 @@ using Script = std::map<std::string, Cell>;
 
 // How far the two may differ, for the kinds that are not exact: at most
 // `pixels` differing pixels per cell, each within `reach` pixels of ink in
-// the other image. Measured on this script: thin arcs 5, and 46 for the 24
-// small quarters (X steps zero-width arcs its own way; the layer keeps
-// GDI's cosmetic arc, which leaves out some end pixels), slices at angles
-// off the quarter turns 5 (X places a slice's edges by its own approximation
-// of the angle's point on the ellipse), arcs of even width 1 (X's ring ends
-// and edges are not the exact ring).
+// the other image. Measured on this script: slices at angles off the quarter
+// turns 5 (X places a slice's edges by its own approximation of the angle's
+// point on the ellipse), arcs of even width 1 (X's ring ends and edges are
+// not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"thin_arc", 52, 2}, {"slice_angle", 8, 1}, {"wide_arc", 3, 1},
+    {"slice_angle", 8, 1},
+    {"wide_arc", 3, 1},
 };
 
 // Text is drawn in another font: X's misc-fixed bitmap font against the
@@ -260,14 +259,14 @@ const struct RandomBound {
     int worst;  // 0: exact
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
-    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 45},
+    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 31},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},       {"fill_styles", 0},
     // Patterned lines keep what their own classes lack: wide double dashes,
     // and thin polylines under a function where a pixel met twice differs.
     {"fill_styled_lines", 15},
     // Arcs one rule at a time.
-    {"zero_width_arcs", 42}, {"zero_width_tiny_sweeps", 10}, {"small_arc_boxes", 48},
+    {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 40},
     {"thin_ellipses", 0},
     {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},

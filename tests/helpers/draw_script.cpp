@@ -2,7 +2,7 @@
 // cell of a pixmap, and the cell is printed as hex pixels, so that a native
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
 // pixel. The kind says how the two must agree: "exact", or one of
-// "thin_arc", "slice_angle", "wide_arc", "text", "text_width", "bitmap"
+// "slice_angle", "wide_arc", "text", "text_width", "bitmap"
 // where the two are held to a stated bound instead. With "random SEED
 // COUNT" it draws random cases instead (draw_script_random.h).
 #include <cstdarg>
@@ -278,8 +278,8 @@ const struct Case {
     {"clip_bands_lines", "exact", shapes::clip_bands_lines},
     {"clip_bands_fills", "exact", shapes::clip_bands_fills},
     {"masked_shapes", "exact", shapes::masked_shapes},
-    {"arcs", "thin_arc", arcs},
-    {"small_thin_arcs", "thin_arc", shapes::small_thin_arcs},
+    {"arcs", "exact", arcs},
+    {"small_thin_arcs", "exact", shapes::small_thin_arcs},
     {"slices_any_angle", "slice_angle", shapes::slices_any_angle},
     {"wide_arcs_even", "wide_arc", shapes::wide_arcs_even},
     {"text", "text", text},

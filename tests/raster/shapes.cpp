@@ -31,6 +31,12 @@ raster::LineSpans thin_ellipse(raster::Arc a) {
     return out;
 }
 
+raster::LineSpans thin_arc(raster::Arc a) {
+    raster::LineSpans out;
+    raster::thin_arc(a, kClip, out.fg);
+    return out;
+}
+
 raster::LineSpans line(std::vector<raster::PointD> pts, int width, int cap, int join, int style = 0,
                        raster::Dashes dashes = {}) {
     raster::LineStyle s;
@@ -172,6 +178,70 @@ const Shape kShapes[] = {
          "..11..",
          "..11..",
          "......",
+     }},
+    // Parts of thin ellipses: each end's pixel is drawn; the top pixel of
+    // an even width belongs to the quadrant left of it, and a column before
+    // an odd width's first is the gap at the axis; a long sweep whose ends
+    // share a pixel is the whole ellipse.
+    {"thin_arc_ends_by_row_and_column", [] { return thin_arc({1, 1, 10, 10, 1920, 6400}); },
+     {
+         ".............",
+         "....11111....",
+         "...1.....1...",
+         "..........1..",
+         "...........1.",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+     }},
+    {"thin_arc_end_at_shared_top", [] { return thin_arc({1, 1, 10, 8, 0, 5568}); },
+     {
+         ".............",
+         ".......11....",
+         ".........1...",
+         "..........1..",
+         "...........1.",
+         "...........1.",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+         ".............",
+     }},
+    {"thin_arc_start_in_axis_gap", [] { return thin_arc({1, 1, 9, 7, 5632, 1280}); },
+     {
+         "............",
+         ".....1......",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+         "............",
+     }},
+    {"thin_arc_ends_on_one_pixel", [] { return thin_arc({1, 1, 13, 11, 2623, 22856}); },
+     {
+         "................",
+         ".....111111.....",
+         "....1......1....",
+         "...1........1...",
+         "..1..........1..",
+         ".1............1.",
+         ".1............1.",
+         ".1............1.",
+         ".1............1.",
+         "..1..........1..",
+         "...1........1...",
+         "....1......1....",
+         ".....111111.....",
+         "................",
      }},
     {"pie", [] { return filled({1, 1, 10, 10, 30 * 64, 120 * 64}, true); },
      {

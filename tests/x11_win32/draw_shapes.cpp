@@ -134,18 +134,19 @@ TEST_F(DrawShapes, FullCircleAndQuarterArcs) {
     XDrawArc(dpy, pix, gc, 1, 1, 8, 8, 0, 400 * 64);
     EXPECT_EQ(ink(), circle) << "beyond a full turn is a full ellipse";
     clear();
-    // From 3 o'clock clockwise to 6 o'clock: the lower right quarter.
+    // From 3 o'clock clockwise to 6 o'clock: the lower right quarter, with
+    // the pixels at both ends (as libX11 on Xvfb draws it).
     XDrawArc(dpy, pix, gc, 1, 1, 8, 8, 0, -90 * 64);
     EXPECT_TRUE(masks_equal({"000000000000",
                              "000000000000",
                              "000000000000",
                              "000000000000",
                              "000000000000",
-                             "000000000000",
+                             "000000000100",
                              "000000000100",
                              "000000001000",
                              "000000011000",
-                             "000000100000",
+                             "000001100000",
                              "000000000000",
                              "000000000000"},
                             ink()));
@@ -165,8 +166,8 @@ TEST_F(DrawShapes, ArcsCollapsingToOnePixelDrawThatPixel) {
         int px, py;
     } cases[] = {
         {1, 1, 4, 4, 0, 1, 5, 3},          {1, 1, 4, 4, 90 * 64, 1, 3, 1},
-        {1, 1, 4, 4, 180 * 64, -1, 1, 3},  {1, 1, 10, 10, 45 * 64, 2, 10, 2},
-        {1, 1, 10, 10, 200 * 64, -3, 1, 8}, {1, 1, 4, 4, 0, 0, 5, 3},
+        {1, 1, 4, 4, 180 * 64, -1, 1, 3},  {1, 1, 10, 10, 45 * 64, 2, 9, 2},
+        {1, 1, 10, 10, 200 * 64, -3, 1, 7}, {1, 1, 4, 4, 0, 0, 5, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angle1 << " " << c.angle2 << " in " << c.w << "x" << c.h);
