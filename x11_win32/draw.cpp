@@ -104,25 +104,27 @@ void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
 
 }  // namespace
 
-extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
+// Points take the foreground whatever the fill style, under the GC's
+// function: each point is written once for each time it is listed.
+extern "C" int XDrawPoints(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
     if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
-    cut_to_wire(x, y);
-    return draw_with(d, gc, kNoTools,
-                     [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
-}
-
-extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
-    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
-    for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
+    std::vector<POINT> pts = absolute_points(points, n, mode);
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g) return 1;
+    raster::Spans spans;
+    spans.reserve(pts.size());
+    for (const POINT& p : pts) spans.push_back(raster::Span{int(p.y), int(p.x), int(p.x) + 1});
+    paint_spans(*target, *g, spans, g->foreground, Fill::kSolid);
     return 1;
 }
 
-int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width,
-                             unsigned int height) {
-    RECT box = outline_box(x, y, width, height);
-    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC&) {
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    });
+extern "C" int XDrawPoint(Display* display, Drawable d, GC gc, int x, int y) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
+    cut_to_wire(x, y);
+    XPoint p{short(x), short(y)};
+    return XDrawPoints(display, d, gc, &p, 1, CoordModeOrigin);
 }
 
 namespace {

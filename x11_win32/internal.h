@@ -254,10 +254,15 @@ raster::Box buffer_box(const DrawableImpl& d);
 // itself without clip rectangles, else the rectangles' parts in it, empty
 // ones left out (none when nothing shows). False under a clip mask.
 bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes);
-void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
-// A thin solid GXcopy polyline under no clip or clip rectangles, written
-// straight into the buffer; false (nothing done) for any other GC.
-bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
+// kSolid paints `pixel` whatever the GC's fill style (points do so).
+enum class Fill { kGc, kSolid };
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel,
+                 Fill fill = Fill::kGc);
+// A thin solid GXcopy polyline of the style under no clip or clip
+// rectangles, written straight into the buffer; false (nothing done) for
+// any other GC or style.
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::LineStyle& style, const raster::PointD* points,
+                      size_t n);
 
 // The protocol carries coordinates as 16 bits with a sign and sizes as 16
 // bits without, and libX11 cuts an int to those bits as it writes a
@@ -284,8 +289,7 @@ bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 // Points in absolute coordinates; CoordModePrevious makes each point after
 // the first relative to the one before, in 16 bits as X adds them (draw.cpp).
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
-// Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
-int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);
+// Thin arcs that GDI's cosmetic pen draws as X does (draw.cpp).
 int gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
                  int angle1, int angle2);
 

@@ -54,9 +54,9 @@ bool patterned(const _XGC& gc, uint32_t pixel, int x, int y, uint32_t& out) {
     return set;
 }
 
-void write_run(DrawableImpl& d, const _XGC& gc, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
+void write_run(DrawableImpl& d, const _XGC& gc, Fill fill, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
-    if (gc.fill_style != FillSolid) {
+    if (fill == Fill::kGc && gc.fill_style != FillSolid) {
         uint32_t s = 0;
         for (int x = x0; x < x1; ++x)
             if (patterned(gc, pixel, x, y, s)) row[x] = apply_function(gc.function, s, row[x]) & planes;
@@ -160,13 +160,13 @@ bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>&
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 
-void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel) {
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel, Fill fill) {
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
     uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
     auto run = [&](int y, int a, int b) {
-        write_run(d, gc, value, planes, y, a, b);
+        write_run(d, gc, fill, value, planes, y, a, b);
         x0 = std::min(x0, a);
         x1 = std::max(x1, b);
         y0 = std::min(y0, y);
@@ -194,8 +194,9 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
     mark_dirty(d, x0, y0, x1, y1);
 }
 
-bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
-    if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::LineStyle& style, const raster::PointD* points,
+                      size_t n) {
+    if (!d.pixels || style.width != 0 || style.style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
         gc.fill_style != FillSolid)
         return false;
     static std::vector<raster::Box> boxes;
@@ -203,7 +204,7 @@ bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* poi
     if (boxes.empty()) return true;
     GdiFlush();  // GDI's batched drawing lands before these writes
     raster::PixelRows rows{d.pixels, d.width, uint32_t(gc.foreground) & plane_bits(d), raster::Box{0, 0, 0, 0}};
-    raster::thin_solid_polyline(points, n, gc.cap_style, boxes, rows);
+    raster::thin_solid_polyline(points, n, style.cap, boxes, rows);
     const raster::Box& t = rows.touched;
     if (t.x0 < t.x1) mark_dirty(d, t.x0, t.y0, t.x1, t.y1);
     return true;
