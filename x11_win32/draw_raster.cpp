@@ -74,13 +74,23 @@ std::vector<raster::PointD> to_doubles(const std::vector<POINT>& pts) {
 enum class Path { kSegment, kPolyline, kThinPolyline };
 
 // A thin solid polyline of a solid fill that ends where it began does not
-// draw that point again (patterned and dashed ones do).
-raster::LineStyle path_style(const _XGC& g, Path path, const std::vector<raster::PointD>& pts) {
+// draw that point again when the clip is one rectangle and its last
+// segment starts inside it; patterned and dashed ones do, and so do those
+// whose last segment comes in from outside.
+bool skips_closing_point(const DrawableImpl& d, const _XGC& g, const raster::LineStyle& s, Path path,
+                         const std::vector<raster::PointD>& pts) {
+    const raster::PointD &first = pts.front(), &last = pts.back();
+    if (path == Path::kSegment || first.x != last.x || first.y != last.y) return false;
+    if (s.width != 0 || s.style != LineSolid || g.fill_style != FillSolid) return false;
+    raster::Box box;
+    const raster::PointD& from = pts[pts.size() > 1 ? pts.size() - 2 : 0];
+    return one_clip_box(d, g, box) && from.x >= box.x0 && from.x < box.x1 && from.y >= box.y0 && from.y < box.y1;
+}
+
+raster::LineStyle path_style(const DrawableImpl& d, const _XGC& g, Path path, const std::vector<raster::PointD>& pts) {
     raster::LineStyle s = line_style(g);
     if (path == Path::kThinPolyline) s.width = 0;
-    const raster::PointD &first = pts.front(), &last = pts.back();
-    bool closed = path != Path::kSegment && first.x == last.x && first.y == last.y;
-    if (closed && s.width == 0 && s.style == LineSolid && g.fill_style == FillSolid) s.cap = CapNotLast;
+    if (skips_closing_point(d, g, s, path, pts)) s.cap = CapNotLast;
     return s;
 }
 
@@ -90,7 +100,7 @@ int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts, Path pa
     DrawableImpl* target = lookup(d);
     _XGC* g = resolve_gc(gc);
     if (!target || !g || !target->pixels) return 0;
-    raster::LineStyle s = path_style(*g, path, pts);
+    raster::LineStyle s = path_style(*target, *g, path, pts);
     if (paint_thin_solid(*target, *g, s, pts.data(), pts.size())) return 1;
     Writes writes = s.width == 0 ? Writes::kPerPass : Writes::kOnce;
     return rasterise(d, gc, writes, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {

@@ -254,6 +254,9 @@ raster::Box buffer_box(const DrawableImpl& d);
 // itself without clip rectangles, else the rectangles' parts in it, empty
 // ones left out (none when nothing shows). False under a clip mask.
 bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes);
+// The GC's clip within the buffer when it is one rectangle (X's own
+// shortcuts take that case apart); false for any other shape or none.
+bool one_clip_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box);
 // kSolid paints `pixel` whatever the GC's fill style (points do so).
 enum class Fill { kGc, kSolid };
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel,

@@ -160,6 +160,40 @@ bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>&
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 
+namespace {
+
+// The set pixels of the mask within the buffer, as rows of runs.
+raster::Spans mask_spans(const DrawableImpl& d, const _XGC& gc) {
+    raster::Spans rows;
+    Clipper clip(gc);
+    for (int y = 0; y < d.height; ++y)
+        clip.each(raster::Span{y, 0, d.width}, [&](int a, int b) { rows.push_back(raster::Span{y, a, b}); });
+    return rows;
+}
+
+}  // namespace
+
+bool one_clip_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
+    static std::vector<raster::Box> boxes;
+    raster::Spans rows;
+    if (!clip_boxes(d, gc, boxes)) {
+        rows = mask_spans(d, gc);
+    } else {
+        if (boxes.size() == 1) {
+            box = boxes[0];
+            return true;
+        }
+        for (const raster::Box& b : boxes)
+            for (int y = b.y0; y < b.y1; ++y) rows.push_back(raster::Span{y, b.x0, b.x1});
+    }
+    raster::merge(rows);
+    if (rows.empty()) return false;
+    box = raster::Box{rows[0].x0, rows[0].y, rows[0].x1, rows.back().y + 1};
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].y != box.y0 + int(i) || rows[i].x0 != box.x0 || rows[i].x1 != box.x1) return false;
+    return true;
+}
+
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel, Fill fill) {
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
