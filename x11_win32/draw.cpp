@@ -1,7 +1,7 @@
-// The drawing calls GDI gives X's pixels for: points, filled rectangles,
-// thin outlines, text and clears, each one GDI primitive into the
-// drawable's back buffer under its GC (the rest are rasterised, see
-// draw_raster.cpp); nothing reaches the screen until the next present.
+// Points, filled rectangles, text, clears and the thin arcs GDI's pen
+// draws as X does, into the drawable's back buffer under its GC (the other
+// shapes are rasterised, see draw_raster.cpp); nothing reaches the screen
+// until the next present.
 #include "internal.h"
 
 #include <algorithm>
@@ -152,9 +152,9 @@ bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     return true;
 }
 
-// Tiled and stippled fills go through the spans, which lay the pattern;
-// each rectangle is painted on its own, as X fills them one by one.
-int fill_patterned(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
+// Other fills go through the spans, which lay a pattern and apply the
+// function; each rectangle is painted on its own, as X fills them one by one.
+int fill_spans(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     if (!d.pixels) return 0;
     raster::Box buffer = buffer_box(d);
     raster::Spans spans;
@@ -169,20 +169,12 @@ int fill_patterned(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) 
 }
 
 int fill_rects(Drawable d, GC gc, const RECT* rects, size_t n) {
-    {
-        Lock lock(g_mu);
-        DrawableImpl* target = lookup(d);
-        _XGC* g = resolve_gc(gc);
-        if (!target || !g || !target->mem_dc) return 0;
-        if (g->fill_style != FillSolid) return fill_patterned(*target, *g, rects, n);
-        if (fill_rows(*target, *g, rects, n)) return 1;
-    }
-    // A pattern blit with the selected solid brush, so that the GC's
-    // function applies to fills as it does to lines.
-    return draw_with(d, gc, kBrush, [&](HDC dc, const _XGC& g) {
-        for (const RECT* r = rects; r < rects + n; ++r)
-            PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, fill_rop_of(g.function));
-    });
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->mem_dc) return 0;
+    if (g->fill_style == FillSolid && fill_rows(*target, *g, rects, n)) return 1;
+    return fill_spans(*target, *g, rects, n);
 }
 
 RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
@@ -228,18 +220,67 @@ int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsi
 
 namespace {
 
+// The pixels the DC's text inks from baseline origin (x, y): the text drawn
+// in white on black into a scratch buffer over its cells, and every pixel
+// that took some of it.
+void glyph_spans(HDC dc, int x, int y, const std::wstring& text, raster::Spans& out) {
+    TEXTMETRICW tm{};
+    SIZE size{};
+    if (!GetTextMetricsW(dc, &tm) || !GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
+    int pad = tm.tmMaxCharWidth;  // overhangs past the advance, and the face's fringes
+    int x0 = x - pad, y0 = y - tm.tmAscent;
+    DrawableImpl scratch;
+    if (!make_dib(scratch, size.cx + 2 * pad, tm.tmAscent + tm.tmDescent)) return;
+    fill_pixels(scratch, 0);
+    HGDIOBJ old_font = SelectObject(scratch.mem_dc, GetCurrentObject(dc, OBJ_FONT));
+    SetTextColor(scratch.mem_dc, RGB(255, 255, 255));
+    SetBkMode(scratch.mem_dc, TRANSPARENT);
+    SetTextAlign(scratch.mem_dc, TA_BASELINE);
+    TextOutW(scratch.mem_dc, x - x0, y - y0, text.c_str(), int(text.size()));
+    GdiFlush();
+    for (int row = 0; row < scratch.height; ++row) {
+        const uint32_t* px = scratch.pixels + size_t(row) * scratch.width;
+        for (int a = 0; a < scratch.width;) {
+            if (!px[a]) {
+                ++a;
+                continue;
+            }
+            int b = a;
+            while (b < scratch.width && px[b]) ++b;
+            out.push_back(raster::Span{y0 + row, x0 + a, x0 + b});
+            a = b;
+        }
+    }
+    SelectObject(scratch.mem_dc, old_font);
+    free_dib(scratch);
+}
+
 // (x, y) is the baseline origin, as in X; text is UTF-8. Image text first
 // fills its characters' cells (the font's ascent and descent over the
-// text's width) with the GC's background.
+// text's width) with the GC's background, and like a plain copy it is
+// GDI's own text; under another function or a fill style the glyphs'
+// pixels are painted as spans, each combined with what is there.
 int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, bool image) {
     if (!string) return 0;
     cut_to_wire(x, y);
     std::wstring text = widen(string, std::max(length, 0));
-    return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
-        SetTextAlign(dc, TA_BASELINE);
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->mem_dc) return 0;
+    Applied applied = apply_gc(*target, *g, kNoTools);
+    HDC dc = target->mem_dc;
+    SetTextAlign(dc, TA_BASELINE);
+    if (text.empty()) return 1;
+    if (image || (g->function == GXcopy && g->fill_style == FillSolid)) {
         if (image) SetBkMode(dc, OPAQUE);
-        if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
-    });
+        TextOutW(dc, x, y, text.c_str(), int(text.size()));
+        return 1;
+    }
+    raster::Spans spans;
+    glyph_spans(dc, x, y, text, spans);
+    paint_spans(*target, *g, spans, g->foreground);
+    return 1;
 }
 
 }  // namespace

@@ -19,30 +19,28 @@ _XGC* resolve_gc(GC gc) {
 namespace {
 
 // Every X raster function as the pen mode of GDI's outlines and as the
-// ternary raster operations of pattern fills (pattern P, destination D) and
-// of copies (source S, destination D).
+// ternary raster operation of copies (source S, destination D).
 const struct {
     int function;
     int rop2;
-    DWORD fill_rop;
     DWORD copy_rop;
 } kRasterModes[] = {
-    {GXclear, R2_BLACK, BLACKNESS, BLACKNESS},
-    {GXand, R2_MASKPEN, 0x00a000c9, SRCAND},
-    {GXandReverse, R2_MASKPENNOT, 0x00500325, SRCERASE},
-    {GXcopy, R2_COPYPEN, PATCOPY, SRCCOPY},
-    {GXandInverted, R2_MASKNOTPEN, 0x000a0329, 0x00220326},
-    {GXnoop, R2_NOP, 0x00aa0029, 0x00aa0029},
-    {GXxor, R2_XORPEN, PATINVERT, SRCINVERT},
-    {GXor, R2_MERGEPEN, 0x00fa0089, SRCPAINT},
-    {GXnor, R2_NOTMERGEPEN, 0x000500a9, NOTSRCERASE},
-    {GXequiv, R2_NOTXORPEN, 0x00a50065, 0x00990066},
-    {GXinvert, R2_NOT, DSTINVERT, DSTINVERT},
-    {GXorReverse, R2_MERGEPENNOT, 0x00f50225, 0x00dd0228},
-    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001, NOTSRCCOPY},
-    {GXorInverted, R2_MERGENOTPEN, 0x00af0229, MERGEPAINT},
-    {GXnand, R2_NOTMASKPEN, 0x005f00e9, 0x007700e6},
-    {GXset, R2_WHITE, WHITENESS, WHITENESS},
+    {GXclear, R2_BLACK, BLACKNESS},
+    {GXand, R2_MASKPEN, SRCAND},
+    {GXandReverse, R2_MASKPENNOT, SRCERASE},
+    {GXcopy, R2_COPYPEN, SRCCOPY},
+    {GXandInverted, R2_MASKNOTPEN, 0x00220326},
+    {GXnoop, R2_NOP, 0x00aa0029},
+    {GXxor, R2_XORPEN, SRCINVERT},
+    {GXor, R2_MERGEPEN, SRCPAINT},
+    {GXnor, R2_NOTMERGEPEN, NOTSRCERASE},
+    {GXequiv, R2_NOTXORPEN, 0x00990066},
+    {GXinvert, R2_NOT, DSTINVERT},
+    {GXorReverse, R2_MERGEPENNOT, 0x00dd0228},
+    {GXcopyInverted, R2_NOTCOPYPEN, NOTSRCCOPY},
+    {GXorInverted, R2_MERGENOTPEN, MERGEPAINT},
+    {GXnand, R2_NOTMASKPEN, 0x007700e6},
+    {GXset, R2_WHITE, WHITENESS},
 };
 
 int rop2_of(int function) {
@@ -134,12 +132,6 @@ void deselect_font(Font font) {
         if (d && d->mem_dc && d->selected_font == font) select_font(*d, 0);
 }
 
-DWORD fill_rop_of(int function) {
-    for (auto& m : kRasterModes)
-        if (m.function == function) return m.fill_rop;
-    return PATCOPY;
-}
-
 DWORD copy_rop_of(int function) {
     for (auto& m : kRasterModes)
         if (m.function == function) return m.copy_rop;
@@ -153,10 +145,7 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
         pen_ = make_pen(gc);
         old_pen_ = SelectObject(dc_, pen_);
     }
-    if (tools & kBrush)
-        brush_ = CreateSolidBrush(to_colorref(gc.foreground));
-    else if (tools & kPen)
-        brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
+    if (tools & kPen) brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
     if (brush_) old_brush_ = SelectObject(dc_, brush_);
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));

@@ -195,9 +195,7 @@ COLORREF to_colorref(unsigned long pixel);
 // freed, or from before a close) resolves to the display's default GC when
 // null and to nothing otherwise. Call with g_mu held.
 _XGC* resolve_gc(GC gc);
-// The raster operation of a pattern fill for an X function.
-DWORD fill_rop_of(int function);
-// The same for a copy from a source (gc.cpp).
+// The raster operation of a copy from a source for an X function.
 DWORD copy_rop_of(int function);
 // X's raster function of source s and destination d, and the bits a
 // pixel of the drawable holds (paint.cpp).
