@@ -82,25 +82,34 @@ GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1
     return a;
 }
 
-// Draws the ellipse when the arc is whole, else part(dc, gc, arc).
-template <class Part>
-int draw_arc(Drawable d, GC gc, unsigned int width, unsigned int height, const GdiArc& a, Part part) {
-    if (width > kMaxArcSide || height > kMaxArcSide) return 0;
-    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC& g) {
-        const RECT& b = a.box;
-        if (a.full)
-            Ellipse(dc, b.left, b.top, b.right, b.bottom);
-        else
-            part(dc, g, a);
-    });
-}
+// A buffer of zeros for GDI to draw into in white, whose lit pixels
+// become spans: what GDI inks, painted like every other shape.
+class Scratch {
+public:
+    Scratch(int width, int height) {
+        if (make_dib(d_, width, height)) fill_pixels(d_, 0);
+    }
+    ~Scratch() { free_dib(d_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    HDC dc() const { return d_.mem_dc; }
+    // The runs of lit pixels, with the scratch's (0, 0) at (x0, y0).
+    void spans(int x0, int y0, raster::Spans& out) const {
+        GdiFlush();
+        for (int row = 0; row < d_.height; ++row) {
+            const uint32_t* px = d_.pixels + size_t(row) * d_.width;
+            for (int a = 0; a < d_.width;) {
+                int b = a;
+                while (b < d_.width && px[b]) ++b;
+                if (b > a) out.push_back(raster::Span{y0 + row, x0 + a, x0 + b});
+                a = b + 1;
+            }
+        }
+    }
 
-template <class Shape>
-void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
-    const RECT& b = a.box;
-    shape(dc, b.left, b.top, b.right, b.bottom, a.ends.start.x, a.ends.start.y, a.ends.end.x,
-          a.ends.end.y);
-}
+private:
+    DrawableImpl d_;
+};
 
 }  // namespace
 
@@ -205,17 +214,42 @@ extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, i
 // at most those pixels.
 int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
                        int angle1, int angle2) {
+    if (width > kMaxArcSide || height > kMaxArcSide) return 0;
     GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
     const POINT &p = a.ends.start, &q = a.ends.end;
-    bool touching = std::abs(angle2) < 90 * 64 && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1;
-    return draw_arc(d, gc, width, height, a, [touching](HDC dc, const _XGC& g, const GdiArc& arc) {
-        if (!touching) {
-            gdi_arc_call(Arc, dc, arc);
-            return;
-        }
-        SetPixelV(dc, arc.ends.start.x, arc.ends.start.y, to_colorref(g.foreground));
-        if (!arc.ends.collapsed) SetPixelV(dc, arc.ends.end.x, arc.ends.end.y, to_colorref(g.foreground));
-    });
+    bool touching = !a.full && std::abs(angle2) < 90 * 64 && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1;
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->pixels) return 0;
+    // Only the part of the box within the buffer is drawn.
+    const RECT& b = a.box;
+    RECT area{std::max(b.left, LONG(0)), std::max(b.top, LONG(0)), std::min(b.right, LONG(target->width)),
+              std::min(b.bottom, LONG(target->height))};
+    if (area.left >= area.right || area.top >= area.bottom) return 1;
+    Scratch scratch(area.right - area.left, area.bottom - area.top);
+    HDC dc = scratch.dc();
+    if (!dc) return 0;
+    SetWindowOrgEx(dc, area.left, area.top, nullptr);
+    if (touching) {
+        SetPixelV(dc, p.x, p.y, RGB(255, 255, 255));
+        if (!a.ends.collapsed) SetPixelV(dc, q.x, q.y, RGB(255, 255, 255));
+    } else {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+        HGDIOBJ old_pen = SelectObject(dc, pen);
+        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        if (a.full)
+            Ellipse(dc, b.left, b.top, b.right, b.bottom);
+        else
+            Arc(dc, b.left, b.top, b.right, b.bottom, p.x, p.y, q.x, q.y);
+        SelectObject(dc, old_brush);
+        SelectObject(dc, old_pen);
+        DeleteObject(pen);
+    }
+    raster::Spans spans;
+    scratch.spans(area.left, area.top, spans);
+    paint_spans(*target, *g, spans, g->foreground);
+    return 1;
 }
 
 namespace {
@@ -229,30 +263,16 @@ void glyph_spans(HDC dc, int x, int y, const std::wstring& text, raster::Spans& 
     if (!GetTextMetricsW(dc, &tm) || !GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
     int pad = tm.tmMaxCharWidth;  // overhangs past the advance, and the face's fringes
     int x0 = x - pad, y0 = y - tm.tmAscent;
-    DrawableImpl scratch;
-    if (!make_dib(scratch, size.cx + 2 * pad, tm.tmAscent + tm.tmDescent)) return;
-    fill_pixels(scratch, 0);
-    HGDIOBJ old_font = SelectObject(scratch.mem_dc, GetCurrentObject(dc, OBJ_FONT));
-    SetTextColor(scratch.mem_dc, RGB(255, 255, 255));
-    SetBkMode(scratch.mem_dc, TRANSPARENT);
-    SetTextAlign(scratch.mem_dc, TA_BASELINE);
-    TextOutW(scratch.mem_dc, x - x0, y - y0, text.c_str(), int(text.size()));
-    GdiFlush();
-    for (int row = 0; row < scratch.height; ++row) {
-        const uint32_t* px = scratch.pixels + size_t(row) * scratch.width;
-        for (int a = 0; a < scratch.width;) {
-            if (!px[a]) {
-                ++a;
-                continue;
-            }
-            int b = a;
-            while (b < scratch.width && px[b]) ++b;
-            out.push_back(raster::Span{y0 + row, x0 + a, x0 + b});
-            a = b;
-        }
-    }
-    SelectObject(scratch.mem_dc, old_font);
-    free_dib(scratch);
+    Scratch scratch(size.cx + 2 * pad, tm.tmAscent + tm.tmDescent);
+    HDC to = scratch.dc();
+    if (!to) return;
+    HGDIOBJ old_font = SelectObject(to, GetCurrentObject(dc, OBJ_FONT));
+    SetTextColor(to, RGB(255, 255, 255));
+    SetBkMode(to, TRANSPARENT);
+    SetTextAlign(to, TA_BASELINE);
+    TextOutW(to, x - x0, y - y0, text.c_str(), int(text.size()));
+    scratch.spans(x0, y0, out);
+    SelectObject(to, old_font);
 }
 
 // (x, y) is the baseline origin, as in X; text is UTF-8. Image text first
@@ -268,7 +288,7 @@ int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, b
     DrawableImpl* target = lookup(d);
     _XGC* g = resolve_gc(gc);
     if (!target || !g || !target->mem_dc) return 0;
-    Applied applied = apply_gc(*target, *g, kNoTools);
+    Applied applied(*target, *g);
     HDC dc = target->mem_dc;
     SetTextAlign(dc, TA_BASELINE);
     if (text.empty()) return 1;

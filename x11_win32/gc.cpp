@@ -1,5 +1,6 @@
-// Graphics contexts: plain records of X drawing state, turned into GDI pens,
-// brushes, clip regions and raster modes for the length of one drawing call.
+// Graphics contexts: plain records of X drawing state, turned into GDI
+// clip regions, colours and fonts for the length of one GDI call (text and
+// copies; the layer paints every other shape itself).
 #include "internal.h"
 
 #include <algorithm>
@@ -18,40 +19,29 @@ _XGC* resolve_gc(GC gc) {
 
 namespace {
 
-// Every X raster function as the pen mode of GDI's outlines and as the
-// ternary raster operation of copies (source S, destination D).
+// Every X raster function as the ternary raster operation of copies
+// (source S, destination D).
 const struct {
     int function;
-    int rop2;
     DWORD copy_rop;
 } kRasterModes[] = {
-    {GXclear, R2_BLACK, BLACKNESS},
-    {GXand, R2_MASKPEN, SRCAND},
-    {GXandReverse, R2_MASKPENNOT, SRCERASE},
-    {GXcopy, R2_COPYPEN, SRCCOPY},
-    {GXandInverted, R2_MASKNOTPEN, 0x00220326},
-    {GXnoop, R2_NOP, 0x00aa0029},
-    {GXxor, R2_XORPEN, SRCINVERT},
-    {GXor, R2_MERGEPEN, SRCPAINT},
-    {GXnor, R2_NOTMERGEPEN, NOTSRCERASE},
-    {GXequiv, R2_NOTXORPEN, 0x00990066},
-    {GXinvert, R2_NOT, DSTINVERT},
-    {GXorReverse, R2_MERGEPENNOT, 0x00dd0228},
-    {GXcopyInverted, R2_NOTCOPYPEN, NOTSRCCOPY},
-    {GXorInverted, R2_MERGENOTPEN, MERGEPAINT},
-    {GXnand, R2_NOTMASKPEN, 0x007700e6},
-    {GXset, R2_WHITE, WHITENESS},
+    {GXclear, BLACKNESS},
+    {GXand, SRCAND},
+    {GXandReverse, SRCERASE},
+    {GXcopy, SRCCOPY},
+    {GXandInverted, 0x00220326},
+    {GXnoop, 0x00aa0029},
+    {GXxor, SRCINVERT},
+    {GXor, SRCPAINT},
+    {GXnor, NOTSRCERASE},
+    {GXequiv, 0x00990066},
+    {GXinvert, DSTINVERT},
+    {GXorReverse, 0x00dd0228},
+    {GXcopyInverted, NOTSRCCOPY},
+    {GXorInverted, MERGEPAINT},
+    {GXnand, 0x007700e6},
+    {GXset, WHITENESS},
 };
-
-int rop2_of(int function) {
-    for (auto& m : kRasterModes)
-        if (m.function == function) return m.rop2;
-    return R2_COPYPEN;
-}
-
-// Only thin outlines still reach GDI's pens; wide and dashed lines are
-// rasterised by the layer itself.
-HPEN make_pen(const _XGC& gc) { return CreatePen(PS_SOLID, 1, to_colorref(gc.foreground)); }
 
 int clamp_int(long long v) {
     return int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX));
@@ -138,15 +128,9 @@ DWORD copy_rop_of(int function) {
     return SRCCOPY;
 }
 
-Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
+Applied::Applied(DrawableImpl& d, const _XGC& gc) {
     if (!d.mem_dc) return;
     dc_ = d.mem_dc;
-    if (tools & kPen) {
-        pen_ = make_pen(gc);
-        old_pen_ = SelectObject(dc_, pen_);
-    }
-    if (tools & kPen) brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
-    if (brush_) old_brush_ = SelectObject(dc_, brush_);
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));
     SetBkMode(dc_, TRANSPARENT);
@@ -155,17 +139,11 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
     HRGN region = clip_region_of(gc, owned);
     SelectClipRgn(dc_, region);  // the DC takes a copy
     if (owned) region_ = region;
-    old_rop_ = SetROP2(dc_, rop2_of(gc.function));
 }
 
 Applied::~Applied() {
     if (!dc_) return;
-    if (old_pen_) SelectObject(dc_, old_pen_);
-    if (old_brush_) SelectObject(dc_, old_brush_);
     SelectClipRgn(dc_, nullptr);
-    SetROP2(dc_, old_rop_);
-    if (pen_) DeleteObject(pen_);
-    if (brush_) DeleteObject(brush_);  // harmless for the stock null brush
     if (region_) DeleteObject(region_);
 }
 

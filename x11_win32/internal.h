@@ -205,44 +205,20 @@ uint32_t plane_bits(const DrawableImpl& d);
 // can be deleted.
 void deselect_font(Font font);
 
-// The GDI objects a drawing call uses besides the clip, font, colours and
-// raster mode: the GC's thin pen (an outline gets a hollow brush with it), a
-// solid brush of the foreground, or neither (text, pixels, blits).
-enum GdiTools : unsigned { kNoTools = 0, kPen = 1, kBrush = 2 };
-
-// The GDI state a drawing call needs, selected into a drawable's memory DC
-// for the call and put back when the record goes out of scope.
+// The GDI state a text or copy call needs (the GC's clip region, colours
+// and font), selected into a drawable's memory DC for the call and put back
+// when the record goes out of scope.
 class Applied {
 public:
-    Applied(DrawableImpl& d, const _XGC& gc, unsigned tools);
+    Applied(DrawableImpl& d, const _XGC& gc);
     ~Applied();
     Applied(const Applied&) = delete;
     Applied& operator=(const Applied&) = delete;
 
 private:
     HDC dc_ = nullptr;
-    HPEN pen_ = nullptr;
-    HBRUSH brush_ = nullptr;
     HRGN region_ = nullptr;
-    HGDIOBJ old_pen_ = nullptr;
-    HGDIOBJ old_brush_ = nullptr;
-    int old_rop_ = R2_COPYPEN;
 };
-
-inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, unsigned tools) { return Applied(d, gc, tools); }
-
-// Runs paint(dc, gc) on a drawable under the GC with g_mu held: 0 for an
-// invalid id, a drawable without a back buffer or no usable GC, else 1.
-template <class Paint>
-int draw_with(Drawable id, GC gc, unsigned tools, Paint paint) {
-    Lock lock(g_mu);
-    DrawableImpl* d = lookup(id);
-    _XGC* g = resolve_gc(gc);
-    if (!d || !g || !d->mem_dc) return 0;
-    Applied applied = apply_gc(*d, *g, tools);
-    paint(d->mem_dc, *g);
-    return 1;
-}
 
 // Painting the rasteriser's spans (paint.cpp): the drawable's whole buffer
 // as the rasteriser's clip box, and the spans written in `pixel` under the

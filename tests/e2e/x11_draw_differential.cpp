@@ -266,6 +266,8 @@ const struct RandomBound {
     // and the odd pixel of a wide line.
     {"fill_styled_lines", 11},
     {"fill_styled_outlines", 0}, {"thin_functions", 0},
+    // Thin arcs of flat boxes keep GDI's pixels, whatever their fill.
+    {"fill_styled_arcs", 34},
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 40},
     {"thin_ellipses", 0},

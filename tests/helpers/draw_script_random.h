@@ -381,6 +381,12 @@ void thin_functions(Canvas& c, Rng& r, Log& log) {
     thin_shape(c, r, log);
 }
 
+// Thin arcs under a fill style, flat boxes and tiny sweeps among them.
+void fill_styled_arcs(Canvas& c, Rng& r, Log& log) {
+    fill_style_of(c, r, log);
+    thin_arcs(c, r, log);
+}
+
 const struct Class {
     const char* name;
     void (*draw)(Canvas&, Rng&, Log&);
@@ -412,6 +418,7 @@ const struct Class {
     {"fill_styled_lines", fill_styled_lines},
     {"fill_styled_outlines", fill_styled_outlines},
     {"thin_functions", thin_functions},
+    {"fill_styled_arcs", fill_styled_arcs},
 };
 
 // The cell as runs: "value*count" tokens, row after row.
