@@ -130,17 +130,14 @@ Run arc_run(const Arc& a, const Ring& ring) {
     const long long pixels = ring.pixels(), positions = 2 * pixels;
     long long start = a.angle1, sweep = a.angle2;
     if (std::llabs(sweep) >= kFullTurn) {
-        // A whole ellipse starts its dashes near angle1's pixel: there
-        // counter-clockwise (the pixel before it for a gap in the first or
-        // third quadrant), clockwise one pixel on, two in the second and
-        // fourth quadrant.
+        // A whole ellipse runs from angle1's pixel (the one before it for a
+        // gap) round to the pixel before; in the second and fourth quadrant
+        // it stops one short, so that pixel is left out.
         const long long angle1 = (start % kFullTurn + kFullTurn) % kFullTurn;
         const long long at = end_position(ring, angle1);
-        const bool odd_quadrant = angle1 / kQuarterTurn % 2 == 1, gap = at % 2 == 0;
-        const long long back = sweep > 0 ? (gap && !odd_quadrant ? 1 : 0) : (odd_quadrant ? 2 : 1);
-        const long long first = ((at / 2 - back) % pixels + pixels) % pixels;
-        // Run{} counts clockwise runs from their far end.
-        return Run{sweep > 0 ? first : (first + 1) % pixels, pixels, sweep < 0};
+        const bool odd_quadrant = angle1 / kQuarterTurn % 2 == 1;
+        if (odd_quadrant) return Run{at / 2 % pixels, pixels - 1, sweep < 0};
+        return Run{((at + 1) / 2 - 1 + pixels) % pixels, pixels, sweep < 0};
     }
     const bool clockwise = sweep < 0;
     if (clockwise) {
