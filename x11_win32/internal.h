@@ -311,22 +311,10 @@ bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
 // Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
 int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);
-int gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
-                 int angle1, int angle2);
 
 // The font a new GC starts with: the layer's "fixed", loaded on first use
 // (font.cpp). Call with g_mu held.
 Font default_font();
-
-// The start and end points GDI's arc calls need for an X arc; angles in
-// 1/64 degree, counter-clockwise from 3 o'clock. `collapsed`: both fall on
-// one pixel (a tiny or empty sweep), which GDI would take as a whole ellipse.
-struct ArcEnds {
-    POINT start;
-    POINT end;
-    bool collapsed;
-};
-ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 
 // Input side (events.cpp, wndproc.cpp): with g_mu held, or from wnd_proc.
 void enqueue(XEvent event);

@@ -161,6 +161,12 @@ void zero_width_tiny_sweeps(Canvas& c, Rng& r, Log& log) {
     draw_arc(c, log, a);
 }
 
+// Thin arcs dashed on-off or double, the dashes counted in pixels.
+void thin_dashed_arcs(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 0, r.in(0, 1) ? LineOnOffDash : LineDoubleDash);
+    draw_arc(c, log, sized_arc(r, 0, 24, r.in(0, 2) == 0));
+}
+
 // Whole thin ellipses, of boxes reaching past the cell and of no width or
 // height among them.
 void thin_ellipses(Canvas& c, Rng& r, Log& log) {
@@ -387,6 +393,7 @@ const struct Class {
     {"wide_arcs", wide_arcs},
     {"zero_width_arcs", zero_width_arcs},
     {"zero_width_tiny_sweeps", zero_width_tiny_sweeps},
+    {"thin_dashed_arcs", thin_dashed_arcs},
     {"thin_ellipses", thin_ellipses},
     {"small_arc_boxes", small_arc_boxes},
     {"pie_slices", pie_slices},
