@@ -69,7 +69,7 @@ namespace {
 // The clip is worked out once for all the rectangles of a request.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
-    if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
+    if (g.function != GXcopy || !d.pixels || !PlaneWrite(d, g).all() || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
     uint32_t value = uint32_t(g.foreground) & plane_bits(d);
     for (const RECT* r = rects; r < rects + n; ++r)

@@ -261,7 +261,7 @@ const struct RandomBound {
     {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
     {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 10},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
-    {"images", 0},       {"fill_styles", 0},
+    {"images", 0},       {"fill_styles", 0},      {"plane_masks", 0},
     // Patterned lines keep what their own classes lack: wide double dashes,
     // and thin polylines under a function where a pixel met twice differs.
     {"fill_styled_lines", 15},
