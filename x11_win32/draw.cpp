@@ -1,53 +1,22 @@
-// Points, filled rectangles, text, clears and the thin arcs GDI's pen
-// draws as X does, into the drawable's back buffer under its GC (the other
-// shapes are rasterised, see draw_raster.cpp); nothing reaches the screen
-// until the next present.
+// Points, filled rectangles, text and clears, into the drawable's back
+// buffer under its GC (the other shapes are rasterised, see
+// draw_raster.cpp); nothing reaches the screen until the next present.
 #include "internal.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-namespace x11w {
-namespace {
-
-POINT point_on_ellipse(double cx, double cy, double rx, double ry, double angle) {
-    return POINT{LONG(std::lround(cx + rx * std::cos(angle))),
-                 LONG(std::lround(cy - ry * std::sin(angle)))};
-}
-
-}  // namespace
-
-ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
-    const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
-    double rx = width * 0.5, ry = height * 0.5;
-    double cx = x + rx, cy = y + ry;
-    double a1 = angle1 * kRadiansPer64th, a2 = (double(angle1) + angle2) * kRadiansPer64th;
-    ArcEnds ends{point_on_ellipse(cx, cy, rx, ry, a1), point_on_ellipse(cx, cy, rx, ry, a2), false};
-    ends.collapsed = ends.start.x == ends.end.x && ends.start.y == ends.end.y;
-    return ends;
-}
-
-}  // namespace x11w
 
 using namespace x11w;
 
 namespace {
-
-// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
-// the whole ellipse, so a larger box is refused rather than drawn.
-const unsigned kMaxArcSide = 0xffff;
 
 // GDI's own coordinate range; clamping far outside any buffer keeps the
 // visible part of a shape and keeps the arithmetic in range.
 const long long kCoordLimit = 1LL << 27;
 
 int coord(long long v) { return int(std::min(std::max(v, -kCoordLimit), kCoordLimit)); }
-
-// The box GDI's outline calls take: X outlines cover width + 1 by height + 1.
-RECT outline_box(int x, int y, unsigned int width, unsigned int height) {
-    return RECT{coord(x), coord(y), coord(0LL + x + width + 1), coord(0LL + y + height + 1)};
-}
 
 }  // namespace
 
@@ -66,21 +35,6 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
 }
 
 namespace {
-
-// An arc call's shape in GDI terms: the outline box and the end points in
-// GDI's counter-clockwise order.
-struct GdiArc {
-    RECT box;
-    ArcEnds ends;
-    bool full;
-};
-
-GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
-    GdiArc a{outline_box(x, y, width, height), {}, std::llabs(angle2) >= 360 * 64};
-    a.ends = arc_points(x, y, int(width), int(height), angle1, angle2);
-    if (angle2 < 0) std::swap(a.ends.start, a.ends.end);
-    return a;
-}
 
 // A buffer of zeros for GDI to draw into in white, whose lit pixels
 // become spans: what GDI inks, painted like every other shape.
@@ -144,7 +98,7 @@ namespace {
 // The clip is worked out once for all the rectangles of a request.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
-    if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
+    if (g.function != GXcopy || !d.pixels || !PlaneWrite(d, g).all() || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
     uint32_t value = uint32_t(g.foreground) & plane_bits(d);
     for (const RECT* r = rects; r < rects + n; ++r)
@@ -207,49 +161,6 @@ extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, i
     for (int i = 0; rects && i < n; ++i) boxes.push_back(fill_box(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
     if (!boxes.empty()) fill_rects(d, gc, boxes.data(), boxes.size());
     return 1;  // as Xlib's, whatever became of the drawing
-}
-
-// GDI would draw a whole ellipse for a short arc whose ends fall on one
-// pixel or on two that touch (its radials through them can cross); X draws
-// at most those pixels.
-int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
-                       int angle1, int angle2) {
-    if (width > kMaxArcSide || height > kMaxArcSide) return 0;
-    GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    const POINT &p = a.ends.start, &q = a.ends.end;
-    bool touching = !a.full && std::abs(angle2) < 90 * 64 && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1;
-    Lock lock(g_mu);
-    DrawableImpl* target = lookup(d);
-    _XGC* g = resolve_gc(gc);
-    if (!target || !g || !target->pixels) return 0;
-    // Only the part of the box within the buffer is drawn.
-    const RECT& b = a.box;
-    RECT area{std::max(b.left, LONG(0)), std::max(b.top, LONG(0)), std::min(b.right, LONG(target->width)),
-              std::min(b.bottom, LONG(target->height))};
-    if (area.left >= area.right || area.top >= area.bottom) return 1;
-    Scratch scratch(area.right - area.left, area.bottom - area.top);
-    HDC dc = scratch.dc();
-    if (!dc) return 0;
-    SetWindowOrgEx(dc, area.left, area.top, nullptr);
-    if (touching) {
-        SetPixelV(dc, p.x, p.y, RGB(255, 255, 255));
-        if (!a.ends.collapsed) SetPixelV(dc, q.x, q.y, RGB(255, 255, 255));
-    } else {
-        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        if (a.full)
-            Ellipse(dc, b.left, b.top, b.right, b.bottom);
-        else
-            Arc(dc, b.left, b.top, b.right, b.bottom, p.x, p.y, q.x, q.y);
-        SelectObject(dc, old_brush);
-        SelectObject(dc, old_pen);
-        DeleteObject(pen);
-    }
-    raster::Spans spans;
-    scratch.spans(area.left, area.top, spans);
-    paint_spans(*target, *g, spans, g->foreground);
-    return 1;
 }
 
 namespace {
