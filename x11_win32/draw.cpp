@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-
 using namespace x11w;
 
 namespace {
