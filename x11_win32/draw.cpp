@@ -201,8 +201,21 @@ int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, b
     HDC dc = target->mem_dc;
     SetTextAlign(dc, TA_BASELINE);
     if (text.empty()) return 1;
-    if (image || (g->function == GXcopy && g->fill_style == FillSolid)) {
-        if (image) SetBkMode(dc, OPAQUE);
+    if (image) {
+        // The cells are the font's ascent and descent as it reports them,
+        // which for fixed-width fonts are X's, not the face's own.
+        auto font = g_fonts.find(g->font);
+        const XFontStruct* info = font == g_fonts.end() ? nullptr : font->second.info;
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        RECT cell{x, y - (info ? info->ascent : size.cy), x + size.cx, y + (info ? info->descent : 0)};
+        HBRUSH ground = CreateSolidBrush(to_colorref(g->background));
+        FillRect(dc, &cell, ground);
+        DeleteObject(ground);
+        TextOutW(dc, x, y, text.c_str(), int(text.size()));
+        return 1;
+    }
+    if (g->function == GXcopy && g->fill_style == FillSolid) {
         TextOutW(dc, x, y, text.c_str(), int(text.size()));
         return 1;
     }

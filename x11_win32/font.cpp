@@ -3,8 +3,9 @@
 // font of a new GC) and Tahoma for the families it stands in for, sized by
 // the pixel-size field of an XLFD name; any other name is not a font here,
 // as a name X does not have is not, so that the caller's fallbacks apply.
-// Metrics come from GDI; per-character metrics are not provided, so
-// callers measure with XTextWidth.
+// Metrics come from GDI, but for fixed-width faces, which report X's
+// proportions (11 of 13 pixels above the baseline); per-character metrics
+// are not provided, so callers measure with XTextWidth.
 #include "internal.h"
 #include "xformat/font_name.h"
 
@@ -103,7 +104,7 @@ void with_font_dc(HFONT font, Measure measure) {
     measure(g_measuring.dc);
 }
 
-XFontStruct* describe_font(HFONT font, bool fixed) {
+XFontStruct* describe_font(HFONT font, bool fixed, int pixel_size) {
     TEXTMETRICW tm{};
     SIZE m{};
     with_font_dc(font, [&](HDC dc) {
@@ -115,10 +116,15 @@ XFontStruct* describe_font(HFONT font, bool fixed) {
     info->max_char_or_byte2 = 255;
     info->ascent = tm.tmAscent;
     info->descent = tm.tmDescent;
+    if (fixed) {
+        // X's fixed-width bitmap fonts: 11 of 13 pixels above the baseline.
+        info->ascent = int(std::lround(pixel_size * 11.0 / 13));
+        info->descent = pixel_size - info->ascent;
+    }
     info->min_bounds.width = fixed ? m.cx : tm.tmAveCharWidth;
     info->max_bounds.width = fixed ? m.cx : tm.tmMaxCharWidth;
-    info->min_bounds.ascent = info->max_bounds.ascent = tm.tmAscent;
-    info->min_bounds.descent = info->max_bounds.descent = tm.tmDescent;
+    info->min_bounds.ascent = info->max_bounds.ascent = info->ascent;
+    info->min_bounds.descent = info->max_bounds.descent = info->descent;
     return info;
 }
 
@@ -130,10 +136,12 @@ extern "C" XFontStruct* XLoadQueryFont(Display*, const char* name) {
     if (!request.known) return nullptr;
     HFONT font = create_font(request);
     if (!font) return nullptr;
-    XFontStruct* info = describe_font(font, request.fixed);
+    XFontStruct* info = describe_font(font, request.fixed, request.pixel_size);
     info->fid = g_next_font++;
     g_fonts[info->fid] = FontImpl{font, info};
-    return info;
+    // The caller's own copy: freeing it with XFreeFontInfo leaves the font
+    // loaded, as in Xlib, and the layer's description intact.
+    return new XFontStruct(*info);
 }
 
 namespace x11w {
@@ -143,6 +151,7 @@ Font default_font() {
     if (font && g_fonts.count(font)) return font;
     XFontStruct* fixed = XLoadQueryFont(nullptr, "fixed");
     font = fixed ? fixed->fid : 0;
+    delete fixed;
     return font;
 }
 
@@ -170,6 +179,7 @@ extern "C" int XFreeFont(Display*, XFontStruct* font_struct) {
     if (it == g_fonts.end()) return 1;
     free_font(it->first, it->second);
     g_fonts.erase(it);
+    delete font_struct;  // the copy XLoadQueryFont gave
     return 1;
 }
 

@@ -204,8 +204,38 @@ TEST_F(FontTest, QueryFontDescribesALoadedFont) {
     EXPECT_EQ(q->max_bounds.width, f->max_bounds.width);
     EXPECT_EQ(XFreeFontInfo(nullptr, q, 1), 1);
     EXPECT_EQ(XQueryFont(dpy, f->fid + 1000), nullptr) << "no such font";
+    const Font id = f->fid;
     XFreeFont(dpy, f);
-    EXPECT_EQ(XQueryFont(dpy, f->fid), nullptr) << "freed";
+    EXPECT_EQ(XQueryFont(dpy, id), nullptr) << "freed";
+}
+
+// "fixed" and the 13-pixel name the program asks for have X's metrics,
+// whatever the face's own: 11 above the baseline and 2 below, and "fixed"
+// 6 across (libX11 on Xvfb; X's 13-pixel misc fonts are 6 or 7 across).
+TEST_F(FontTest, FixedHasXsMetrics) {
+    for (const char* name : {"fixed", "-misc-fixed-medium-r-normal--13-*-*-*"}) {
+        XFontStruct* f = load(name);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->ascent, 11) << name;
+        EXPECT_EQ(f->descent, 2) << name;
+        if (std::string(name) == "fixed") EXPECT_EQ(f->max_bounds.width, 6);
+        XFreeFont(dpy, f);
+    }
+}
+
+// XFreeFontInfo on what XLoadQueryFont gave frees only that description:
+// the font stays loaded and keeps its metrics.
+TEST_F(FontTest, FreeingTheDescriptionKeepsTheFont) {
+    XFontStruct* f = XLoadQueryFont(dpy, "fixed");
+    ASSERT_TRUE(f);
+    const Font id = f->fid;
+    const int ascent = f->ascent, descent = f->descent;
+    XFreeFontInfo(nullptr, f, 1);
+    XFontStruct* q = XQueryFont(dpy, id);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->ascent, ascent);
+    EXPECT_EQ(q->descent, descent);
+    XFreeFontInfo(nullptr, q, 1);
 }
 
 // Image text fills its characters' cells with the background, which plain
