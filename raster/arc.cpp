@@ -133,34 +133,50 @@ void ring(const Spans& outer, const Spans& inner, Spans& out) {
 // t in the first quadrant (signs are restored after). Both radii > 0.
 struct Foot {
     double angle, distance;
+    double dx, dy;  // from the foot to the point, on screen
 };
 
 Foot nearest_on_ellipse(double a, double b, double u, double v) {
     double au = std::fabs(u), av = std::fabs(v), x, y;
-    double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
     auto at = [&](double t, double& px, double& py) {
         px = a * a * au / (t + a * a);
         py = b * b * av / (t + b * b);
         return (px / a) * (px / a) + (py / b) * (py / b) - 1;
     };
-    for (int i = 0; i < 80; ++i) {
-        double mid = (lo + hi) / 2;
-        (at(mid, x, y) > 0 ? lo : hi) = mid;
-    }
-    at(hi, x, y);
-    // A point on an axis, inside past the centre of curvature: the foot
-    // leaves the axis; the halving only finds the axis' end.
-    if (av == 0 && a * au < a * a - b * b) {
+    if (av == 0 && a * au >= a * a - b * b) {
+        x = a, y = 0;  // on the axis, exactly, so that ties there are seen
+    } else if (au == 0 && b * av >= b * b - a * a) {
+        x = 0, y = b;
+    } else if (av == 0) {
+        // On an axis, inside past the centre of curvature: the foot leaves
+        // the axis.
         x = a * a * au / (a * a - b * b);
         y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
-    } else if (au == 0 && b * av < b * b - a * a) {
+    } else if (au == 0) {
         y = b * b * av / (b * b - a * a);
         x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
+    } else {
+        double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
+        for (int i = 0; i < 80; ++i) {
+            double mid = (lo + hi) / 2;
+            (at(mid, x, y) > 0 ? lo : hi) = mid;
+        }
+        at(hi, x, y);
     }
     double cs = x / a, sn = y / b;
-    if (u < 0) cs = -cs;
+    double dx = au - x, dy = av - y;
+    if (u < 0) cs = -cs, dx = -dx;
     if (v > 0) sn = -sn;  // screen rows grow downwards
-    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y)};
+    if (v < 0) dy = -dy;
+    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y), dx, dy};
+}
+
+// A centre exactly on the band's edge is in it when the band lies to its
+// right, or below it where the edge is level (as for a polygon's edge):
+// the distance falls moving that way.
+bool in_band(const Foot& f, double h) {
+    if (f.distance != h) return f.distance < h;
+    return f.dx < 0 || (f.dx == 0 && f.dy < 0);
 }
 
 bool in_sweep(const Shape& e, double radians) {
@@ -198,6 +214,21 @@ bool on_a_normal(const Shape& e, double h, double u, double v) {
     return false;
 }
 
+// A centre on an axis where the sweep starts or ends at that axis lies on
+// the butt end's edge: it is in when the arc lies to its right, or below
+// it for a level edge. From a start at a half or three quarter turn the
+// arc runs down or right, towards an end at no or a quarter turn.
+bool on_axis_end(const Shape& e, double u, double v, bool& in) {
+    if ((u == 0) == (v == 0)) return false;
+    const long long quarter = 90 * 64;
+    long long axis = v == 0 ? (u > 0 ? 0 : 2) : (v < 0 ? 1 : 3);
+    auto at = [&](long long angle) { return ((angle % kFullCircle + kFullCircle) % kFullCircle) == axis * quarter; };
+    bool start = at(e.start), end = at(0LL + e.start + e.sweep);
+    if (!start && !end) return false;
+    in = (start && axis >= 2) || (end && axis <= 1);
+    return true;
+}
+
 // The pixels of a wide ellipse that is not a circle: centres nearer than
 // half the width to the curve along its normal at a point of the sweep
 // (so the ends are butt, square to the curve).
@@ -212,7 +243,15 @@ void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
             if (x < b.x1) {
                 double u = x - e.cx, v = y - e.cy;
                 Foot f = nearest_on_ellipse(e.rx, e.ry, u, v);
-                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || on_a_normal(e, h, u, v));
+                bool at_end = false;
+                if (!in_band(f, h))
+                    take = false;
+                else if (e.full())
+                    take = true;
+                else if (!on_axis_end(e, u, v, at_end))
+                    take = in_sweep(e, f.angle) || on_a_normal(e, h, u, v);
+                else
+                    take = at_end;
                 // The distance changes by at most a pixel a pixel: centres
                 // this far along stay out of the band.
                 if (f.distance >= h + 1) next = std::min<long long>(b.x1, x + (long long)std::floor(f.distance - h));
