@@ -351,6 +351,40 @@ void cover(Spans& over, Spans& under, const Spans& piece) {
     append(over, piece);
 }
 
+// The sweep's part of a circle's spans: whole quadrants, or the wedge from
+// the centre.
+void cut_to_sweep(Spans&& in, const Shape& e, double reach, const Box& clip, Spans& out) {
+    if (quarter_turns(e))
+        cut_to_quadrants(in, e, out);
+    else
+        append(out, intersect(std::move(in), sweep_region(e, reach, reach, true, clip)));
+}
+
+// A wide circle: the ring between the circles lw / 2 outside and inside it,
+// cut to the sweep. A line wider than the circle puts the inner circle
+// through the centre: the normals over the sweep reach past it into the
+// opposite wedge, as far as the line's half width less the radius.
+void wide_circle(const Arc& a, const Shape& e, int lw, const Box& clip, Spans& out) {
+    long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
+    Spans outer, inner;
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
+    Spans band;
+    ring(outer, inner, band);
+    if (e.full()) {
+        append(out, band);
+        return;
+    }
+    double h = lw / 2.0;
+    cut_to_sweep(std::move(band), e, e.rx + h, clip, out);
+    if (lw <= a.width) return;
+    Spans back;
+    ellipse(Ellipse{cx2, cy2, 0LL + lw - a.width, 0LL + lw - a.height}, clip, back);
+    Shape opposite = e;
+    opposite.start += 180 * 64;
+    cut_to_sweep(std::move(back), opposite, h, clip, out);
+}
+
 }  // namespace
 
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
@@ -383,18 +417,7 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) 
         wide_ellipse(e, h, clip, out);
         return;
     }
-    long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
-    Spans outer, inner;
-    ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
-    ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
-    Spans band;
-    ring(outer, inner, band);
-    if (e.full())
-        append(out, band);
-    else if (quarter_turns(e))
-        cut_to_quadrants(band, e, out);
-    else
-        append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+    wide_circle(a, e, lw, clip, out);
 }
 
 // The curve's length from angle1 at each 1/64 degree of the sweep, so
