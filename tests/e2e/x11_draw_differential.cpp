@@ -268,7 +268,7 @@ const struct RandomBound {
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 40},
     {"thin_ellipses", 0},
-    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
+    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 2},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };
 
