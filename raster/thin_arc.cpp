@@ -68,7 +68,7 @@ struct Ring {
     // The last pixel counter-clockwise of each quadrant lies on an axis,
     // and is the next quadrant's when that quadrant holds the same pixel.
     size_t length(int q) const {
-        bool shared = q % 2 == 0 ? (w > 0 && walk.front().x == 0) : (h > 0 && walk.back().y == 0);
+        bool shared = q % 2 == 0 ? walk.front().x == 0 : walk.back().y == 0;
         return n() - (shared ? 1 : 0);
     }
     // Positions are doubled: pixel k at 2k + 1, the gap before it at 2k.
@@ -90,9 +90,11 @@ long long end_position(const Ring& ring, long long angle) {
     const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
     const long long fx = 2 * (long long)std::floor((ring.w + 1) * c / 2) - ring.w % 2;
     const long long fy = 2 * (long long)std::floor(ring.h * s / 2) + ring.h % 2;
-    // The diagonal itself goes by column in the first and third quadrant.
+    // The diagonal itself goes by column in the first and third quadrant;
+    // a box of no width has only rows, one of no height only columns.
     const long long from_horizontal = q % 2 == 0 ? angle - q * kQuarterTurn : (q + 1) * kQuarterTurn - angle;
-    const bool column = q % 2 == 0 ? from_horizontal >= kQuarterTurn / 2 : from_horizontal > kQuarterTurn / 2;
+    const bool steep = q % 2 == 0 ? from_horizontal >= kQuarterTurn / 2 : from_horizontal > kQuarterTurn / 2;
+    const bool column = ring.h == 0 || (ring.w > 0 && steep);
     const int next = (q + 1) % 4;
     if (column && fx < 0) return (q % 2 ? ring.first(q) : ring.first(next)) - 1;
     size_t i = ring.n() - 1;

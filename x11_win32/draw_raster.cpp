@@ -172,9 +172,9 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
     return 1;
 }
 
-// Thin solid arcs are stepped as X steps them, but for boxes of no width or
-// height or one pixel high, and thin dashed arcs, which keep GDI's cosmetic
-// pen; arcs of width 1 and up are rasterised with the GC's cap and dashes.
+// Thin solid arcs are stepped as X steps them; thin dashed ones keep GDI's
+// cosmetic pen; arcs of width 1 and up are rasterised with the GC's cap and
+// dashes.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
@@ -188,8 +188,7 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     }
     if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
-    const bool stepped = std::abs(angle2) >= 360 * 64 || (width > 0 && height > 1);
-    if (thin && solid && stepped)
+    if (thin && solid)
         return rasterise(d, gc, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
             raster::thin_arc(a, box, out.fg);
         });
