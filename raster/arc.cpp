@@ -320,24 +320,31 @@ void flat_arc(const Shape& e, double h, const Box& clip, Spans& out) {
 
 // A round or projecting cap at one end (0 the start of the shape's sweep,
 // 1 its end), as a wide line's along the tangent there; a box of no size
-// has no tangent and squares to the axes.
+// has no tangent and squares to the axes. A round cap is the half disc
+// past the butt end: where the curve bends away, the disc's other half
+// would reach out of the band; a flat arc's is the whole disc.
 void arc_cap(const Shape& e, double h, int cap, int end, const Box& clip, Spans& out) {
     const int kCapRound = 2, kCapProjecting = 3;
     if (e.full() || (cap != kCapRound && cap != kCapProjecting)) return;
     double c, s;
     cos_sin(end == 0 ? e.start : 0LL + e.start + e.sweep, c, s);
     PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
-    if (cap == kCapRound) {
-        cap_disc(p, h, clip, out);
-        return;
-    }
     double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
     if (len == 0) tx = 1, ty = 0, len = 1;
     double dir = end == 0 ? -1 : 1;  // away from the arc
     tx = tx / len * h * dir;
     ty = ty / len * h * dir;
     PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
-    polygon(q, 4, true, clip, out);
+    Spans beyond;
+    polygon(q, 4, true, clip, cap == kCapRound ? beyond : out);
+    if (cap != kCapRound) return;
+    if (e.rx == 0 || e.ry == 0) {
+        cap_disc(p, h, clip, out);
+        return;
+    }
+    Spans disc;
+    cap_disc(p, h, clip, disc);
+    append(out, intersect(std::move(disc), std::move(beyond)));
 }
 
 void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
