@@ -220,6 +220,10 @@ bool on_a_normal(const Shape& e, double h, double u, double v) {
 // arc runs down or right, towards an end at no or a quarter turn.
 bool on_axis_end(const Shape& e, double u, double v, bool& in) {
     if ((u == 0) == (v == 0)) return false;
+    // Inside the centre of curvature the normals from both sides cross the
+    // axis: the band goes on past it there, with no edge to break a tie.
+    if (v == 0 ? e.rx * std::fabs(u) < e.rx * e.rx - e.ry * e.ry : e.ry * std::fabs(v) < e.ry * e.ry - e.rx * e.rx)
+        return false;
     const long long quarter = 90 * 64;
     long long axis = v == 0 ? (u > 0 ? 0 : 2) : (v < 0 ? 1 : 3);
     auto at = [&](long long angle) { return ((angle % kFullCircle + kFullCircle) % kFullCircle) == axis * quarter; };
