@@ -61,6 +61,18 @@ raster::LineSpans wide_arc(raster::Arc a, int width) {
     return out;
 }
 
+raster::LineSpans double_dashed_arc(raster::Arc a, int width, int cap) {
+    raster::Dashes dashes;
+    raster::LineStyle s;
+    s.width = width;
+    s.style = kDouble;
+    s.cap = cap;
+    s.dashes = &dashes;
+    raster::LineSpans out;
+    raster::dashed_arc(a, s, kClip, out);
+    return out;
+}
+
 const std::vector<raster::PointD> kStar{{6, 0}, {10, 11}, {0, 4}, {12, 4}, {2, 11}};
 const std::vector<raster::PointD> kVee{{1, 10}, {5, 2}, {9, 10}};
 
@@ -322,6 +334,27 @@ const Shape kShapes[] = {
          ".................",
          ".................",
      }},
+    // An end on the long axis of a thin ellipse: inside the centre of
+    // curvature the band goes on across the axis.
+    {"wide_ellipse_end_across_axis", [] { return wide_arc({2, 1, 2, 13, -18816, -21504}, 2); },
+     {
+         "......",
+         "..1...",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "......",
+     }},
     // A line wider than its circle: the normals over the sweep reach through
     // the centre into the opposite wedge.
     {"wide_circle_past_centre", [] { return wide_arc({4, 4, 2, 2, 1000, 4000}, 8); },
@@ -336,6 +369,25 @@ const Shape kShapes[] = {
          "...11.......",
          "............",
          "............",
+     }},
+    // Round ends are half discs past the butt ends: the first one's other
+    // half would cover the hole and the dashes beside it.
+    {"double_dashed_arc_round", [] { return double_dashed_arc({3, 3, 7, 7, 5804, 18880}, 6, kRound); },
+     {
+         "..............",
+         "....11111.....",
+         "..11111111....",
+         "..1111111111..",
+         ".111111111111.",
+         ".222111111111.",
+         ".222221111111.",
+         ".222221222211.",
+         ".222211222222.",
+         ".222111122222.",
+         "..2111112222..",
+         "..1111112222..",
+         "....111112....",
+         "..............",
      }},
     {"thin_line", [] { return line({{0, 0}, {11, 4}}, 0, kButt, kMiter); },
      {
