@@ -133,34 +133,50 @@ void ring(const Spans& outer, const Spans& inner, Spans& out) {
 // t in the first quadrant (signs are restored after). Both radii > 0.
 struct Foot {
     double angle, distance;
+    double dx, dy;  // from the foot to the point, on screen
 };
 
 Foot nearest_on_ellipse(double a, double b, double u, double v) {
     double au = std::fabs(u), av = std::fabs(v), x, y;
-    double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
     auto at = [&](double t, double& px, double& py) {
         px = a * a * au / (t + a * a);
         py = b * b * av / (t + b * b);
         return (px / a) * (px / a) + (py / b) * (py / b) - 1;
     };
-    for (int i = 0; i < 80; ++i) {
-        double mid = (lo + hi) / 2;
-        (at(mid, x, y) > 0 ? lo : hi) = mid;
-    }
-    at(hi, x, y);
-    // A point on an axis, inside past the centre of curvature: the foot
-    // leaves the axis; the halving only finds the axis' end.
-    if (av == 0 && a * au < a * a - b * b) {
+    if (av == 0 && a * au >= a * a - b * b) {
+        x = a, y = 0;  // on the axis, exactly, so that ties there are seen
+    } else if (au == 0 && b * av >= b * b - a * a) {
+        x = 0, y = b;
+    } else if (av == 0) {
+        // On an axis, inside past the centre of curvature: the foot leaves
+        // the axis.
         x = a * a * au / (a * a - b * b);
         y = b * std::sqrt(std::max(0.0, 1 - (x / a) * (x / a)));
-    } else if (au == 0 && b * av < b * b - a * a) {
+    } else if (au == 0) {
         y = b * b * av / (b * b - a * a);
         x = a * std::sqrt(std::max(0.0, 1 - (y / b) * (y / b)));
+    } else {
+        double lo = -std::min(a, b) * std::min(a, b), hi = std::hypot(a * au, b * av) + std::max(a, b) * std::max(a, b);
+        for (int i = 0; i < 80; ++i) {
+            double mid = (lo + hi) / 2;
+            (at(mid, x, y) > 0 ? lo : hi) = mid;
+        }
+        at(hi, x, y);
     }
     double cs = x / a, sn = y / b;
-    if (u < 0) cs = -cs;
+    double dx = au - x, dy = av - y;
+    if (u < 0) cs = -cs, dx = -dx;
     if (v > 0) sn = -sn;  // screen rows grow downwards
-    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y)};
+    if (v < 0) dy = -dy;
+    return Foot{std::atan2(sn, cs), std::hypot(au - x, av - y), dx, dy};
+}
+
+// A centre exactly on the band's edge is in it when the band lies to its
+// right, or below it where the edge is level (as for a polygon's edge):
+// the distance falls moving that way.
+bool in_band(const Foot& f, double h) {
+    if (f.distance != h) return f.distance < h;
+    return f.dx < 0 || (f.dx == 0 && f.dy < 0);
 }
 
 bool in_sweep(const Shape& e, double radians) {
@@ -198,6 +214,25 @@ bool on_a_normal(const Shape& e, double h, double u, double v) {
     return false;
 }
 
+// A centre on an axis where the sweep starts or ends at that axis lies on
+// the butt end's edge: it is in when the arc lies to its right, or below
+// it for a level edge. From a start at a half or three quarter turn the
+// arc runs down or right, towards an end at no or a quarter turn.
+bool on_axis_end(const Shape& e, double u, double v, bool& in) {
+    if ((u == 0) == (v == 0)) return false;
+    // Inside the centre of curvature the normals from both sides cross the
+    // axis: the band goes on past it there, with no edge to break a tie.
+    if (v == 0 ? e.rx * std::fabs(u) < e.rx * e.rx - e.ry * e.ry : e.ry * std::fabs(v) < e.ry * e.ry - e.rx * e.rx)
+        return false;
+    const long long quarter = 90 * 64;
+    long long axis = v == 0 ? (u > 0 ? 0 : 2) : (v < 0 ? 1 : 3);
+    auto at = [&](long long angle) { return ((angle % kFullCircle + kFullCircle) % kFullCircle) == axis * quarter; };
+    bool start = at(e.start), end = at(0LL + e.start + e.sweep);
+    if (!start && !end) return false;
+    in = (start && axis >= 2) || (end && axis <= 1);
+    return true;
+}
+
 // The pixels of a wide ellipse that is not a circle: centres nearer than
 // half the width to the curve along its normal at a point of the sweep
 // (so the ends are butt, square to the curve).
@@ -212,7 +247,15 @@ void wide_ellipse(const Shape& e, double h, const Box& clip, Spans& out) {
             if (x < b.x1) {
                 double u = x - e.cx, v = y - e.cy;
                 Foot f = nearest_on_ellipse(e.rx, e.ry, u, v);
-                take = f.distance < h && (e.full() || in_sweep(e, f.angle) || on_a_normal(e, h, u, v));
+                bool at_end = false;
+                if (!in_band(f, h))
+                    take = false;
+                else if (e.full())
+                    take = true;
+                else if (!on_axis_end(e, u, v, at_end))
+                    take = in_sweep(e, f.angle) || on_a_normal(e, h, u, v);
+                else
+                    take = at_end;
                 // The distance changes by at most a pixel a pixel: centres
                 // this far along stay out of the band.
                 if (f.distance >= h + 1) next = std::min<long long>(b.x1, x + (long long)std::floor(f.distance - h));
@@ -281,24 +324,31 @@ void flat_arc(const Shape& e, double h, const Box& clip, Spans& out) {
 
 // A round or projecting cap at one end (0 the start of the shape's sweep,
 // 1 its end), as a wide line's along the tangent there; a box of no size
-// has no tangent and squares to the axes.
+// has no tangent and squares to the axes. A round cap is the half disc
+// past the butt end: where the curve bends away, the disc's other half
+// would reach out of the band; a flat arc's is the whole disc.
 void arc_cap(const Shape& e, double h, int cap, int end, const Box& clip, Spans& out) {
     const int kCapRound = 2, kCapProjecting = 3;
     if (e.full() || (cap != kCapRound && cap != kCapProjecting)) return;
     double c, s;
     cos_sin(end == 0 ? e.start : 0LL + e.start + e.sweep, c, s);
     PointD p{e.cx + e.rx * c, e.cy - e.ry * s};
-    if (cap == kCapRound) {
-        cap_disc(p, h, clip, out);
-        return;
-    }
     double tx = -e.rx * s, ty = -e.ry * c, len = std::hypot(tx, ty);
     if (len == 0) tx = 1, ty = 0, len = 1;
     double dir = end == 0 ? -1 : 1;  // away from the arc
     tx = tx / len * h * dir;
     ty = ty / len * h * dir;
     PointD q[4] = {{p.x - ty, p.y + tx}, {p.x - ty + tx, p.y + tx + ty}, {p.x + ty + tx, p.y - tx + ty}, {p.x + ty, p.y - tx}};
-    polygon(q, 4, true, clip, out);
+    Spans beyond;
+    polygon(q, 4, true, clip, cap == kCapRound ? beyond : out);
+    if (cap != kCapRound) return;
+    if (e.rx == 0 || e.ry == 0) {
+        cap_disc(p, h, clip, out);
+        return;
+    }
+    Spans disc;
+    cap_disc(p, h, clip, disc);
+    append(out, intersect(std::move(disc), std::move(beyond)));
 }
 
 void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
@@ -310,6 +360,40 @@ void arc_caps(const Shape& e, double h, int cap, const Box& clip, Spans& out) {
 void cover(Spans& over, Spans& under, const Spans& piece) {
     if (!under.empty()) under = subtract(std::move(under), piece);
     append(over, piece);
+}
+
+// The sweep's part of a circle's spans: whole quadrants, or the wedge from
+// the centre.
+void cut_to_sweep(Spans&& in, const Shape& e, double reach, const Box& clip, Spans& out) {
+    if (quarter_turns(e))
+        cut_to_quadrants(in, e, out);
+    else
+        append(out, intersect(std::move(in), sweep_region(e, reach, reach, true, clip)));
+}
+
+// A wide circle: the ring between the circles lw / 2 outside and inside it,
+// cut to the sweep. A line wider than the circle puts the inner circle
+// through the centre: the normals over the sweep reach past it into the
+// opposite wedge, as far as the line's half width less the radius.
+void wide_circle(const Arc& a, const Shape& e, int lw, const Box& clip, Spans& out) {
+    long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
+    Spans outer, inner;
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
+    ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
+    Spans band;
+    ring(outer, inner, band);
+    if (e.full()) {
+        append(out, band);
+        return;
+    }
+    double h = lw / 2.0;
+    cut_to_sweep(std::move(band), e, e.rx + h, clip, out);
+    if (lw <= a.width) return;
+    Spans back;
+    ellipse(Ellipse{cx2, cy2, 0LL + lw - a.width, 0LL + lw - a.height}, clip, back);
+    Shape opposite = e;
+    opposite.start += 180 * 64;
+    cut_to_sweep(std::move(back), opposite, h, clip, out);
 }
 
 }  // namespace
@@ -344,18 +428,7 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) 
         wide_ellipse(e, h, clip, out);
         return;
     }
-    long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
-    Spans outer, inner;
-    ellipse(Ellipse{cx2, cy2, 0LL + a.width + lw, 0LL + a.height + lw}, clip, outer);
-    ellipse(Ellipse{cx2, cy2, 0LL + a.width - lw, 0LL + a.height - lw}, clip, inner);
-    Spans band;
-    ring(outer, inner, band);
-    if (e.full())
-        append(out, band);
-    else if (quarter_turns(e))
-        cut_to_quadrants(band, e, out);
-    else
-        append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+    wide_circle(a, e, lw, clip, out);
 }
 
 // The curve's length from angle1 at each 1/64 degree of the sweep, so

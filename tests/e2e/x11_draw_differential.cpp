@@ -269,8 +269,8 @@ const struct RandomBound {
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 15},
     {"thin_ellipses", 0},       {"thin_dashed_arcs", 46},
-    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
-    {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
+    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 2},
+    {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 25},
 };
 
 struct RandomCase {

@@ -64,6 +64,24 @@ enum { kNotLast = 0, kButt = 1, kRound = 2, kProjecting = 3 };
 enum { kMiter = 0, kJoinRound = 1, kBevel = 2 };
 enum { kSolid = 0, kOnOff = 1, kDouble = 2 };
 
+raster::LineSpans wide_arc(raster::Arc a, int width) {
+    raster::LineSpans out;
+    raster::wide_arc(a, width, kButt, kClip, out.fg);
+    return out;
+}
+
+raster::LineSpans double_dashed_arc(raster::Arc a, int width, int cap) {
+    raster::Dashes dashes;
+    raster::LineStyle s;
+    s.width = width;
+    s.style = kDouble;
+    s.cap = cap;
+    s.dashes = &dashes;
+    raster::LineSpans out;
+    raster::dashed_arc(a, s, kClip, out);
+    return out;
+}
+
 const std::vector<raster::PointD> kStar{{6, 0}, {10, 11}, {0, 4}, {12, 4}, {2, 11}};
 const std::vector<raster::PointD> kVee{{1, 10}, {5, 2}, {9, 10}};
 
@@ -316,12 +334,7 @@ const Shape kShapes[] = {
          "............",
          "............",
      }},
-    {"wide_arc",
-     [] {
-         raster::LineSpans out;
-         raster::wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2, 1, kClip, out.fg);
-         return out;
-     },
+    {"wide_arc", [] { return wide_arc({2, 2, 8, 8, 0, 270 * 64}, 2); },
      {
          "............",
          "......1.....",
@@ -335,6 +348,89 @@ const Shape kShapes[] = {
          "..1111......",
          "...111......",
          "............",
+     }},
+    // Centres exactly half the width from the curve, on the axes: in where
+    // the band lies to their right or below them.
+    {"wide_ellipse_edges", [] { return wide_arc({3, 3, 8, 4, 0, 360 * 64}, 4); },
+     {
+         "..............",
+         ".......1......",
+         "...111111111..",
+         "..11111111111.",
+         "..11111111111.",
+         ".111111111111.",
+         "..11111111111.",
+         "..11111111111.",
+         "...111111111..",
+         "..............",
+     }},
+    // Butt ends along the horizontal axis: the row of the centre lies on
+    // both and the arc above them.
+    {"wide_ellipse_axis_ends", [] { return wide_arc({2, 2, 12, 8, 0, 180 * 64}, 3); },
+     {
+         ".................",
+         ".....1111111.....",
+         "...11111111111...",
+         "..1111111111111..",
+         ".11111.....11111.",
+         ".111.........111.",
+         ".................",
+         ".................",
+     }},
+    // An end on the long axis of a thin ellipse: inside the centre of
+    // curvature the band goes on across the axis.
+    {"wide_ellipse_end_across_axis", [] { return wide_arc({2, 1, 2, 13, -18816, -21504}, 2); },
+     {
+         "......",
+         "..1...",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "..111.",
+         "......",
+     }},
+    // A line wider than its circle: the normals over the sweep reach through
+    // the centre into the opposite wedge.
+    {"wide_circle_past_centre", [] { return wide_arc({4, 4, 2, 2, 1000, 4000}, 8); },
+     {
+         "............",
+         "......11....",
+         "......111...",
+         "......1111..",
+         "......111...",
+         "............",
+         "...11.......",
+         "...11.......",
+         "............",
+         "............",
+     }},
+    // Round ends are half discs past the butt ends: the first one's other
+    // half would cover the hole and the dashes beside it.
+    {"double_dashed_arc_round", [] { return double_dashed_arc({3, 3, 7, 7, 5804, 18880}, 6, kRound); },
+     {
+         "..............",
+         "....11111.....",
+         "..11111111....",
+         "..1111111111..",
+         ".111111111111.",
+         ".222111111111.",
+         ".222221111111.",
+         ".222221222211.",
+         ".222211222222.",
+         ".222111122222.",
+         "..2111112222..",
+         "..1111112222..",
+         "....111112....",
+         "..............",
      }},
     {"thin_line", [] { return line({{0, 0}, {11, 4}}, 0, kButt, kMiter); },
      {
