@@ -1,6 +1,6 @@
-// Arcs: filled pie slices and chords, thin and wide outlines. A part of an
-// ellipse is the ellipse's spans cut by a polygon that covers the wanted
-// sweep and reaches well outside the ellipse.
+// Arcs: filled chords, thin and wide outlines (pie slices: slice.cpp). A
+// part of an ellipse is the ellipse's spans cut by a polygon that covers
+// the wanted sweep and reaches well outside the ellipse.
 #include "raster/rasteriser.h"
 
 #include <algorithm>
@@ -321,8 +321,8 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
     ellipse(Ellipse{2LL * a.x + a.width, 2LL * a.y + a.height, a.width, a.height}, clip, whole);
     if (e.full())
         append(out, whole);
-    else if (pie && quarter_turns(e))
-        cut_to_quadrants(whole, e, out);
+    else if (pie)
+        cut_to_slice(a, whole, out);
     else
         append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
 }
