@@ -1,6 +1,6 @@
-// Arcs: filled chords, thin and wide outlines (pie slices: slice.cpp). A
-// part of an ellipse is the ellipse's spans cut by a polygon that covers
-// the wanted sweep and reaches well outside the ellipse.
+// Arcs: filled (cut as slice.cpp does), thin and wide outlines. A part of a
+// wide arc is the ring's spans cut by a polygon that covers the wanted
+// sweep and reaches well outside the ellipse.
 #include "raster/rasteriser.h"
 
 #include <algorithm>
@@ -70,17 +70,10 @@ Box around(const Shape& e, double rx, double ry, const Box& clip) {
                cut(std::ceil(e.cx + rx) + 2, clip.x0, clip.x1), cut(std::ceil(e.cy + ry) + 2, clip.y0, clip.y1)};
 }
 
-// The wedge from the centre over the sweep (pie), or the region on the
-// arc's side of the chord between its ends, within the ellipse's box.
-Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& clip) {
-    std::vector<PointD> pts;
-    long long end = (0LL + e.start) + e.sweep;
-    if (pie)
-        pts.push_back(PointD{e.cx, e.cy});
-    else
-        pts.push_back(on_ellipse(e, e.start, 1, rx, ry));
+// The wedge from the centre over the sweep, within the ellipse's box.
+Spans sweep_region(const Shape& e, double rx, double ry, const Box& clip) {
+    std::vector<PointD> pts{PointD{e.cx, e.cy}};
     outer_points(e, rx, ry, pts);
-    if (!pie) pts.push_back(on_ellipse(e, end, 1, rx, ry));
     Spans out;
     polygon(pts.data(), pts.size(), true, around(e, rx, ry, clip), out);
     return out;
@@ -324,7 +317,7 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
     else if (pie)
         cut_to_slice(a, whole, out);
     else
-        append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
+        cut_to_chord(a, whole, out);
 }
 
 void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) {
@@ -355,7 +348,7 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) 
     else if (quarter_turns(e))
         cut_to_quadrants(band, e, out);
     else
-        append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, true, clip)));
+        append(out, intersect(std::move(band), sweep_region(e, e.rx + h, e.ry + h, clip)));
 }
 
 // The curve's length from angle1 at each 1/64 degree of the sweep, so

@@ -1,11 +1,10 @@
-// Pie slices as X cuts them. X does not take an edge along the exact
-// angle: it scales the skewed angle's point (width cos, height sin) until
-// its larger part is 2^15 and rounds both parts, and cuts the ellipse's
-// rows by the lines from the centre along those whole numbers. A pixel
-// centre on an edge counts as if moved a hair right (and a hair's hair
-// down), which gives the centre pixel to the slices that sweep past 0
-// degrees, the axis right of it to those below it, the one above it to
-// those right of it.
+// Filled arcs short of a whole turn as X cuts them. X does not cut along
+// exact lines: it scales a line's direction until its larger part is 2^15
+// and rounds both parts. A pie slice's edges leave the centre along the
+// skewed angles' points (width cos, height sin) so rounded; a chord runs
+// through the middle of its two ends along their difference so rounded
+// (kept as it is when whole, as between quarter turns). A pixel centre on
+// a line counts as if moved a hair right (and a hair's hair down).
 #include "raster/rasteriser.h"
 
 #include <algorithm>
@@ -18,21 +17,27 @@ namespace {
 
 const long long kFullTurn = 360 * 64, kHalfTurn = 180 * 64, kQuarterTurn = 90 * 64;
 
-// An edge's direction, y upwards.
-struct Direction {
-    long long x, y;
+// Offsets from the centre, doubled so that the box's corners are whole;
+// y upwards.
+struct Vec {
+    double x, y;
 };
 
-Direction direction(long long angle, int width, int height) {
+// The skewed angle's point on the ellipse, exact at the quarter turns.
+Vec end_point(long long angle, int width, int height) {
     angle = (angle % kFullTurn + kFullTurn) % kFullTurn;
     if (angle % kQuarterTurn == 0) {
-        static const Direction kAxes[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        return kAxes[angle / kQuarterTurn];
+        const Vec axes[] = {{double(width), 0}, {0, double(height)}, {-double(width), 0}, {0, -double(height)}};
+        return axes[angle / kQuarterTurn];
     }
-    const double t = angle / 64.0 * 3.14159265358979323846 / 180.0;
-    const double dx = width * std::cos(t), dy = height * std::sin(t);
-    const double scale = 32768 / std::max(std::fabs(dx), std::fabs(dy));
-    return Direction{(long long)std::floor(dx * scale + 0.5), (long long)std::floor(dy * scale + 0.5)};
+    const double t = angle / 64.0 * (3.14159265358979323846 / 180.0);
+    return Vec{width * std::cos(t), height * std::sin(t)};
+}
+
+Vec rounded_direction(const Vec& d) {
+    if (d.x == std::floor(d.x) && d.y == std::floor(d.y)) return d;
+    const double m = std::max(std::fabs(d.x), std::fabs(d.y));
+    return Vec{std::floor(d.x / m * 32768 + 0.5), std::floor(d.y / m * 32768 + 0.5)};
 }
 
 // Columns lo <= x < hi of a row.
@@ -41,24 +46,31 @@ struct Run {
 };
 const Run kNone{0, 0}, kAll{LLONG_MIN, LLONG_MAX};
 
-// The pixels of the row at doubled height v above the centre (at doubled
-// column cx2) that lie counter-clockwise of the edge: those where the cross
-// product of d and the centre's doubled offset (2x - cx2, v), moved the
-// hair right, is positive. It falls with x when d points up.
-Run left_of(const Direction& d, long long cx2, long long v) {
-    const long long a = d.x * v + d.y * cx2;  // the product is a - 2 d.y x
-    if (d.y == 0) return (a > 0 || (a == 0 && d.x < 0)) ? kAll : kNone;
-    auto ceil_div = [](long long n, long long m) { return n / m + ((n % m != 0) && ((n < 0) == (m < 0))); };
-    if (d.y > 0) return Run{LLONG_MIN, ceil_div(a, 2 * d.y)};  // a tie is right of the edge
-    return Run{ceil_div(-a, -2 * d.y), LLONG_MAX};             // and left of one pointing down
+// The pixels of span s right of the line through `through` along d
+// (clockwise of it), the centre at doubled column cx2 and the row at
+// doubled height v above it: where the cross product of d and the pixel's
+// offset from the line, moved the hair right, is negative.
+Run right_of(const Vec& d, const Vec& through, long long cx2, long long v, const Span& s) {
+    const bool tie_inside = d.y > 0 || (d.y == 0 && d.x > 0);
+    auto inside = [&](long long x) {
+        const double c = d.x * (v - through.y) - d.y * ((2 * x - cx2) - through.x);
+        return c < 0 || (c == 0 && tie_inside);
+    };
+    if (d.y == 0) return inside(s.x0) ? kAll : kNone;
+    // Where the line crosses the row, then the exact test at the pixels.
+    const double cross = (d.x * (v - through.y) / d.y + cx2 + through.x) / 2;
+    long long e = (long long)std::max<double>(s.x0, std::min<double>(s.x1, std::floor(cross) + 1));
+    if (d.y > 0) {  // inside from e on
+        while (e > s.x0 && inside(e - 1)) --e;
+        while (e < s.x1 && !inside(e)) ++e;
+        return Run{e, LLONG_MAX};
+    }
+    while (e > s.x0 && !inside(e - 1)) --e;
+    while (e < s.x1 && inside(e)) ++e;
+    return Run{LLONG_MIN, e};
 }
 
-// The rest of the row: a half-line's other half.
-Run outside(const Run& r) {
-    if (r.lo >= r.hi) return kAll;
-    if (r.lo == LLONG_MIN) return r.hi == LLONG_MAX ? kNone : Run{r.hi, LLONG_MAX};
-    return Run{LLONG_MIN, r.lo};
-}
+Run both(const Run& a, const Run& b) { return Run{std::max(a.lo, b.lo), std::min(a.hi, b.hi)}; }
 
 void keep(const Span& s, const Run& r, Spans& out) {
     long long x0 = std::max<long long>(s.x0, r.lo), x1 = std::min<long long>(s.x1, r.hi);
@@ -75,38 +87,65 @@ void keep_either(const Span& s, Run a, Run b, Spans& out) {
     keep(s, b, out);
 }
 
+// The rest of the row: a half-line's other half.
+Run outside(const Run& r) {
+    if (r.lo >= r.hi) return kAll;
+    if (r.lo == LLONG_MIN) return r.hi == LLONG_MAX ? kNone : Run{r.hi, LLONG_MAX};
+    return Run{LLONG_MIN, r.lo};
+}
+
 // Whether a sweep from start over extent (both normalised) passes angle.
 bool passes(long long start, long long extent, long long angle) {
     return ((angle - start) % kFullTurn + kFullTurn) % kFullTurn <= extent;
 }
 
-}  // namespace
+struct Sweep {
+    long long start, extent;  // 0 <= start < a whole turn, 0 < extent < a whole turn
+};
 
-void cut_to_slice(const Arc& a, const Spans& whole, Spans& out) {
+Sweep sweep_of(const Arc& a) {
     long long start = a.angle1, extent = a.angle2;
     if (extent < 0) {
         start += extent;
         extent = -extent;
     }
-    start = (start % kFullTurn + kFullTurn) % kFullTurn;
-    const Direction from = direction(start, a.width, a.height), to = direction(start + extent, a.width, a.height);
+    return Sweep{(start % kFullTurn + kFullTurn) % kFullTurn, extent};
+}
+
+}  // namespace
+
+void cut_to_slice(const Arc& a, const Spans& whole, Spans& out) {
+    const Sweep w = sweep_of(a);
+    const Vec from = rounded_direction(end_point(w.start, a.width, a.height));
+    const Vec to = rounded_direction(end_point(w.start + w.extent, a.width, a.height));
+    const Vec centre{0, 0};
     const long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
     // A box of odd height has no centre row; X leaves out the row above the
     // centre from a slice that passes neither horizontal.
     const bool drop_upper_middle =
-        a.height % 2 == 1 && !passes(start, extent, 0) && !passes(start, extent, kHalfTurn);
+        a.height % 2 == 1 && !passes(w.start, w.extent, 0) && !passes(w.start, w.extent, kHalfTurn);
     const long long upper_middle = a.y + (a.height - 1) / 2;
     for (const Span& s : whole) {
         if (drop_upper_middle && s.y == upper_middle) continue;
         const long long v = cy2 - 2LL * s.y;
-        const Run after_start = left_of(from, cx2, v), before_end = outside(left_of(to, cx2, v));
-        if (extent == kHalfTurn)
+        // Counter-clockwise of the start's edge and clockwise of the end's.
+        const Run after_start = outside(right_of(from, centre, cx2, v, s)), before_end = right_of(to, centre, cx2, v, s);
+        if (w.extent == kHalfTurn)
             keep(s, after_start, out);
-        else if (extent < kHalfTurn)
-            keep(s, Run{std::max(after_start.lo, before_end.lo), std::min(after_start.hi, before_end.hi)}, out);
+        else if (w.extent < kHalfTurn)
+            keep(s, both(after_start, before_end), out);
         else
             keep_either(s, after_start, before_end, out);
     }
+}
+
+void cut_to_chord(const Arc& a, const Spans& whole, Spans& out) {
+    const Sweep w = sweep_of(a);
+    const Vec p = end_point(w.start, a.width, a.height), q = end_point(w.start + w.extent, a.width, a.height);
+    const Vec d = rounded_direction(Vec{q.x - p.x, q.y - p.y}), middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
+    const long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
+    // The arc lies clockwise of the chord from its start to its end.
+    for (const Span& s : whole) keep(s, right_of(d, middle, cx2, cy2 - 2LL * s.y, s), out);
 }
 
 }  // namespace raster
