@@ -32,16 +32,13 @@ using Script = std::map<std::string, Cell>;
 
 // How far the two may differ, for the kinds that are not exact: at most
 // `pixels` differing pixels per cell, each within `reach` pixels of ink in
-// the other image. Measured on this script: slices at angles off the quarter
-// turns 5 (X places a slice's edges by its own approximation of the angle's
-// point on the ellipse), arcs of even width 1 (X's ring ends and edges are
-// not the exact ring).
+// the other image. Measured on this script: arcs of even width 1 (X's ring
+// ends and edges are not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"slice_angle", 8, 1},
     {"wide_arc", 3, 1},
 };
 
