@@ -140,6 +140,9 @@ struct LineStyle {
 // in the arc's own direction, each dash a wide arc with the style's cap
 // (for LineDoubleDash the odd ones in bg).
 void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out);
+// A thin dashed arc: the thin arc's pixels from its angle1 end, each one
+// unit of the dash list.
+void thin_dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out);
 // A polyline through the points (already absolute); closed when the last
 // point equals the first (joined there, as X does). Its pieces may overlap:
 // merge the spans where each pixel must be written once.

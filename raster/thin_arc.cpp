@@ -68,7 +68,7 @@ struct Ring {
     // The last pixel counter-clockwise of each quadrant lies on an axis,
     // and is the next quadrant's when that quadrant holds the same pixel.
     size_t length(int q) const {
-        bool shared = q % 2 == 0 ? (w > 0 && walk.front().x == 0) : (h > 0 && walk.back().y == 0);
+        bool shared = q % 2 == 0 ? walk.front().x == 0 : walk.back().y == 0;
         return n() - (shared ? 1 : 0);
     }
     // Positions are doubled: pixel k at 2k + 1, the gap before it at 2k.
@@ -76,6 +76,17 @@ struct Ring {
         long long k = 0;
         for (int i = 0; i < q; ++i) k += static_cast<long long>(length(i));
         return 2 * k + 1;
+    }
+    long long pixels() const { return (first(4) - 1) / 2; }
+    // Pixel k counter-clockwise: its quadrant and index on the walk.
+    struct Pixel {
+        int q;
+        size_t i;
+    };
+    Pixel at(long long k) const {
+        int q = 0;
+        while (k >= static_cast<long long>(length(q))) k -= static_cast<long long>(length(q++));
+        return Pixel{q, walk_index(q, size_t(k))};
     }
 };
 
@@ -90,9 +101,11 @@ long long end_position(const Ring& ring, long long angle) {
     const double c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
     const long long fx = 2 * (long long)std::floor((ring.w + 1) * c / 2) - ring.w % 2;
     const long long fy = 2 * (long long)std::floor(ring.h * s / 2) + ring.h % 2;
-    // The diagonal itself goes by column in the first and third quadrant.
+    // The diagonal itself goes by column in the first and third quadrant;
+    // a box of no width has only rows, one of no height only columns.
     const long long from_horizontal = q % 2 == 0 ? angle - q * kQuarterTurn : (q + 1) * kQuarterTurn - angle;
-    const bool column = q % 2 == 0 ? from_horizontal >= kQuarterTurn / 2 : from_horizontal > kQuarterTurn / 2;
+    const bool steep = q % 2 == 0 ? from_horizontal >= kQuarterTurn / 2 : from_horizontal > kQuarterTurn / 2;
+    const bool column = ring.h == 0 || (ring.w > 0 && steep);
     const int next = (q + 1) % 4;
     if (column && fx < 0) return (q % 2 ? ring.first(q) : ring.first(next)) - 1;
     size_t i = ring.n() - 1;
@@ -106,6 +119,63 @@ long long end_position(const Ring& ring, long long angle) {
     return ring.first(q) + 2 * static_cast<long long>(j);
 }
 
+// The ring pixels an arc draws: `count` of them counter-clockwise from
+// pixel `first`, the dashes starting at its angle1 end.
+struct Run {
+    long long first, count;
+    bool clockwise;
+};
+
+Run arc_run(const Arc& a, const Ring& ring) {
+    const long long pixels = ring.pixels(), positions = 2 * pixels;
+    long long start = a.angle1, sweep = a.angle2;
+    if (std::llabs(sweep) >= kFullTurn) {
+        // A whole ellipse runs from angle1's pixel (the one before it for a
+        // gap) round to the pixel before; in the second and fourth quadrant
+        // it stops one short, so that pixel is left out.
+        const long long angle1 = (start % kFullTurn + kFullTurn) % kFullTurn;
+        const long long at = end_position(ring, angle1);
+        const bool odd_quadrant = angle1 / kQuarterTurn % 2 == 1;
+        if (odd_quadrant) return Run{at / 2 % pixels, pixels - 1, sweep < 0};
+        return Run{((at + 1) / 2 - 1 + pixels) % pixels, pixels, sweep < 0};
+    }
+    const bool clockwise = sweep < 0;
+    if (clockwise) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    start = (start % kFullTurn + kFullTurn) % kFullTurn;
+    const long long end = (start + sweep) % kFullTurn;
+    // Positions counted from the gap before the start's quadrant, so that
+    // an end at the next quadrant's gap still comes after this one's pixels.
+    const long long base = ring.first(int(start / kQuarterTurn)) - 1;
+    auto from_base = [&](long long p) { return (p - base + positions) % positions; };
+    long long from = from_base(end_position(ring, start)), to = from_base(end_position(ring, end));
+    // Ends in one quadrant bound the run between their pixels, whichever
+    // comes first (near a diagonal the row and column rules can swap them):
+    // a short sweep is that run, a long one all the rest. Ends elsewhere at
+    // one place, a gap at an axis, leave a long sweep whole.
+    const bool long_sweep = sweep > kFullTurn / 2;
+    if (start / kQuarterTurn == end / kQuarterTurn && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
+        if ((from > to) != long_sweep) std::swap(from, to);
+    }
+    if (from == to && long_sweep) return Run{(from + base) % positions / 2, pixels, clockwise};
+    // The pixels (odd positions) from `from` to `to` counter-clockwise.
+    const long long span = (to - from + positions) % positions;
+    const long long count = (from + span + 1) / 2 - from / 2;
+    return Run{(from + base) % positions / 2, count, clockwise};
+}
+
+// Each pixel of the run in the order the arc is drawn from angle1.
+template <class Visit>
+void each_pixel(const Run& run, const Ring& ring, Visit visit) {
+    const long long pixels = ring.pixels();
+    for (long long i = 0; i < run.count; ++i) {
+        long long k = run.clockwise ? run.first + run.count - 1 - i : run.first + i;
+        visit(ring.at(((k % pixels) + pixels) % pixels));
+    }
+}
+
 }  // namespace
 
 void thin_ellipse(const Arc& a, const Box& clip, Spans& out) {
@@ -114,39 +184,20 @@ void thin_ellipse(const Arc& a, const Box& clip, Spans& out) {
 }
 
 void thin_arc(const Arc& a, const Box& clip, Spans& out) {
-    long long start = a.angle1, sweep = a.angle2;
-    if (std::llabs(sweep) >= kFullTurn) return thin_ellipse(a, clip, out);
-    if (sweep < 0) {
-        start += sweep;
-        sweep = -sweep;
-    }
-    start = (start % kFullTurn + kFullTurn) % kFullTurn;
+    if (std::llabs(a.angle2) >= kFullTurn) return thin_ellipse(a, clip, out);
     const Ring ring{quadrant_walk(a.width, a.height), a.width, a.height};
-    const long long end = (start + sweep) % kFullTurn;
-    // Positions counted from the gap before the start's quadrant, so that
-    // an end at the next quadrant's gap still comes after this one's pixels.
-    const long long base = ring.first(int(start / kQuarterTurn)) - 1, total = ring.first(4) - 1;
-    auto from_base = [&](long long p) { return (p - base + total) % total; };
-    long long from = from_base(end_position(ring, start)), to = from_base(end_position(ring, end));
-    // Ends in one quadrant bound the run between their pixels, whichever
-    // comes first (near a diagonal the row and column rules can swap them):
-    // a short sweep is that run, a long one all the rest. Ends elsewhere at
-    // one place, a gap at an axis, leave a long sweep whole.
-    bool outside_run = false;
-    if (start / kQuarterTurn == end / kQuarterTurn && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
-        if (from > to) std::swap(from, to);
-        outside_run = sweep > kQuarterTurn;
-    } else if (from == to && sweep > kFullTurn / 2) {
-        outside_run = true;
-    }
-    for (int q = 0; q < 4; ++q)
-        for (size_t j = 0; j < ring.length(q); ++j) {
-            long long p = from_base(ring.first(q) + 2 * static_cast<long long>(j));
-            bool inside = outside_run ? (p <= from || p >= to)
-                          : from <= to ? (p >= from && p <= to)
-                                       : (p >= from || p <= to);
-            if (inside) plot(a, ring.walk[ring.walk_index(q, j)], q, clip, out);
-        }
+    each_pixel(arc_run(a, ring), ring, [&](const Ring::Pixel& p) { plot(a, ring.walk[p.i], p.q, clip, out); });
+}
+
+void thin_dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out) {
+    const Ring ring{quadrant_walk(a.width, a.height), a.width, a.height};
+    DashCursor dash;
+    dash.start(*style.dashes);
+    const bool twice = style.style == 2;  // LineDoubleDash
+    each_pixel(arc_run(a, ring), ring, [&](const Ring::Pixel& p) {
+        if (dash.on() || twice) plot(a, ring.walk[p.i], p.q, clip, dash.on() ? out.fg : out.bg);
+        dash.advance(1);
+    });
 }
 
 }  // namespace raster

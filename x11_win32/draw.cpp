@@ -8,35 +8,10 @@
 #include <climits>
 #include <cmath>
 
-namespace x11w {
-namespace {
-
-POINT point_on_ellipse(double cx, double cy, double rx, double ry, double angle) {
-    return POINT{LONG(std::lround(cx + rx * std::cos(angle))),
-                 LONG(std::lround(cy - ry * std::sin(angle)))};
-}
-
-}  // namespace
-
-ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2) {
-    const double kRadiansPer64th = 3.14159265358979323846 / 180.0 / 64.0;
-    double rx = width * 0.5, ry = height * 0.5;
-    double cx = x + rx, cy = y + ry;
-    double a1 = angle1 * kRadiansPer64th, a2 = (double(angle1) + angle2) * kRadiansPer64th;
-    ArcEnds ends{point_on_ellipse(cx, cy, rx, ry, a1), point_on_ellipse(cx, cy, rx, ry, a2), false};
-    ends.collapsed = ends.start.x == ends.end.x && ends.start.y == ends.end.y;
-    return ends;
-}
-
-}  // namespace x11w
 
 using namespace x11w;
 
 namespace {
-
-// X arcs are 16-bit in the protocol; GDI's rasterisers work per pixel of
-// the whole ellipse, so a larger box is refused rather than drawn.
-const unsigned kMaxArcSide = 0xffff;
 
 // GDI's own coordinate range; clamping far outside any buffer keeps the
 // visible part of a shape and keeps the arithmetic in range.
@@ -64,45 +39,6 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
     }
     return out;
 }
-
-namespace {
-
-// An arc call's shape in GDI terms: the outline box and the end points in
-// GDI's counter-clockwise order.
-struct GdiArc {
-    RECT box;
-    ArcEnds ends;
-    bool full;
-};
-
-GdiArc gdi_arc(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
-    GdiArc a{outline_box(x, y, width, height), {}, std::llabs(angle2) >= 360 * 64};
-    a.ends = arc_points(x, y, int(width), int(height), angle1, angle2);
-    if (angle2 < 0) std::swap(a.ends.start, a.ends.end);
-    return a;
-}
-
-// Draws the ellipse when the arc is whole, else part(dc, gc, arc).
-template <class Part>
-int draw_arc(Drawable d, GC gc, unsigned int width, unsigned int height, const GdiArc& a, Part part) {
-    if (width > kMaxArcSide || height > kMaxArcSide) return 0;
-    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC& g) {
-        const RECT& b = a.box;
-        if (a.full)
-            Ellipse(dc, b.left, b.top, b.right, b.bottom);
-        else
-            part(dc, g, a);
-    });
-}
-
-template <class Shape>
-void gdi_arc_call(Shape shape, HDC dc, const GdiArc& a) {
-    const RECT& b = a.box;
-    shape(dc, b.left, b.top, b.right, b.bottom, a.ends.start.x, a.ends.start.y, a.ends.end.x,
-          a.ends.end.y);
-}
-
-}  // namespace
 
 extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
     if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
@@ -133,7 +69,7 @@ namespace {
 // The clip is worked out once for all the rectangles of a request.
 bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     static std::vector<raster::Box> boxes;
-    if (g.function != GXcopy || !d.pixels || !clip_boxes(d, g, boxes)) return false;
+    if (g.function != GXcopy || !d.pixels || !PlaneWrite(d, g).all() || !clip_boxes(d, g, boxes)) return false;
     bool flushed = false;
     uint32_t value = uint32_t(g.foreground) & plane_bits(d);
     for (const RECT* r = rects; r < rects + n; ++r)
@@ -204,24 +140,6 @@ extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, i
     for (int i = 0; rects && i < n; ++i) boxes.push_back(fill_box(rects[i].x, rects[i].y, rects[i].width, rects[i].height));
     if (!boxes.empty()) fill_rects(d, gc, boxes.data(), boxes.size());
     return 1;  // as Xlib's, whatever became of the drawing
-}
-
-// GDI would draw a whole ellipse for a short arc whose ends fall on one
-// pixel or on two that touch (its radials through them can cross); X draws
-// at most those pixels.
-int x11w::gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
-                       int angle1, int angle2) {
-    GdiArc a = gdi_arc(x, y, width, height, angle1, angle2);
-    const POINT &p = a.ends.start, &q = a.ends.end;
-    bool touching = std::abs(angle2) < 90 * 64 && std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1;
-    return draw_arc(d, gc, width, height, a, [touching](HDC dc, const _XGC& g, const GdiArc& arc) {
-        if (!touching) {
-            gdi_arc_call(Arc, dc, arc);
-            return;
-        }
-        SetPixelV(dc, arc.ends.start.x, arc.ends.start.y, to_colorref(g.foreground));
-        if (!arc.ends.collapsed) SetPixelV(dc, arc.ends.end.x, arc.ends.end.y, to_colorref(g.foreground));
-    });
 }
 
 namespace {

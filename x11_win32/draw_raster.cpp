@@ -172,30 +172,26 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
     return 1;
 }
 
-// Thin solid arcs are stepped as X steps them, but for boxes of no width or
-// height or one pixel high, and thin dashed arcs, which keep GDI's cosmetic
-// pen; arcs of width 1 and up are rasterised with the GC's cap and dashes.
+// Thin arcs are stepped as X steps them, dashed pixel by pixel; arcs of
+// width 1 and up are rasterised with the GC's cap and dashes.
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
     cut_to_wire(x, y, width, height, angle1, angle2);
-    bool thin, solid;
+    bool thin;
     {
         Lock lock(g_mu);
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
-        solid = !g || g->line_style == LineSolid;
     }
     if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
-    const bool stepped = std::abs(angle2) >= 360 * 64 || (width > 0 && height > 1);
-    if (thin && solid && stepped)
-        return rasterise(d, gc, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
-            raster::thin_arc(a, box, out.fg);
-        });
-    if (thin) return gdi_thin_arc(d, gc, x, y, width, height, angle1, angle2);
     return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        if (g.line_style == LineSolid)
+        if (thin && g.line_style == LineSolid)
+            raster::thin_arc(a, box, out.fg);
+        else if (thin)
+            raster::thin_dashed_arc(a, line_style(g), box, out);
+        else if (g.line_style == LineSolid)
             raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);
         else
             raster::dashed_arc(a, line_style(g), box, out);

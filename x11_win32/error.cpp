@@ -45,9 +45,16 @@ DrawableImpl* live_drawable(Drawable id, unsigned char request, unsigned char ba
 
 bool drawable_and_gc(Drawable id, GC gc, unsigned char request) {
     Lock lock(g_mu);
-    if (!live_drawable(id, request)) return false;
-    if (resolve_gc(gc)) return true;
-    report_error(BadGC, request, XID(reinterpret_cast<uintptr_t>(gc)));
+    const DrawableImpl* d = live_drawable(id, request);
+    if (!d) return false;
+    const _XGC* g = resolve_gc(gc);
+    XID gc_id = XID(reinterpret_cast<uintptr_t>(gc));
+    if (!g) {
+        report_error(BadGC, request, gc_id);
+        return false;
+    }
+    if (g->depth == d->depth) return true;
+    report_error(BadMatch, request, gc_id);  // a GC draws on its own depth only
     return false;
 }
 

@@ -12,7 +12,7 @@ std::vector<std::unique_ptr<_XGC>> g_gcs;
 _XGC* resolve_gc(GC gc) {
     if (!gc) return g_display ? g_display->default_gc : nullptr;
     for (auto& known : g_gcs)
-        if (known.get() == gc) return gc;
+        if (known.get() == gc) return gc->made ? gc : nullptr;
     return nullptr;
 }
 
@@ -167,6 +167,11 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
     SelectClipRgn(dc_, region);  // the DC takes a copy
     if (owned) region_ = region;
     old_rop_ = SetROP2(dc_, rop2_of(gc.function));
+    planes_ = PlaneWrite(d, gc);
+    if (planes_.all() || !d.pixels) return;
+    GdiFlush();  // GDI's batched drawing lands before the buffer is kept
+    masked_ = &d;
+    kept_.assign(d.pixels, d.pixels + size_t(d.width) * size_t(d.height));
 }
 
 Applied::~Applied() {
@@ -178,6 +183,9 @@ Applied::~Applied() {
     if (pen_) DeleteObject(pen_);
     if (brush_) DeleteObject(brush_);  // harmless for the stock null brush
     if (region_) DeleteObject(region_);
+    if (!masked_) return;
+    GdiFlush();
+    for (size_t i = 0; i < kept_.size(); ++i) masked_->pixels[i] = planes_(kept_[i], masked_->pixels[i]);
 }
 
 }  // namespace x11w
@@ -230,65 +238,73 @@ std::shared_ptr<const _XGC::Pattern> pattern_of(Pixmap pixmap, bool bits) {
     return p;
 }
 
-void set_tile(_XGC& g, Pixmap tile) {
-    if (auto p = pattern_of(tile, false)) {
-        g.tile = tile;
-        g.tile_pixels = std::move(p);
-    } else {
-        report_error(BadPixmap, X_ChangeGC, tile);
+// A tile of the GC's depth, or a stipple of depth 1: X refuses any other
+// pixmap with BadMatch, and what is not a pixmap with BadPixmap. False
+// after reporting, the GC as it was.
+bool set_pattern(_XGC& g, Pixmap pixmap, bool stipple, unsigned char request) {
+    auto p = pattern_of(pixmap, stipple);
+    if (!p) {
+        report_error(BadPixmap, request, pixmap);
+        return false;
     }
+    if (lookup(pixmap)->depth != (stipple ? 1 : g.depth)) {
+        report_error(BadMatch, request, pixmap);
+        return false;
+    }
+    (stipple ? g.stipple : g.tile) = pixmap;
+    (stipple ? g.stipple_bits : g.tile_pixels) = std::move(p);
+    return true;
 }
 
-void set_stipple(_XGC& g, Pixmap stipple) {
-    if (auto p = pattern_of(stipple, true)) {
-        g.stipple = stipple;
-        g.stipple_bits = std::move(p);
-    } else {
-        report_error(BadPixmap, X_ChangeGC, stipple);
-    }
-}
-
-void change_gc(_XGC& g, unsigned long mask, const XGCValues& v) {
+// X takes the values in the order of their bits and stops at the first it
+// refuses, keeping those before it: false then, after reporting.
+bool change_gc(_XGC& g, unsigned long mask, const XGCValues& v, unsigned char request) {
     if (mask & GCFunction) g.function = v.function;
+    if (mask & GCPlaneMask) g.plane_mask = v.plane_mask;
     if (mask & GCForeground) g.foreground = v.foreground;
     if (mask & GCBackground) g.background = v.background;
     if (mask & GCLineWidth) g.line_width = int(wire(unsigned(v.line_width)));
     if (mask & GCLineStyle) g.line_style = v.line_style;
     if (mask & GCCapStyle) g.cap_style = v.cap_style;
     if (mask & GCJoinStyle) g.join_style = v.join_style;
-    if (mask & GCFont) g.font = v.font;
-    if ((mask & GCClipMask) && !set_clip_mask(g, v.clip_mask)) report_error(BadPixmap, X_ChangeGC, v.clip_mask);
-    if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
-    if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
-    if (mask & (GCClipMask | GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
-    if (mask & GCArcMode) g.arc_mode = v.arc_mode;
     if (mask & GCFillStyle) g.fill_style = v.fill_style;
-    if (mask & GCTile) set_tile(g, v.tile);
-    if (mask & GCStipple) set_stipple(g, v.stipple);
+    if (mask & GCFillRule) g.fill_rule = v.fill_rule;
+    if ((mask & GCTile) && !set_pattern(g, v.tile, false, request)) return false;
+    if ((mask & GCStipple) && !set_pattern(g, v.stipple, true, request)) return false;
     if (mask & GCTileStipXOrigin) g.ts_x_origin = wire(v.ts_x_origin);
     if (mask & GCTileStipYOrigin) g.ts_y_origin = wire(v.ts_y_origin);
-    if (mask & GCFillRule) g.fill_rule = v.fill_rule;
+    if (mask & GCFont) g.font = v.font;
     if (mask & GCGraphicsExposures) g.graphics_exposures = v.graphics_exposures != False;
+    if (mask & GCClipXOrigin) g.clip_x_origin = wire(v.clip_x_origin);
+    if (mask & GCClipYOrigin) g.clip_y_origin = wire(v.clip_y_origin);
+    if (mask & (GCClipXOrigin | GCClipYOrigin)) clip_changed(g);
+    if ((mask & GCClipMask) && !set_clip_mask(g, v.clip_mask)) {
+        report_error(BadPixmap, request, v.clip_mask);
+        return false;
+    }
     if (mask & GCDashOffset) g.dashes.offset = int(wire(unsigned(v.dash_offset)));
     // One dash length for both the on and the off dash; 0 is refused, as
     // X refuses it.
     if ((mask & GCDashList) && v.dashes) g.dashes.list.assign(2, (unsigned char)v.dashes);
+    if (mask & GCArcMode) g.arc_mode = v.arc_mode;
+    return true;
 }
 
 }  // namespace
 
-extern "C" GC XCreateGC(Display*, Drawable, unsigned long valuemask, XGCValues* values) {
+extern "C" GC XCreateGC(Display*, Drawable drawable, unsigned long valuemask, XGCValues* values) {
     Lock lock(g_mu);
     g_gcs.push_back(std::make_unique<_XGC>());
     GC gc = g_gcs.back().get();
+    if (const DrawableImpl* d = lookup(drawable)) gc->depth = d->depth;
     gc->font = default_font();
-    if (values && valuemask) change_gc(*gc, valuemask, *values);
+    if (values && valuemask && !change_gc(*gc, valuemask, *values, X_CreateGC)) gc->made = false;
     return gc;
 }
 
 extern "C" int XChangeGC(Display*, GC gc, unsigned long valuemask, XGCValues* values) {
     if (!values) return 0;
-    return with_gc(gc, [&](_XGC& g) { change_gc(g, valuemask, *values); });
+    return with_gc(gc, [&](_XGC& g) { change_gc(g, valuemask, *values, X_ChangeGC); });
 }
 
 extern "C" int XFreeGC(Display*, GC gc) {
@@ -317,6 +333,11 @@ extern "C" int XSetFont(Display*, GC gc, Font font) {
 
 extern "C" int XSetFunction(Display*, GC gc, int function) {
     with_gc(gc, [&](_XGC& g) { g.function = function; });
+    return 1;
+}
+
+extern "C" int XSetPlaneMask(Display*, GC gc, unsigned long plane_mask) {
+    with_gc(gc, [&](_XGC& g) { g.plane_mask = plane_mask; });
     return 1;
 }
 
@@ -394,12 +415,12 @@ extern "C" int XSetFillStyle(Display*, GC gc, int fill_style) {
 }
 
 extern "C" int XSetTile(Display*, GC gc, Pixmap tile) {
-    with_gc(gc, [&](_XGC& g) { set_tile(g, tile); });
+    with_gc(gc, [&](_XGC& g) { set_pattern(g, tile, false, X_ChangeGC); });
     return 1;
 }
 
 extern "C" int XSetStipple(Display*, GC gc, Pixmap stipple) {
-    with_gc(gc, [&](_XGC& g) { set_stipple(g, stipple); });
+    with_gc(gc, [&](_XGC& g) { set_pattern(g, stipple, true, X_ChangeGC); });
     return 1;
 }
 

@@ -92,13 +92,13 @@ bool put_row_of_words(DrawableImpl& d, XImage& im, const Area& a, long long y, l
 
 // Writes the area's source pixels straight into the buffer under the
 // function.
-void put_direct(DrawableImpl& d, XImage& im, const Area& a, long long dx, long long dy, int function) {
-    uint32_t planes = plane_bits(d);
+void put_direct(DrawableImpl& d, const _XGC& gc, XImage& im, const Area& a, long long dx, long long dy) {
+    PlaneWrite planes(d, gc);
     for (long long y = a.y0; y < a.y1; ++y) {
-        if (function == GXcopy && put_row_of_words(d, im, a, y, dx, dy)) continue;
+        if (gc.function == GXcopy && planes.all() && put_row_of_words(d, im, a, y, dx, dy)) continue;
         for (long long x = a.x0; x < a.x1; ++x) {
             uint32_t& to = d.pixels[y * d.width + x];
-            to = apply_function(function, source_pixel(im, x + dx, y + dy), to) & planes;
+            to = planes(to, apply_function(gc.function, source_pixel(im, x + dx, y + dy), to));
         }
     }
 }
@@ -199,8 +199,8 @@ extern "C" int XPutImage(Display*, Drawable id, GC gc, XImage* image, int src_x,
     if (a.empty()) return 1;
     long long dx = 0LL + src_x - dest_x, dy = 0LL + src_y - dest_y;
     mark_dirty(*d, a.x0, a.y0, a.x1, a.y1);
-    if (g && (g->clip_mask || g->has_clip_rects)) return put_clipped(*d, *g, *image, a, dx, dy);
-    put_direct(*d, *image, a, dx, dy, g ? g->function : GXcopy);
+    if (g->clip_mask || g->has_clip_rects) return put_clipped(*d, *g, *image, a, dx, dy);
+    put_direct(*d, *g, *image, a, dx, dy);
     return 1;
 }
 

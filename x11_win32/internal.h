@@ -38,6 +38,13 @@ struct _XGC {
     int cap_style = CapButt;
     int join_style = JoinMiter;
     int function = GXcopy;
+    unsigned long plane_mask = AllPlanes;  // the bits of a pixel drawing may change
+    // The depth of the drawable the GC was made for: X draws with it on
+    // drawables of that depth only.
+    int depth = 32;
+    // False when X refused a value of XCreateGC and so made no GC: the
+    // handle then names nothing, as a freed one does.
+    bool made = true;
     int arc_mode = ArcPieSlice;
     int fill_rule = EvenOddRule;
     bool graphics_exposures = true;  // X's default
@@ -203,6 +210,16 @@ DWORD copy_rop_of(int function);
 // pixel of the drawable holds (paint.cpp).
 uint32_t apply_function(int function, uint32_t s, uint32_t d);
 uint32_t plane_bits(const DrawableImpl& d);
+// How a drawing call under a GC writes a pixel: X changes only the planes
+// of the GC's plane mask and keeps the others, within the bits a pixel of
+// the drawable holds.
+struct PlaneWrite {
+    uint32_t bits = 0xffffff, mask = 0xffffff;
+    PlaneWrite() = default;
+    PlaneWrite(const DrawableImpl& d, const _XGC& gc) : bits(plane_bits(d)), mask(uint32_t(gc.plane_mask) & bits) {}
+    bool all() const { return mask == bits; }
+    uint32_t operator()(uint32_t old, uint32_t drawn) const { return ((old & ~mask) | (drawn & mask)) & bits; }
+};
 // Gives every memory DC that holds the font its own back, so that the font
 // can be deleted.
 void deselect_font(Font font);
@@ -213,7 +230,9 @@ void deselect_font(Font font);
 enum GdiTools : unsigned { kNoTools = 0, kPen = 1, kBrush = 2 };
 
 // The GDI state a drawing call needs, selected into a drawable's memory DC
-// for the call and put back when the record goes out of scope.
+// for the call and put back when the record goes out of scope. GDI has no
+// plane mask: under one, the buffer is kept as it was and the planes
+// outside the mask are put back from it at the end.
 class Applied {
 public:
     Applied(DrawableImpl& d, const _XGC& gc, unsigned tools);
@@ -229,6 +248,9 @@ private:
     HGDIOBJ old_pen_ = nullptr;
     HGDIOBJ old_brush_ = nullptr;
     int old_rop_ = R2_COPYPEN;
+    DrawableImpl* masked_ = nullptr;  // drawn on under a plane mask
+    PlaneWrite planes_;
+    std::vector<uint32_t> kept_;
 };
 
 inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, unsigned tools) { return Applied(d, gc, tools); }
@@ -255,6 +277,9 @@ raster::Box buffer_box(const DrawableImpl& d);
 // ones left out (none when nothing shows). False under a clip mask.
 bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes);
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
+// The parts of spans within the buffer that the GC's clip lets through,
+// merged row by row.
+raster::Spans clip_spans(const _XGC& gc, const raster::Spans& spans);
 // A thin solid GXcopy polyline under no clip or clip rectangles, written
 // straight into the buffer; false (nothing done) for any other GC.
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
@@ -277,8 +302,8 @@ void report_error(unsigned char code, unsigned char request, XID resource);
 // destroyed, the root; null after reporting BadDrawable (BadWindow for a
 // request that takes a window only).
 DrawableImpl* live_drawable(Drawable id, unsigned char request, unsigned char bad = BadDrawable);
-// Whether the drawable and the GC of a drawing request are there; false
-// after reporting BadDrawable or BadGC. Takes g_mu.
+// Whether the drawable and the GC of a drawing request are there, of one
+// depth; false after reporting BadDrawable, BadGC or BadMatch. Takes g_mu.
 bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 
 // Points in absolute coordinates; CoordModePrevious makes each point after
@@ -286,22 +311,10 @@ bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
 // Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
 int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);
-int gdi_thin_arc(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height,
-                 int angle1, int angle2);
 
 // The font a new GC starts with: the layer's "fixed", loaded on first use
 // (font.cpp). Call with g_mu held.
 Font default_font();
-
-// The start and end points GDI's arc calls need for an X arc; angles in
-// 1/64 degree, counter-clockwise from 3 o'clock. `collapsed`: both fall on
-// one pixel (a tiny or empty sweep), which GDI would take as a whole ellipse.
-struct ArcEnds {
-    POINT start;
-    POINT end;
-    bool collapsed;
-};
-ArcEnds arc_points(int x, int y, int width, int height, int angle1, int angle2);
 
 // Input side (events.cpp, wndproc.cpp): with g_mu held, or from wnd_proc.
 void enqueue(XEvent event);

@@ -54,19 +54,19 @@ bool patterned(const _XGC& gc, uint32_t pixel, int x, int y, uint32_t& out) {
     return set;
 }
 
-void write_run(DrawableImpl& d, const _XGC& gc, uint32_t pixel, uint32_t planes, int y, int x0, int x1) {
+void write_run(DrawableImpl& d, const _XGC& gc, uint32_t pixel, const PlaneWrite& planes, int y, int x0, int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
     if (gc.fill_style != FillSolid) {
         uint32_t s = 0;
         for (int x = x0; x < x1; ++x)
-            if (patterned(gc, pixel, x, y, s)) row[x] = apply_function(gc.function, s, row[x]) & planes;
+            if (patterned(gc, pixel, x, y, s)) row[x] = planes(row[x], apply_function(gc.function, s, row[x]));
         return;
     }
-    if (gc.function == GXcopy) {
+    if (gc.function == GXcopy && planes.all()) {
         fill_words(row + x0, size_t(x1 - x0), pixel);
         return;
     }
-    for (int x = x0; x < x1; ++x) row[x] = apply_function(gc.function, pixel, row[x]) & planes;
+    for (int x = x0; x < x1; ++x) row[x] = planes(row[x], apply_function(gc.function, pixel, row[x]));
 }
 
 // The GC's clip rectangles in the drawable's coordinates, empty ones left out.
@@ -158,12 +158,21 @@ bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>&
     return true;
 }
 
+raster::Spans clip_spans(const _XGC& gc, const raster::Spans& spans) {
+    raster::Spans out;
+    Clipper clip(gc);
+    for (const raster::Span& s : spans) clip.each(s, [&](int a, int b) { out.push_back(raster::Span{s.y, a, b}); });
+    raster::merge(out);
+    return out;
+}
+
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 
 void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel) {
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
-    uint32_t planes = plane_bits(d), value = uint32_t(pixel) & planes;
+    PlaneWrite planes(d, gc);
+    uint32_t value = uint32_t(pixel) & planes.bits;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
     auto run = [&](int y, int a, int b) {
         write_run(d, gc, value, planes, y, a, b);
@@ -196,7 +205,7 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
 
 bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
     if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
-        gc.fill_style != FillSolid)
+        gc.fill_style != FillSolid || !PlaneWrite(d, gc).all())
         return false;
     static std::vector<raster::Box> boxes;
     if (!clip_boxes(d, gc, boxes)) return false;

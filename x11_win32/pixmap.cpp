@@ -27,21 +27,52 @@ Span copy_span(const DrawableImpl& src, const DrawableImpl& dest, int sx, int sy
     return Span{x0, y0, x1, y1};
 }
 
-// The parts of a copy's source rectangle outside the source, top to bottom
-// and left to right (X's banded order), moved to the destination and cut
-// to it. X paints them with a window's background and, with
-// graphics_exposures, sends a GraphicsExpose for each, or one NoExpose
-// when there are none.
-void outside_parts(const DrawableImpl& s, const DrawableImpl& d, int sx, int sy, unsigned w, unsigned h,
-                   long long dx, long long dy, std::vector<Span>& out) {
-    long long x0 = sx, y0 = sy, x1 = x0 + w, y1 = y0 + h;
-    long long iy0 = std::clamp<long long>(0, y0, y1), iy1 = std::clamp<long long>(s.height, y0, y1);
-    long long ix0 = std::clamp<long long>(0, x0, x1), ix1 = std::clamp<long long>(s.width, x0, x1);
-    Span parts[] = {{x0, y0, x1, iy0}, {x0, iy0, ix0, iy1}, {ix1, iy0, x1, iy1}, {x0, iy1, x1, y1}};
-    for (const Span& p : parts) {
-        Span at{std::max(p.x0 + dx, 0LL), std::max(p.y0 + dy, 0LL), std::min<long long>(p.x1 + dx, d.width),
-                std::min<long long>(p.y1 + dy, d.height)};
-        if (!at.empty()) out.push_back(at);
+// The destination rows of a copy whose source lies outside the source
+// drawable, cut to the destination and to the GC's clip. X paints them
+// with a window's background and, with graphics_exposures, sends a
+// GraphicsExpose for each rectangle of them, or one NoExpose when there
+// are none.
+raster::Spans outside_rows(const DrawableImpl& s, const DrawableImpl& d, const _XGC& g, int sx, int sy, unsigned w,
+                           unsigned h, long long dx, long long dy) {
+    raster::Spans rows;
+    long long top = std::max(0LL, sy + dy), bottom = std::min<long long>(d.height, sy + dy + h);
+    int left = int(std::max(0LL, sx + dx)), right = int(std::min<long long>(d.width, sx + dx + w));
+    int inside0 = int(std::clamp<long long>(dx, left, right));
+    int inside1 = int(std::clamp<long long>(s.width + dx, left, right));
+    for (int y = int(top); left < right && y < bottom; ++y) {
+        if (y - dy < 0 || y - dy >= s.height) {
+            rows.push_back(raster::Span{y, left, right});
+            continue;
+        }
+        if (left < inside0) rows.push_back(raster::Span{y, left, inside0});
+        if (inside1 < right) rows.push_back(raster::Span{y, inside1, right});
+    }
+    return clip_spans(g, rows);
+}
+
+// X's rectangles of a region: rows of the same runs one under another make
+// one band, and each run of a band a rectangle, top to bottom and left to
+// right.
+void band_rectangles(const raster::Spans& rows, std::vector<Span>& out) {
+    auto row_end = [&rows](size_t i) {
+        size_t j = i;
+        while (j < rows.size() && rows[j].y == rows[i].y) ++j;
+        return j;
+    };
+    auto same_runs = [&rows](size_t a, size_t b, size_t n) {
+        for (size_t k = 0; k < n; ++k)
+            if (rows[a + k].x0 != rows[b + k].x0 || rows[a + k].x1 != rows[b + k].x1) return false;
+        return true;
+    };
+    for (size_t i = 0; i < rows.size();) {
+        size_t n = row_end(i) - i, next = i + n;
+        int bottom = rows[i].y + 1;
+        while (next < rows.size() && rows[next].y == bottom && row_end(next) - next == n && same_runs(i, next, n)) {
+            ++bottom;
+            next += n;
+        }
+        for (size_t k = i; k < i + n; ++k) out.push_back(Span{rows[k].x0, rows[i].y, rows[k].x1, bottom});
+        i = next;
     }
 }
 
@@ -128,21 +159,22 @@ namespace {
 // between the buffers under the GC's function: for GXcopy the same words as
 // GDI's SRCCOPY. Bottom up where a drawable copies onto itself further
 // down; a row is read whole before it is written.
-void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy, int function) {
+void move_rows(const DrawableImpl& s, DrawableImpl& d, const Span& span, long long dx, long long dy, const _XGC& gc) {
     GdiFlush();  // GDI's batched drawing lands before these reads and writes
     size_t n = size_t(span.x1 - span.x0);
     static std::vector<uint32_t> row;
-    uint32_t planes = plane_bits(d);
+    PlaneWrite planes(d, gc);
+    int function = gc.function;
     for (long long i = 0; i < span.y1 - span.y0; ++i) {
         long long y = &s == &d && dy > 0 ? span.y1 - 1 - i : span.y0 + i;
         const uint32_t* from = s.pixels + size_t(y) * s.width + span.x0;
         uint32_t* to = d.pixels + size_t(y + dy) * d.width + (span.x0 + dx);
-        if (function == GXcopy) {
+        if (function == GXcopy && planes.all()) {
             std::memmove(to, from, n * sizeof(uint32_t));
             continue;
         }
         row.assign(from, from + n);
-        for (size_t x = 0; x < n; ++x) to[x] = apply_function(function, row[x], to[x]) & planes;
+        for (size_t x = 0; x < n; ++x) to[x] = planes(to[x], apply_function(function, row[x], to[x]));
     }
 }
 
@@ -170,7 +202,7 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
     long long dx = 0LL + dest_x - src_x, dy = 0LL + dest_y - src_y;
     static std::vector<Span> outside;
     outside.clear();
-    outside_parts(*s, *d, src_x, src_y, width, height, dx, dy, outside);
+    band_rectangles(outside_rows(*s, *d, *g, src_x, src_y, width, height, dx, dy), outside);
     expose_outside(*g, *d, dest, outside);
     if (span.empty()) return 1;
     static std::vector<raster::Box> boxes;
@@ -181,7 +213,7 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
                       std::min(span.y1, box.y1 - dy)};
             if (part.empty()) continue;
             mark_dirty(*d, part.x0 + dx, part.y0 + dy, part.x1 + dx, part.y1 + dy);
-            move_rows(*s, *d, part, dx, dy, g->function);
+            move_rows(*s, *d, part, dx, dy, *g);
         }
         return 1;
     }

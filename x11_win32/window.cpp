@@ -20,6 +20,14 @@ bool representable(unsigned int width, unsigned int height) {
     return width <= INT_MAX && height <= INT_MAX && pixel_count(width, height) != 0;
 }
 
+// A window's size is 16 bits on the wire and X refuses a side of 0 with
+// BadValue (naming the value, 0), doing nothing of the request.
+bool valid_size(unsigned int width, unsigned int height, unsigned char request) {
+    if (width && height) return true;
+    report_error(BadValue, request, 0);
+    return false;
+}
+
 HWND create_hwnd(int x, int y, int width, int height) {
     SIZE outer = outer_size(nullptr, width, height);
     return CreateWindowExW(0, kWindowClass, L"Kelp", kWindowStyle, x, y, outer.cx, outer.cy,
@@ -40,12 +48,14 @@ void x11w::cover_screen(DrawableImpl& d) {
                  SWP_FRAMECHANGED);
 }
 
+// The border has no pixels here: a Win32 window has its frame instead.
 extern "C" Window XCreateSimpleWindow(Display* display, Window, int x, int y, unsigned int width,
                                       unsigned int height, unsigned int, unsigned long,
                                       unsigned long background) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
     if (!display || !g_display) XOpenDisplay(nullptr);  // also after a close
-    if (!representable(width, height)) return 0;
+    if (!valid_size(width, height, X_CreateWindow) || !representable(width, height)) return 0;
     auto d = std::make_unique<DrawableImpl>();
     d->is_window = true;
     d->background = background;
@@ -161,9 +171,11 @@ extern "C" Status XGetGeometry(Display*, Drawable id, Window* root, int* x, int*
 // The size message that SetWindowPos sends resizes the back buffer to the
 // real client size; the resize_dib after it only matters if none came.
 extern "C" int XResizeWindow(Display*, Window w, unsigned int width, unsigned int height) {
+    cut_to_wire(width, height);
     Lock lock(g_mu);
     DrawableImpl* d = lookup(w);
-    if (!d || !d->hwnd || !representable(width, height)) return 0;
+    if (!d || !d->hwnd) return 0;
+    if (!valid_size(width, height, X_ConfigureWindow) || !representable(width, height)) return 0;
     SIZE outer = outer_size(d->hwnd, int(width), int(height));
     SetWindowPos(d->hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOMOVE);
     resize_dib(*d, int(width), int(height));
@@ -171,6 +183,7 @@ extern "C" int XResizeWindow(Display*, Window w, unsigned int width, unsigned in
 }
 
 extern "C" int XMoveWindow(Display*, Window w, int x, int y) {
+    cut_to_wire(x, y);
     Lock lock(g_mu);
     if (HWND hwnd = window_of(w))
         SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
@@ -179,7 +192,11 @@ extern "C" int XMoveWindow(Display*, Window w, int x, int y) {
 
 extern "C" int XMoveResizeWindow(Display* display, Window w, int x, int y, unsigned int width,
                                  unsigned int height) {
+    cut_to_wire(x, y, width, height);
     Lock lock(g_mu);
+    DrawableImpl* d = lookup(w);
+    if (!d || !d->hwnd) return 0;
+    if (!valid_size(width, height, X_ConfigureWindow)) return 0;  // nor moved
     XMoveWindow(display, w, x, y);
     return XResizeWindow(display, w, width, height);
 }

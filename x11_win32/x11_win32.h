@@ -908,6 +908,7 @@ int XSetFont(Display* display, GC gc, Font font);
 int XSetLineAttributes(Display* display, GC gc, unsigned int line_width, int line_style,
                        int cap_style, int join_style);
 int XSetFunction(Display* display, GC gc, int function);
+int XSetPlaneMask(Display* display, GC gc, unsigned long plane_mask);
 int XSetDashes(Display* display, GC gc, int dash_offset, const char* dash_list, int n);
 int XSetFillRule(Display* display, GC gc, int fill_rule);
 int XSetArcMode(Display* display, GC gc, int arc_mode);
@@ -1038,7 +1039,9 @@ int XSync(Display* display, Bool discard);
 #define BadDrawable 9
 #define BadGC 13
 
+#define X_CreateWindow 1
 #define X_DestroyWindow 4
+#define X_ConfigureWindow 12
 #define X_ClearArea 61
 #define X_CopyArea 62
 #define X_PolyPoint 64
@@ -1055,6 +1058,7 @@ int XSync(Display* display, Bool discard);
 #define X_ImageText8 76
 #define X_CreatePixmap 53
 #define X_FreePixmap 54
+#define X_CreateGC 55
 #define X_ChangeGC 56
 
 typedef struct {

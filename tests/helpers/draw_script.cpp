@@ -41,7 +41,8 @@ void reset_gc(Canvas& c) {
     v.dashes = 4;
     v.fill_style = FillSolid;
     v.ts_x_origin = v.ts_y_origin = 0;
-    unsigned long mask = GCFunction | GCForeground | GCBackground | GCLineWidth | GCLineStyle |
+    v.plane_mask = AllPlanes;
+    unsigned long mask = GCFunction | GCPlaneMask | GCForeground | GCBackground | GCLineWidth | GCLineStyle |
                          GCCapStyle | GCJoinStyle | GCArcMode | GCClipMask | GCClipXOrigin |
                          GCClipYOrigin | GCFillRule | GCDashOffset | GCDashList | GCFillStyle |
                          GCTileStipXOrigin | GCTileStipYOrigin;

@@ -161,6 +161,12 @@ void zero_width_tiny_sweeps(Canvas& c, Rng& r, Log& log) {
     draw_arc(c, log, a);
 }
 
+// Thin arcs dashed on-off or double, the dashes counted in pixels.
+void thin_dashed_arcs(Canvas& c, Rng& r, Log& log) {
+    line_attributes(c, r, log, 0, r.in(0, 1) ? LineOnOffDash : LineDoubleDash);
+    draw_arc(c, log, sized_arc(r, 0, 24, r.in(0, 2) == 0));
+}
+
 // Whole thin ellipses, of boxes reaching past the cell and of no width or
 // height among them.
 void thin_ellipses(Canvas& c, Rng& r, Log& log) {
@@ -333,6 +339,45 @@ void fill_styled_lines(Canvas& c, Rng& r, Log& log) {
     polyline(c, r, log);
 }
 
+void solid_fills(Canvas& c, Rng& r, Log& log) {
+    int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 20), h = r.in(0, 20);
+    log.add("XFillRectangle %d,%d %dx%d", x, y, w, h);
+    XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h));
+}
+
+void scattered_points(Canvas& c, Rng& r, Log& log) {
+    XPoint pts[6];
+    int n = r.in(1, 6);
+    for (int i = 0; i < n; ++i) pts[i] = point(r);
+    log.add("XDrawPoints");
+    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    XDrawPoints(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
+}
+
+// A plane mask (any bits, now and then one byte of a colour), a function
+// and a foreground over one of the calls of the exact classes: each draws
+// its own way, and every way must keep the planes outside the mask. The
+// calls that set a function of their own keep it. Thin polylines,
+// ellipses and outlines, whose classes draw GXcopy only, take a function
+// that does not read the destination: under the others the layer still
+// differs where X meets a pixel twice.
+void plane_masks(Canvas& c, Rng& r, Log& log) {
+    static void (*const kCalls[])(Canvas&, Rng&, Log&) = {thin_lines,  dashed_lines,     thin_ellipses, rectangles,
+                                                          polygons,    solid_fills,      scattered_points,
+                                                          copies,      images,           fill_styles};
+    const int kBlind[] = {GXclear, GXcopy, GXcopyInverted, GXset};
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    unsigned long planes = r.in(0, 3) == 0 ? 0xffUL << (8 * r.in(0, 2)) : (unsigned long)(r.next() & 0xffffff);
+    unsigned long fg = (unsigned long)(r.next() & 0xffffff);
+    int call = r.in(0, int(sizeof kCalls / sizeof *kCalls) - 1);
+    int function = call < 4 ? kBlind[r.in(0, 3)] : r.in(0, 15);
+    XSetForeground(c.dpy, c.gc, fg);
+    XSetFunction(c.dpy, c.gc, function);
+    XSetPlaneMask(c.dpy, c.gc, planes);
+    log.add("planes %06lx fg %06lx function %d; ", planes, fg, function);
+    kCalls[call](c, r, log);
+}
+
 const struct Class {
     const char* name;
     void (*draw)(Canvas&, Rng&, Log&);
@@ -348,6 +393,7 @@ const struct Class {
     {"wide_arcs", wide_arcs},
     {"zero_width_arcs", zero_width_arcs},
     {"zero_width_tiny_sweeps", zero_width_tiny_sweeps},
+    {"thin_dashed_arcs", thin_dashed_arcs},
     {"thin_ellipses", thin_ellipses},
     {"small_arc_boxes", small_arc_boxes},
     {"pie_slices", pie_slices},
@@ -362,6 +408,7 @@ const struct Class {
     {"images", images},
     {"fill_styles", fill_styles},
     {"fill_styled_lines", fill_styled_lines},
+    {"plane_masks", plane_masks},
 };
 
 // The cell as runs: "value*count" tokens, row after row.

@@ -37,6 +37,15 @@ raster::LineSpans thin_arc(raster::Arc a) {
     return out;
 }
 
+raster::LineSpans thin_dashed_arc(raster::Arc a, int style, raster::Dashes dashes) {
+    raster::LineStyle s;
+    s.style = style;
+    s.dashes = &dashes;
+    raster::LineSpans out;
+    raster::thin_dashed_arc(a, s, kClip, out);
+    return out;
+}
+
 raster::LineSpans line(std::vector<raster::PointD> pts, int width, int cap, int join, int style = 0,
                        raster::Dashes dashes = {}) {
     raster::LineStyle s;
@@ -242,6 +251,40 @@ const Shape kShapes[] = {
          "....1......1....",
          ".....111111.....",
          "................",
+     }},
+    // Thin dashed arcs: one dash unit a pixel from angle1's end; a whole
+    // double-dashed ellipse from the second quadrant stops a pixel short.
+    {"thin_double_dashed_ellipse_one_short", [] { return thin_dashed_arc({1, 1, 12, 10, 7040, 23040}, kDouble, {{2, 3}, 0}); },
+     {
+         "...............",
+         ".....1.122.....",
+         "...21.....21...",
+         "..2.........1..",
+         "..2.........2..",
+         ".1...........2.",
+         ".1...........2.",
+         ".2...........1.",
+         "..2.........1..",
+         "..2.........2..",
+         "...11.....22...",
+         ".....22211.....",
+         "...............",
+     }},
+    {"thin_dashed_arc_from_angle1", [] { return thin_dashed_arc({1, 1, 12, 10, 1920, 12800}, kOnOff, {{3, 2}, 1}); },
+     {
+         "...............",
+         ".......111.....",
+         "...11..........",
+         "..1.........1..",
+         "............1..",
+         "...............",
+         ".1.............",
+         ".1.............",
+         "..1............",
+         "...............",
+         "...............",
+         "...............",
+         "...............",
      }},
     {"pie", [] { return filled({1, 1, 10, 10, 30 * 64, 120 * 64}, true); },
      {

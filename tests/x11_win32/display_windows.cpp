@@ -238,19 +238,60 @@ TEST_F(DisplayTest, InvalidIdsAndNullPointersChangeNothing) {
 TEST_F(DisplayTest, UnrepresentableSizesAreRefused) {
     struct Case {
         unsigned w, h;
-    } cases[] = {{0, 10}, {10, 0}, {0x80000000u, 1}, {0xffffffffu, 0xffffffffu}, {70000, 70000}};
+    } cases[] = {{0, 10}, {10, 0}, {0x80000000u, 1}, {0xffffffffu, 0xffffffffu}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         EXPECT_EQ(XCreateSimpleWindow(dpy, 1, 0, 0, c.w, c.h, 0, 0, kBg), 0u);
         EXPECT_EQ(XCreatePixmap(dpy, 1, c.w, c.h, 32), 0u);
     }
+    EXPECT_EQ(XCreatePixmap(dpy, 1, 70000, 70000, 32), 0u);
     Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 5, 4, 0, 0, kBg);
-    EXPECT_EQ(XResizeWindow(dpy, w, 0xffffffffu, 4), 0);
     EXPECT_EQ(XResizeWindow(dpy, w, 0, 4), 0);
     unsigned gw = 0;
     XGetGeometry(dpy, w, nullptr, nullptr, nullptr, &gw, nullptr, nullptr, nullptr);
     EXPECT_EQ(gw, 5u);
     EXPECT_EQ(w, 2u) << "refused sizes use up no id";
+}
+
+// X takes a window's position as 16 bits with a sign and its size as 16
+// bits without (read from Xvfb: x = 40000 puts it at -25536, a width of
+// 70000 makes one of 4464); a side of 0 then is BadValue naming 0, and the
+// request does nothing, not even the move of a move and resize.
+TEST_F(DisplayTest, WindowGeometryTakesTheProtocolsBits) {
+    struct Sized {
+        unsigned w, h, want_w, want_h;
+    } sized[] = {{70000, 20, 4464, 20}, {0xffffffffu, 5, 65535, 5}, {20, 65541, 20, 5}};
+    for (const Sized& c : sized) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Window w = XCreateSimpleWindow(dpy, 1, 0, 0, c.w, c.h, 70000, 0, kBg);
+        unsigned gw = 0, gh = 0;
+        ASSERT_EQ(XGetGeometry(dpy, w, nullptr, nullptr, nullptr, &gw, &gh, nullptr, nullptr), 1);
+        EXPECT_EQ(gw, c.want_w);
+        EXPECT_EQ(gh, c.want_h);
+        XDestroyWindow(dpy, w);
+    }
+    EXPECT_EQ(XCreateSimpleWindow(dpy, 1, 0, 0, 65536, 7, 0, 0, kBg), 0u);
+    EXPECT_EQ(XCreateSimpleWindow(dpy, 1, 0, 0, 9, 0, 0, 0, kBg), 0u);
+    EXPECT_EQ(x_errors(), std::vector<XError>(2, {BadValue, X_CreateWindow}));
+    x_errors().clear();
+
+    Window w = XCreateSimpleWindow(dpy, 1, 5, 6, 30, 40, 0, 0, kBg);
+    auto geometry = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy, w, &a);
+        return std::vector<int>{a.x, a.y, a.width, a.height};
+    };
+    XMoveWindow(dpy, w, 40000, -40000);
+    EXPECT_EQ(geometry(), (std::vector<int>{-25536, 25536, 30, 40}));
+    XMoveWindow(dpy, w, 70001, 3);
+    XResizeWindow(dpy, w, 70000, 20);
+    EXPECT_EQ(geometry(), (std::vector<int>{4465, 3, 4464, 20}));
+    EXPECT_EQ(XResizeWindow(dpy, w, 20, 65536), 0);
+    EXPECT_EQ(XMoveResizeWindow(dpy, w, 40000, 1, 0, 5), 0);
+    EXPECT_EQ(geometry(), (std::vector<int>{4465, 3, 4464, 20})) << "neither moved nor resized";
+    EXPECT_EQ(x_errors(), std::vector<XError>(2, {BadValue, X_ConfigureWindow}));
+    XMoveResizeWindow(dpy, w, 3, 4, 70000, 65541);
+    EXPECT_EQ(geometry(), (std::vector<int>{3, 4, 4464, 5}));
 }
 
 TEST_F(DisplayTest, CallsAfterCloseAreHarmless) {

@@ -74,9 +74,14 @@ TEST_F(DrawMisuse, HugeSizesAndCoordinates) {
     EXPECT_EQ(XDrawLine(dpy, pix, gc, INT_MIN, INT_MIN, INT_MAX, INT_MAX), 1);
     EXPECT_EQ(XDrawPoint(dpy, pix, gc, INT_MIN, INT_MAX), 1);
     clear();
-    EXPECT_EQ(XDrawArc(dpy, pix, gc, 0, 0, 0x10000, 4, 0, 90 * 64), 1) << "0 pixels wide";
     EXPECT_EQ(XFillArc(dpy, pix, gc, 0, 0, 4, 0x10000, 0, 90 * 64), 1) << "0 pixels high";
     EXPECT_EQ(count(ink()), 0);
+    // 0 pixels wide: the upper half of the axis, as on Xvfb.
+    EXPECT_EQ(XDrawArc(dpy, pix, gc, 0, 0, 0x10000, 4, 0, 90 * 64), 1);
+    EXPECT_EQ(count(ink()), 3);
+    EXPECT_EQ(at(0, 0), kInk);
+    EXPECT_EQ(at(0, 2), kInk);
+    clear();
     EXPECT_EQ(XDrawArc(dpy, pix, gc, INT_MIN, INT_MAX, 0xffff, 0xffff, INT_MIN, INT_MIN), 1);
     EXPECT_EQ(XFillArc(dpy, pix, gc, -30000, -30000, 0xffff, 0xffff, INT_MAX, INT_MAX), 1);
     EXPECT_EQ(XDrawArc(dpy, pix, gc, 2, 2, 0, 0, 0, 360 * 64), 1);

@@ -50,6 +50,7 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
         {GCFillRule, [](const _XGC& g) { return g.fill_rule == WindingRule; }},
         {GCDashOffset, [](const _XGC& g) { return g.dashes.offset == 3; }},
         {GCDashList, [](const _XGC& g) { return g.dashes.list == std::vector<int>{6, 6}; }},
+        {GCPlaneMask, [](const _XGC& g) { return g.plane_mask == 1; }},
     };
     const _XGC defaults;
     for (const Case& c : cases) {
@@ -61,7 +62,7 @@ TEST_F(GcClip, ChangeGcCopiesExactlyTheSupportedBits) {
         }
         XFreeGC(dpy, fresh);
     }
-    GC untouched = XCreateGC(dpy, pix, GCFillStyle | GCPlaneMask | GCTile, &v);
+    GC untouched = XCreateGC(dpy, pix, GCFillStyle, &v);
     EXPECT_EQ(untouched->foreground, defaults.foreground);
     EXPECT_EQ(untouched->background, 1u) << "X's default";
     EXPECT_EQ(untouched->function, GXcopy);

@@ -94,4 +94,53 @@ TEST_F(GcFillStyle, ChangeGcTakesTheFillBitsAndRefusesWhatIsNotAPixmap) {
     XFreePixmap(dpy, p);
 }
 
+// As Xvfb: a tile must have the GC's depth and a stipple depth 1, or the
+// call that sets it fails with BadMatch. XChangeGC takes its values in the
+// order of their bits and stops at the refused one; XCreateGC makes no GC,
+// whose every use then is BadGC. A GC draws on its own depth only.
+TEST_F(GcFillStyle, PatternsOfAnotherDepthAreBadMatch) {
+    Pixmap bitmap = pattern(1), tile = pattern(32);
+    Pixmap bitmap_target = XCreatePixmap(dpy, 1, 4, 4, 1);
+    GC bitmap_gc = XCreateGC(dpy, bitmap_target, 0, nullptr);
+    const struct Case {
+        GC gc;
+        bool stipple;
+        Pixmap p;
+        bool refused;
+    } cases[] = {
+        {gc, false, bitmap, true}, {gc, true, tile, true}, {gc, false, tile, false}, {gc, true, bitmap, false},
+        {bitmap_gc, false, tile, true}, {bitmap_gc, true, tile, true}, {bitmap_gc, false, bitmap, false},
+    };
+    for (const Case& c : cases) {
+        x_errors().clear();
+        (c.stipple ? XSetStipple : XSetTile)(dpy, c.gc, c.p);
+        EXPECT_EQ(x_errors(), std::vector<XError>(c.refused ? 1 : 0, {BadMatch, X_ChangeGC}))
+            << (c.stipple ? "stipple " : "tile ") << c.p << " on GC of depth " << c.gc->depth;
+        EXPECT_EQ(c.stipple ? c.gc->stipple : c.gc->tile, c.refused ? Pixmap(0) : c.p) << "a refused one is not set";
+    }
+    x_errors().clear();
+    XGCValues v{};
+    v.foreground = kGreen;
+    v.line_width = 4;
+    v.tile = bitmap;
+    v.ts_x_origin = 1;
+    XChangeGC(dpy, gc, GCForeground | GCLineWidth | GCTile | GCTileStipXOrigin, &v);
+    EXPECT_EQ(gc->foreground, kGreen);
+    EXPECT_EQ(gc->line_width, 4);
+    EXPECT_EQ(gc->tile, tile) << "the tile set before stays";
+    EXPECT_EQ(gc->ts_x_origin, 0) << "nor is what comes after the tile taken";
+    v.stipple = tile;
+    GC refused = XCreateGC(dpy, pix, GCStipple, &v);
+    EXPECT_EQ(XFillRectangle(dpy, pix, refused, 0, 0, 2, 2), 1);
+    EXPECT_EQ(XFillRectangle(dpy, bitmap_target, gc, 0, 0, 2, 2), 1);
+    EXPECT_EQ(XDrawLine(dpy, pix, bitmap_gc, 0, 0, 3, 3), 1);
+    EXPECT_EQ(x_errors(), (std::vector<XError>{{BadMatch, X_ChangeGC},
+                                               {BadMatch, X_CreateGC},
+                                               {BadGC, X_PolyFillRectangle},
+                                               {BadMatch, X_PolyFillRectangle},
+                                               {BadMatch, X_PolySegment}}));
+    EXPECT_EQ(count(ink(kGreen)), 0) << "nothing drawn";
+    EXPECT_EQ(XFreeGC(dpy, refused), 1);
+}
+
 }  // namespace

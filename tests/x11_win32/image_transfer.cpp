@@ -125,6 +125,70 @@ TEST_F(ImageTransfer, CopiesTellWhatTheyCouldNotTake) {
         << "the source's two columns, then the window's background";
 }
 
+// The parts a copy could not take are cut by the GC's clip (rectangles or
+// mask) and by the destination, and come as X's rectangles of a region:
+// bands top to bottom whose rows hold the same runs, each run one event.
+// Literal rectangles read from Xvfb for the same copies of a 10 x 10
+// source onto a 32 x 32 pixmap.
+TEST_F(ImageTransfer, ExposuresAreCutByTheClipAndTheDestination) {
+    enum Clip { kNone, kOne, kTwo, kEmpty, kMask };
+    const struct Case {
+        int sx, sy, w, h, dx, dy;
+        Clip clip;
+        std::vector<std::vector<int>> want;  // x, y, width, height; none: NoExpose
+    } cases[] = {
+        {-5, -5, 20, 20, 0, 0, kNone, {{0, 0, 20, 5}, {0, 5, 5, 10}, {15, 5, 5, 10}, {0, 15, 20, 5}}},
+        {-5, -5, 20, 20, 0, 0, kOne, {{2, 2, 6, 3}, {2, 5, 3, 3}}},
+        {-5, -5, 20, 20, 0, 0, kTwo, {{0, 0, 3, 4}, {15, 0, 4, 4}, {0, 4, 3, 16}}},
+        {-5, -5, 20, 20, 0, 0, kEmpty, {}},
+        {-5, -5, 20, 20, 0, 0, kMask, {{12, 0, 2, 1}, {1, 1, 3, 3}, {12, 1, 2, 3}, {12, 4, 2, 1}, {12, 15, 2, 5}}},
+        {0, 0, 20, 20, 25, 25, kNone, {}},
+        {-5, -5, 20, 20, -3, -3, kNone, {{0, 0, 17, 2}, {0, 2, 2, 10}, {12, 2, 5, 10}, {0, 12, 17, 5}}},
+        {-20, -5, 10, 20, 0, 0, kNone, {{0, 0, 10, 20}}},
+        {5, -5, 10, 20, 0, 0, kNone, {{0, 0, 10, 5}, {5, 5, 5, 10}, {0, 15, 10, 5}}},
+    };
+    Pixmap src = XCreatePixmap(dpy, 1, 10, 10, 32), dest = XCreatePixmap(dpy, 1, 32, 32, 32);
+    Pixmap mask = XCreatePixmap(dpy, 1, 32, 32, 1);
+    GC mask_gc = XCreateGC(dpy, mask, 0, nullptr);
+    XSetForeground(dpy, mask_gc, 0);
+    XFillRectangle(dpy, mask, mask_gc, 0, 0, 32, 32);
+    XSetForeground(dpy, mask_gc, 1);
+    XFillRectangle(dpy, mask, mask_gc, 1, 1, 3, 3);
+    XFillRectangle(dpy, mask, mask_gc, 12, 0, 2, 30);
+    XRectangle one = {2, 2, 6, 6}, two[] = {{0, 0, 3, 20}, {15, 0, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " to " << c.dx << ","
+                                        << c.dy << " clip " << c.clip);
+        switch (c.clip) {
+        case kNone: XSetClipMask(dpy, gc, None); break;
+        case kOne: XSetClipRectangles(dpy, gc, 0, 0, &one, 1, Unsorted); break;
+        case kTwo: XSetClipRectangles(dpy, gc, 0, 0, two, 2, Unsorted); break;
+        case kEmpty: XSetClipRectangles(dpy, gc, 0, 0, nullptr, 0, Unsorted); break;
+        case kMask: XSetClipMask(dpy, gc, mask); break;
+        }
+        XCopyArea(dpy, src, dest, gc, c.sx, c.sy, unsigned(c.w), unsigned(c.h), c.dx, c.dy);
+        std::vector<std::vector<int>> got;
+        XEvent e{};
+        while (XCheckTypedEvent(dpy, GraphicsExpose, &e)) {
+            const XGraphicsExposeEvent& g = e.xgraphicsexpose;
+            got.push_back({g.x, g.y, g.width, g.height});
+            EXPECT_EQ(g.count, int(c.want.size() - got.size()));
+        }
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(XCheckTypedEvent(dpy, NoExpose, &e), c.want.empty());
+    }
+    // A window's background goes where the events say, inside the clip only.
+    Window w = XCreateSimpleWindow(dpy, 1, 0, 0, 40, 40, 0, 0, 0x00ff00);
+    XSetClipMask(dpy, gc, None);
+    XFillRectangle(dpy, w, gc, 0, 0, 40, 40);
+    XSetClipRectangles(dpy, gc, 0, 0, &one, 1, Unsorted);
+    XCopyArea(dpy, src, w, gc, -5, -5, 20, 20, 0, 0);
+    Mask background = mask_of(read_back(dpy, w, 0, 0, 10, 10), 10, 10, 0x00ff00);
+    const Mask want = {"0000000000", "0000000000", "0011111100", "0011111100", "0011111100",
+                       "0011100000", "0011100000", "0011100000", "0000000000", "0000000000"};
+    EXPECT_TRUE(masks_equal(want, background));
+}
+
 // A pixmap copied onto itself, overlapping, in every direction, with no
 // clip, one clip rectangle and two: each pixel of the destination inside
 // the clip holds the source's pixel from before the copy.
