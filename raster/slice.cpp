@@ -35,7 +35,6 @@ Vec end_point(long long angle, int width, int height) {
 }
 
 Vec rounded_direction(const Vec& d) {
-    if (d.x == std::floor(d.x) && d.y == std::floor(d.y)) return d;
     const double m = std::max(std::fabs(d.x), std::fabs(d.y));
     return Vec{std::floor(d.x / m * 32768 + 0.5), std::floor(d.y / m * 32768 + 0.5)};
 }
@@ -142,7 +141,9 @@ void cut_to_slice(const Arc& a, const Spans& whole, Spans& out) {
 void cut_to_chord(const Arc& a, const Spans& whole, Spans& out) {
     const Sweep w = sweep_of(a);
     const Vec p = end_point(w.start, a.width, a.height), q = end_point(w.start + w.extent, a.width, a.height);
-    const Vec d = rounded_direction(Vec{q.x - p.x, q.y - p.y}), middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
+    Vec d{q.x - p.x, q.y - p.y};
+    if (d.x != std::floor(d.x) || d.y != std::floor(d.y)) d = rounded_direction(d);
+    const Vec middle{(p.x + q.x) / 2, (p.y + q.y) / 2};
     const long long cx2 = 2LL * a.x + a.width, cy2 = 2LL * a.y + a.height;
     // The arc lies clockwise of the chord from its start to its end.
     for (const Span& s : whole) keep(s, right_of(d, middle, cx2, cy2 - 2LL * s.y, s), out);

@@ -256,7 +256,7 @@ const struct RandomBound {
     int worst;  // 0: exact
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
-    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 10},
+    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 0},  {"thin_arcs", 10},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},       {"fill_styles", 0},      {"plane_masks", 0},
     // Patterned lines keep what their own classes lack: wide double dashes,
@@ -265,7 +265,8 @@ const struct RandomBound {
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 15},
     {"thin_ellipses", 0},       {"thin_dashed_arcs", 46},
-    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 14},
+    {"pie_slices", 0},       {"chords", 0},                  {"large_filled_arcs", 0},
+    {"wide_circles", 14},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 43},
 };
 
