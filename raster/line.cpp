@@ -117,8 +117,15 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
     bool dashed = st.style != 0 && st.dashes;
     DashCursor dash;
     if (dashed) dash.start(*st.dashes);
-    // With double dashes a pixel drawn twice shows the later dash's colour.
-    std::map<std::pair<int, int>, bool> last_on;
+    // With double dashes the n-th visit of a pixel goes to round n.
+    std::map<std::pair<int, int>, size_t> visits;
+    auto visit = [&](int x, int y, bool on) {
+        size_t round = visits[{y, x}]++;
+        if (round > 0 && out.later.size() < round) out.later.resize(round);
+        LineSpans::Round* r = round ? &out.later[round - 1] : nullptr;
+        Spans& to = on ? (r ? r->fg : out.fg) : (r ? r->bg : out.bg);
+        put(to, x, y, clip);
+    };
     size_t pixels = 0;
     for (size_t i = 0; i + 1 < n; ++i)
         pixels += size_t(std::min(std::max(std::fabs(p[i + 1].x - p[i].x), std::fabs(p[i + 1].y - p[i].y)), 4096.0));
@@ -134,13 +141,12 @@ void thin_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
             dash.advance(double(step - done));
             done = step;
             if (st.style == kLineDoubleDash)
-                last_on[{y, x}] = dash.on();
+                visit(x, y, dash.on());
             else if (dash.on())
                 put(out.fg, x, y, clip);
         });
         if (dashed) dash.advance(double(count - done));
     }
-    for (const auto& [at, on] : last_on) put(on ? out.fg : out.bg, at.second, at.first, clip);
 }
 
 // A filled circle of diameter d about (x, y), as round caps and joins are.
@@ -429,8 +435,8 @@ void polyline(const PointD* points, size_t n, const LineStyle& style, const Box&
         thin_polyline(points, n, style, clip, out);
     else
         wide_polyline(points, n, style, clip, out);
-    // Where the two colours overlap the foreground wins.
-    if (!out.bg.empty()) out.bg = subtract(std::move(out.bg), out.fg);
+    // Where a wide line's two colours overlap the foreground wins.
+    if (!out.bg.empty() && style.width > 0) out.bg = subtract(std::move(out.bg), out.fg);
 }
 
 }  // namespace raster

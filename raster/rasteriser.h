@@ -125,9 +125,22 @@ struct DashCursor {
 };
 
 // What one request of lines draws: spans in the foreground and, for
-// LineDoubleDash, the odd dashes in the background.
+// LineDoubleDash, the odd dashes in the background. A thin line writes a
+// pixel once for each time its walk passes it: fg holds a pixel as often
+// (same colour, so the order does not matter), and a thin double-dashed
+// line that comes back to a pixel puts that visit in a later round, each
+// round painted after the one before.
 struct LineSpans {
     Spans fg, bg;
+    struct Round {
+        Spans fg, bg;
+    };
+    std::vector<Round> later;
+    void clear() {
+        fg.clear();
+        bg.clear();
+        later.clear();
+    }
 };
 struct LineStyle {
     int width = 0;
@@ -143,9 +156,11 @@ void dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans
 // A thin dashed arc: the thin arc's pixels from its angle1 end, each one
 // unit of the dash list.
 void thin_dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, LineSpans& out);
-// A polyline through the points (already absolute); closed when the last
-// point equals the first (joined there, as X does). Its pieces may overlap:
-// merge the spans where each pixel must be written once.
+// A polyline through the points (already absolute). A wide one is closed
+// when the last point equals the first (joined there, as X does), and its
+// pieces may overlap: merge the spans where each pixel must be written
+// once. A thin one draws each segment without its last point and the
+// line's last point unless the cap is CapNotLast.
 void polyline(const PointD* points, size_t n, const LineStyle& style, const Box& clip,
               LineSpans& out);
 

@@ -1,13 +1,10 @@
-// The drawing calls GDI gives X's pixels for: points, filled rectangles,
-// thin outlines, text and clears, each one GDI primitive into the
-// drawable's back buffer under its GC (the rest are rasterised, see
+// Points, filled rectangles, text and clears, into the drawable's back
+// buffer under its GC (the other shapes are rasterised, see
 // draw_raster.cpp); nothing reaches the screen until the next present.
 #include "internal.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
-
 
 using namespace x11w;
 
@@ -18,11 +15,6 @@ namespace {
 const long long kCoordLimit = 1LL << 27;
 
 int coord(long long v) { return int(std::min(std::max(v, -kCoordLimit), kCoordLimit)); }
-
-// The box GDI's outline calls take: X outlines cover width + 1 by height + 1.
-RECT outline_box(int x, int y, unsigned int width, unsigned int height) {
-    return RECT{coord(x), coord(y), coord(0LL + x + width + 1), coord(0LL + y + height + 1)};
-}
 
 }  // namespace
 
@@ -40,25 +32,60 @@ std::vector<POINT> x11w::absolute_points(const XPoint* points, int n, int mode) 
     return out;
 }
 
-extern "C" int XDrawPoint(Display*, Drawable d, GC gc, int x, int y) {
-    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
-    cut_to_wire(x, y);
-    return draw_with(d, gc, kNoTools,
-                     [&](HDC dc, const _XGC& g) { SetPixelV(dc, x, y, to_colorref(g.foreground)); });
-}
+namespace {
 
-extern "C" int XDrawPoints(Display* display, Drawable d, GC gc, XPoint* points, int n, int mode) {
+// A buffer of zeros for GDI to draw into in white, whose lit pixels
+// become spans: what GDI inks, painted like every other shape.
+class Scratch {
+public:
+    Scratch(int width, int height) {
+        if (make_dib(d_, width, height)) fill_pixels(d_, 0);
+    }
+    ~Scratch() { free_dib(d_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    HDC dc() const { return d_.mem_dc; }
+    // The runs of lit pixels, with the scratch's (0, 0) at (x0, y0).
+    void spans(int x0, int y0, raster::Spans& out) const {
+        GdiFlush();
+        for (int row = 0; row < d_.height; ++row) {
+            const uint32_t* px = d_.pixels + size_t(row) * d_.width;
+            for (int a = 0; a < d_.width;) {
+                int b = a;
+                while (b < d_.width && px[b]) ++b;
+                if (b > a) out.push_back(raster::Span{y0 + row, x0 + a, x0 + b});
+                a = b + 1;
+            }
+        }
+    }
+
+private:
+    DrawableImpl d_;
+};
+
+}  // namespace
+
+// Points take the foreground whatever the fill style, under the GC's
+// function: each point is written once for each time it is listed.
+extern "C" int XDrawPoints(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
     if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
-    for (const POINT& p : absolute_points(points, n, mode)) XDrawPoint(display, d, gc, p.x, p.y);
+    std::vector<POINT> pts = absolute_points(points, n, mode);
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g) return 1;
+    raster::Spans spans;
+    spans.reserve(pts.size());
+    for (const POINT& p : pts) spans.push_back(raster::Span{int(p.y), int(p.x), int(p.x) + 1});
+    paint_spans(*target, *g, spans, g->foreground, Fill::kSolid);
     return 1;
 }
 
-int x11w::gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width,
-                             unsigned int height) {
-    RECT box = outline_box(x, y, width, height);
-    return draw_with(d, gc, kPen, [&](HDC dc, const _XGC&) {
-        Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    });
+extern "C" int XDrawPoint(Display* display, Drawable d, GC gc, int x, int y) {
+    if (!drawable_and_gc(d, gc, X_PolyPoint)) return 1;
+    cut_to_wire(x, y);
+    XPoint p{short(x), short(y)};
+    return XDrawPoints(display, d, gc, &p, 1, CoordModeOrigin);
 }
 
 namespace {
@@ -86,9 +113,9 @@ bool fill_rows(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     return true;
 }
 
-// Tiled and stippled fills go through the spans, which lay the pattern;
-// each rectangle is painted on its own, as X fills them one by one.
-int fill_patterned(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
+// Other fills go through the spans, which lay a pattern and apply the
+// function; each rectangle is painted on its own, as X fills them one by one.
+int fill_spans(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) {
     if (!d.pixels) return 0;
     raster::Box buffer = buffer_box(d);
     raster::Spans spans;
@@ -103,20 +130,12 @@ int fill_patterned(DrawableImpl& d, const _XGC& g, const RECT* rects, size_t n) 
 }
 
 int fill_rects(Drawable d, GC gc, const RECT* rects, size_t n) {
-    {
-        Lock lock(g_mu);
-        DrawableImpl* target = lookup(d);
-        _XGC* g = resolve_gc(gc);
-        if (!target || !g || !target->mem_dc) return 0;
-        if (g->fill_style != FillSolid) return fill_patterned(*target, *g, rects, n);
-        if (fill_rows(*target, *g, rects, n)) return 1;
-    }
-    // A pattern blit with the selected solid brush, so that the GC's
-    // function applies to fills as it does to lines.
-    return draw_with(d, gc, kBrush, [&](HDC dc, const _XGC& g) {
-        for (const RECT* r = rects; r < rects + n; ++r)
-            PatBlt(dc, r->left, r->top, r->right - r->left, r->bottom - r->top, fill_rop_of(g.function));
-    });
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->mem_dc) return 0;
+    if (g->fill_style == FillSolid && fill_rows(*target, *g, rects, n)) return 1;
+    return fill_spans(*target, *g, rects, n);
 }
 
 RECT fill_box(long long x, long long y, unsigned width, unsigned height) {
@@ -144,18 +163,53 @@ extern "C" int XFillRectangles(Display*, Drawable d, GC gc, XRectangle* rects, i
 
 namespace {
 
+// The pixels the DC's text inks from baseline origin (x, y): the text drawn
+// in white on black into a scratch buffer over its cells, and every pixel
+// that took some of it.
+void glyph_spans(HDC dc, int x, int y, const std::wstring& text, raster::Spans& out) {
+    TEXTMETRICW tm{};
+    SIZE size{};
+    if (!GetTextMetricsW(dc, &tm) || !GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size)) return;
+    int pad = tm.tmMaxCharWidth;  // overhangs past the advance, and the face's fringes
+    int x0 = x - pad, y0 = y - tm.tmAscent;
+    Scratch scratch(size.cx + 2 * pad, tm.tmAscent + tm.tmDescent);
+    HDC to = scratch.dc();
+    if (!to) return;
+    HGDIOBJ old_font = SelectObject(to, GetCurrentObject(dc, OBJ_FONT));
+    SetTextColor(to, RGB(255, 255, 255));
+    SetBkMode(to, TRANSPARENT);
+    SetTextAlign(to, TA_BASELINE);
+    TextOutW(to, x - x0, y - y0, text.c_str(), int(text.size()));
+    scratch.spans(x0, y0, out);
+    SelectObject(to, old_font);
+}
+
 // (x, y) is the baseline origin, as in X; text is UTF-8. Image text first
 // fills its characters' cells (the font's ascent and descent over the
-// text's width) with the GC's background.
+// text's width) with the GC's background, and like a plain copy it is
+// GDI's own text; under another function or a fill style the glyphs'
+// pixels are painted as spans, each combined with what is there.
 int draw_text(Drawable d, GC gc, int x, int y, const char* string, int length, bool image) {
     if (!string) return 0;
     cut_to_wire(x, y);
     std::wstring text = widen(string, std::max(length, 0));
-    return draw_with(d, gc, kNoTools, [&](HDC dc, const _XGC&) {
-        SetTextAlign(dc, TA_BASELINE);
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->mem_dc) return 0;
+    Applied applied(*target, *g);
+    HDC dc = target->mem_dc;
+    SetTextAlign(dc, TA_BASELINE);
+    if (text.empty()) return 1;
+    if (image || (g->function == GXcopy && g->fill_style == FillSolid)) {
         if (image) SetBkMode(dc, OPAQUE);
-        if (!text.empty()) TextOutW(dc, x, y, text.c_str(), int(text.size()));
-    });
+        TextOutW(dc, x, y, text.c_str(), int(text.size()));
+        return 1;
+    }
+    raster::Spans spans;
+    glyph_spans(dc, x, y, text, spans);
+    paint_spans(*target, *g, spans, g->foreground);
+    return 1;
 }
 
 }  // namespace

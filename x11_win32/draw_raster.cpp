@@ -1,6 +1,6 @@
 // Drawing calls the layer rasterises itself (raster/rasteriser.h), because GDI's pens
-// and brushes do not give X's pixels: lines, polygons, filled arcs and wide
-// or dashed outlines. Thin solid rectangles and thin partial arcs stay with GDI.
+// and brushes do not give X's pixels: lines, rectangle outlines, polygons and
+// arcs.
 #include "internal.h"
 
 #include <algorithm>
@@ -23,25 +23,33 @@ bool idempotent(int function) {
     }
 }
 
+// How often a shape writes a pixel its spans hold more than once: filled
+// and wide shapes once, thin lines and arcs once per pass of their walk,
+// as X's do.
+enum class Writes { kOnce, kPerPass };
+
 // Runs shape(gc, box, spans) for a drawable with a back buffer and paints
-// the result, each pixel once: 0 for an invalid id or GC, else 1.
+// the result: 0 for an invalid id or GC, else 1.
 template <class Shape>
-int rasterise(Drawable id, GC gc, Shape shape) {
+int rasterise(Drawable id, GC gc, Writes writes, Shape shape) {
     Lock lock(g_mu);
     DrawableImpl* d = lookup(id);
     _XGC* g = resolve_gc(gc);
     if (!d || !g || !d->pixels) return 0;
     // Kept from request to request (under g_mu), so that spans cost no allocations.
     static raster::LineSpans out;
-    out.fg.clear();
-    out.bg.clear();
+    out.clear();
     shape(*g, buffer_box(*d), out);
-    if (!idempotent(g->function)) {
+    if (writes == Writes::kOnce && !idempotent(g->function)) {
         raster::merge(out.fg);
         raster::merge(out.bg);
     }
     paint_spans(*d, *g, out.fg, g->foreground);
     paint_spans(*d, *g, out.bg, g->background);
+    for (const raster::LineSpans::Round& r : out.later) {
+        paint_spans(*d, *g, r.fg, g->foreground);
+        paint_spans(*d, *g, r.bg, g->background);
+    }
     return 1;
 }
 
@@ -62,29 +70,52 @@ std::vector<raster::PointD> to_doubles(const std::vector<POINT>& pts) {
     return out;
 }
 
-int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts) {
+// What a path is drawn as: one line (XDrawLine, whose end is drawn even on
+// its start), a polyline of the GC's width, or a thin one whatever the GC's.
+enum class Path { kSegment, kPolyline, kThinPolyline };
+
+// A thin solid polyline of a solid fill that ends where it began does not
+// draw that point again when the clip is one rectangle and its last
+// segment starts inside it; patterned and dashed ones do, and so do those
+// whose last segment comes in from outside.
+bool skips_closing_point(const DrawableImpl& d, const _XGC& g, const raster::LineStyle& s, Path path,
+                         const std::vector<raster::PointD>& pts) {
+    const raster::PointD &first = pts.front(), &last = pts.back();
+    if (path == Path::kSegment || first.x != last.x || first.y != last.y) return false;
+    if (s.width != 0 || s.style != LineSolid || g.fill_style != FillSolid) return false;
+    raster::Box box;
+    const raster::PointD& from = pts[pts.size() > 1 ? pts.size() - 2 : 0];
+    return one_clip_box(d, g, box) && from.x >= box.x0 && from.x < box.x1 && from.y >= box.y0 && from.y < box.y1;
+}
+
+raster::LineStyle path_style(const DrawableImpl& d, const _XGC& g, Path path, const std::vector<raster::PointD>& pts) {
+    raster::LineStyle s = line_style(g);
+    if (path == Path::kThinPolyline) s.width = 0;
+    if (skips_closing_point(d, g, s, path, pts)) s.cap = CapNotLast;
+    return s;
+}
+
+int draw_path(Drawable d, GC gc, const std::vector<raster::PointD>& pts, Path path) {
     if (pts.empty()) return 0;
-    {
-        Lock lock(g_mu);
-        DrawableImpl* target = lookup(d);
-        _XGC* g = resolve_gc(gc);
-        if (!target || !g || !target->pixels) return 0;
-        if (paint_thin_solid(*target, *g, pts.data(), pts.size())) return 1;
-    }
-    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        raster::polyline(pts.data(), pts.size(), line_style(g), box, out);
+    Lock lock(g_mu);
+    DrawableImpl* target = lookup(d);
+    _XGC* g = resolve_gc(gc);
+    if (!target || !g || !target->pixels) return 0;
+    raster::LineStyle s = path_style(*target, *g, path, pts);
+    if (paint_thin_solid(*target, *g, s, pts.data(), pts.size())) return 1;
+    Writes writes = s.width == 0 ? Writes::kPerPass : Writes::kOnce;
+    return rasterise(d, gc, writes, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
+        raster::polyline(pts.data(), pts.size(), s, box, out);
     });
 }
 
-// Solid outlines of width 0, and of width 1 with mitred corners around a
-// box that is not empty, cover the same pixels, which GDI's cosmetic pen
-// draws.
-bool gdi_outline(GC gc, unsigned int width, unsigned int height) {
+// Solid outlines of width 1 with mitred corners around a box that is not
+// empty cover the pixels of the thin outline, each once.
+bool thin_outline(GC gc, unsigned int width, unsigned int height) {
     Lock lock(g_mu);
     const _XGC* g = resolve_gc(gc);
     if (!g || g->line_style != LineSolid || g->fill_style != FillSolid) return false;
-    bool box = width > 0 && height > 0;
-    return g->line_width == 0 || (g->line_width == 1 && g->join_style == JoinMiter && box);
+    return g->line_width == 1 && g->join_style == JoinMiter && width > 0 && height > 0;
 }
 
 bool flat_mitred_outline(GC gc, unsigned int width, unsigned int height) {
@@ -104,14 +135,14 @@ raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int an
 extern "C" int XDrawLine(Display*, Drawable d, GC gc, int x1, int y1, int x2, int y2) {
     if (!drawable_and_gc(d, gc, X_PolySegment)) return 1;
     cut_to_wire(x1, y1, x2, y2);
-    return draw_path(d, gc, {{double(x1), double(y1)}, {double(x2), double(y2)}});
+    return draw_path(d, gc, {{double(x1), double(y1)}, {double(x2), double(y2)}}, Path::kSegment);
 }
 
 extern "C" int XDrawLines(Display*, Drawable d, GC gc, XPoint* points, int n, int mode) {
     if (!drawable_and_gc(d, gc, X_PolyLine)) return 1;
     std::vector<POINT> pts = absolute_points(points, n, mode);
     if (pts.size() < 2) return 0;
-    return draw_path(d, gc, to_doubles(pts));
+    return draw_path(d, gc, to_doubles(pts), Path::kPolyline);
 }
 
 // Each segment is a line of its own: its pixels may be drawn again by the next.
@@ -126,16 +157,17 @@ extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigne
                               unsigned int height) {
     if (!drawable_and_gc(d, gc, X_PolyRectangle)) return 1;
     cut_to_wire(x, y, width, height);
-    if (gdi_outline(gc, width, height)) return gdi_thin_rectangle(d, gc, x, y, width, height);
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
+    std::vector<raster::PointD> corners{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    if (thin_outline(gc, width, height)) return draw_path(d, gc, corners, Path::kThinPolyline);
     if (flat_mitred_outline(gc, width, height)) {
         // X's mitred outline of width 1 and no width takes the pixels from
         // the top row to the bottom one, both in (the path keeps the bottom's out).
-        return rasterise(d, gc, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
+        return rasterise(d, gc, Writes::kOnce, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
             raster::rectangle(x0 - 0.5, y0 - 0.5, x1 + 0.5, y1 + 0.5, box, out.fg);
         });
     }
-    return draw_path(d, gc, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
+    return draw_path(d, gc, corners, Path::kPolyline);
 }
 
 extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
@@ -150,7 +182,7 @@ extern "C" int XFillPolygon(Display*, Drawable d, GC gc, XPoint* points, int n, 
     if (!drawable_and_gc(d, gc, X_FillPoly)) return 1;
     std::vector<raster::PointD> pts = to_doubles(absolute_points(points, n, mode));
     if (pts.size() < 3) return 0;
-    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+    return rasterise(d, gc, Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::polygon(pts.data(), pts.size(), g.fill_rule == WindingRule, box, out.fg);
     });
 }
@@ -159,7 +191,7 @@ extern "C" int XFillArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyFillArc)) return 1;
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
-    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+    return rasterise(d, gc, Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         raster::filled_arc(a, g.arc_mode == ArcPieSlice, box, out.fg);
     });
 }
@@ -186,7 +218,7 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     }
     if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
-    return rasterise(d, gc, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+    return rasterise(d, gc, thin ? Writes::kPerPass : Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         if (thin && g.line_style == LineSolid)
             raster::thin_arc(a, box, out.fg);
         else if (thin)

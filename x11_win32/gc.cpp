@@ -1,5 +1,6 @@
-// Graphics contexts: plain records of X drawing state, turned into GDI pens,
-// brushes, clip regions and raster modes for the length of one drawing call.
+// Graphics contexts: plain records of X drawing state, turned into GDI
+// clip regions, colours and fonts for the length of one GDI call (text and
+// copies; the layer paints every other shape itself).
 #include "internal.h"
 
 #include <algorithm>
@@ -18,42 +19,29 @@ _XGC* resolve_gc(GC gc) {
 
 namespace {
 
-// Every X raster function as the pen mode of GDI's outlines and as the
-// ternary raster operations of pattern fills (pattern P, destination D) and
-// of copies (source S, destination D).
+// Every X raster function as the ternary raster operation of copies
+// (source S, destination D).
 const struct {
     int function;
-    int rop2;
-    DWORD fill_rop;
     DWORD copy_rop;
 } kRasterModes[] = {
-    {GXclear, R2_BLACK, BLACKNESS, BLACKNESS},
-    {GXand, R2_MASKPEN, 0x00a000c9, SRCAND},
-    {GXandReverse, R2_MASKPENNOT, 0x00500325, SRCERASE},
-    {GXcopy, R2_COPYPEN, PATCOPY, SRCCOPY},
-    {GXandInverted, R2_MASKNOTPEN, 0x000a0329, 0x00220326},
-    {GXnoop, R2_NOP, 0x00aa0029, 0x00aa0029},
-    {GXxor, R2_XORPEN, PATINVERT, SRCINVERT},
-    {GXor, R2_MERGEPEN, 0x00fa0089, SRCPAINT},
-    {GXnor, R2_NOTMERGEPEN, 0x000500a9, NOTSRCERASE},
-    {GXequiv, R2_NOTXORPEN, 0x00a50065, 0x00990066},
-    {GXinvert, R2_NOT, DSTINVERT, DSTINVERT},
-    {GXorReverse, R2_MERGEPENNOT, 0x00f50225, 0x00dd0228},
-    {GXcopyInverted, R2_NOTCOPYPEN, 0x000f0001, NOTSRCCOPY},
-    {GXorInverted, R2_MERGENOTPEN, 0x00af0229, MERGEPAINT},
-    {GXnand, R2_NOTMASKPEN, 0x005f00e9, 0x007700e6},
-    {GXset, R2_WHITE, WHITENESS, WHITENESS},
+    {GXclear, BLACKNESS},
+    {GXand, SRCAND},
+    {GXandReverse, SRCERASE},
+    {GXcopy, SRCCOPY},
+    {GXandInverted, 0x00220326},
+    {GXnoop, 0x00aa0029},
+    {GXxor, SRCINVERT},
+    {GXor, SRCPAINT},
+    {GXnor, NOTSRCERASE},
+    {GXequiv, 0x00990066},
+    {GXinvert, DSTINVERT},
+    {GXorReverse, 0x00dd0228},
+    {GXcopyInverted, NOTSRCCOPY},
+    {GXorInverted, MERGEPAINT},
+    {GXnand, 0x007700e6},
+    {GXset, WHITENESS},
 };
-
-int rop2_of(int function) {
-    for (auto& m : kRasterModes)
-        if (m.function == function) return m.rop2;
-    return R2_COPYPEN;
-}
-
-// Only thin outlines still reach GDI's pens; wide and dashed lines are
-// rasterised by the layer itself.
-HPEN make_pen(const _XGC& gc) { return CreatePen(PS_SOLID, 1, to_colorref(gc.foreground)); }
 
 int clamp_int(long long v) {
     return int(std::min<long long>(std::max<long long>(v, INT_MIN), INT_MAX));
@@ -134,30 +122,15 @@ void deselect_font(Font font) {
         if (d && d->mem_dc && d->selected_font == font) select_font(*d, 0);
 }
 
-DWORD fill_rop_of(int function) {
-    for (auto& m : kRasterModes)
-        if (m.function == function) return m.fill_rop;
-    return PATCOPY;
-}
-
 DWORD copy_rop_of(int function) {
     for (auto& m : kRasterModes)
         if (m.function == function) return m.copy_rop;
     return SRCCOPY;
 }
 
-Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
+Applied::Applied(DrawableImpl& d, const _XGC& gc) {
     if (!d.mem_dc) return;
     dc_ = d.mem_dc;
-    if (tools & kPen) {
-        pen_ = make_pen(gc);
-        old_pen_ = SelectObject(dc_, pen_);
-    }
-    if (tools & kBrush)
-        brush_ = CreateSolidBrush(to_colorref(gc.foreground));
-    else if (tools & kPen)
-        brush_ = HBRUSH(GetStockObject(NULL_BRUSH));
-    if (brush_) old_brush_ = SelectObject(dc_, brush_);
     SetTextColor(dc_, to_colorref(gc.foreground));
     SetBkColor(dc_, to_colorref(gc.background));
     SetBkMode(dc_, TRANSPARENT);
@@ -166,7 +139,6 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
     HRGN region = clip_region_of(gc, owned);
     SelectClipRgn(dc_, region);  // the DC takes a copy
     if (owned) region_ = region;
-    old_rop_ = SetROP2(dc_, rop2_of(gc.function));
     planes_ = PlaneWrite(d, gc);
     if (planes_.all() || !d.pixels) return;
     GdiFlush();  // GDI's batched drawing lands before the buffer is kept
@@ -176,12 +148,7 @@ Applied::Applied(DrawableImpl& d, const _XGC& gc, unsigned tools) {
 
 Applied::~Applied() {
     if (!dc_) return;
-    if (old_pen_) SelectObject(dc_, old_pen_);
-    if (old_brush_) SelectObject(dc_, old_brush_);
     SelectClipRgn(dc_, nullptr);
-    SetROP2(dc_, old_rop_);
-    if (pen_) DeleteObject(pen_);
-    if (brush_) DeleteObject(brush_);  // harmless for the stock null brush
     if (region_) DeleteObject(region_);
     if (!masked_) return;
     GdiFlush();

@@ -138,7 +138,7 @@ int put_clipped(DrawableImpl& d, const _XGC& gc, XImage& im, const Area& a, long
         for (int x = 0; x < tmp.width; ++x)
             tmp.pixels[size_t(y) * tmp.width + x] = source_pixel(im, a.x0 + x + dx, a.y0 + y + dy);
     {
-        Applied applied = apply_gc(d, gc, kNoTools);
+        Applied applied(d, gc);
         BitBlt(d.mem_dc, int(a.x0), int(a.y0), tmp.width, tmp.height, tmp.mem_dc, 0, 0, copy_rop_of(gc.function));
     }
     free_dib(tmp);

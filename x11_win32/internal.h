@@ -202,9 +202,7 @@ COLORREF to_colorref(unsigned long pixel);
 // freed, or from before a close) resolves to the display's default GC when
 // null and to nothing otherwise. Call with g_mu held.
 _XGC* resolve_gc(GC gc);
-// The raster operation of a pattern fill for an X function.
-DWORD fill_rop_of(int function);
-// The same for a copy from a source (gc.cpp).
+// The raster operation of a copy from a source for an X function.
 DWORD copy_rop_of(int function);
 // X's raster function of source s and destination d, and the bits a
 // pixel of the drawable holds (paint.cpp).
@@ -224,49 +222,25 @@ struct PlaneWrite {
 // can be deleted.
 void deselect_font(Font font);
 
-// The GDI objects a drawing call uses besides the clip, font, colours and
-// raster mode: the GC's thin pen (an outline gets a hollow brush with it), a
-// solid brush of the foreground, or neither (text, pixels, blits).
-enum GdiTools : unsigned { kNoTools = 0, kPen = 1, kBrush = 2 };
-
-// The GDI state a drawing call needs, selected into a drawable's memory DC
-// for the call and put back when the record goes out of scope. GDI has no
-// plane mask: under one, the buffer is kept as it was and the planes
-// outside the mask are put back from it at the end.
+// The GDI state a text or copy call needs (the GC's clip region, colours
+// and font), selected into a drawable's memory DC for the call and put back
+// when the record goes out of scope. GDI has no plane mask: under one, the
+// buffer is kept as it was and the planes outside the mask are put back
+// from it at the end.
 class Applied {
 public:
-    Applied(DrawableImpl& d, const _XGC& gc, unsigned tools);
+    Applied(DrawableImpl& d, const _XGC& gc);
     ~Applied();
     Applied(const Applied&) = delete;
     Applied& operator=(const Applied&) = delete;
 
 private:
     HDC dc_ = nullptr;
-    HPEN pen_ = nullptr;
-    HBRUSH brush_ = nullptr;
     HRGN region_ = nullptr;
-    HGDIOBJ old_pen_ = nullptr;
-    HGDIOBJ old_brush_ = nullptr;
-    int old_rop_ = R2_COPYPEN;
     DrawableImpl* masked_ = nullptr;  // drawn on under a plane mask
     PlaneWrite planes_;
     std::vector<uint32_t> kept_;
 };
-
-inline Applied apply_gc(DrawableImpl& d, const _XGC& gc, unsigned tools) { return Applied(d, gc, tools); }
-
-// Runs paint(dc, gc) on a drawable under the GC with g_mu held: 0 for an
-// invalid id, a drawable without a back buffer or no usable GC, else 1.
-template <class Paint>
-int draw_with(Drawable id, GC gc, unsigned tools, Paint paint) {
-    Lock lock(g_mu);
-    DrawableImpl* d = lookup(id);
-    _XGC* g = resolve_gc(gc);
-    if (!d || !g || !d->mem_dc) return 0;
-    Applied applied = apply_gc(*d, *g, tools);
-    paint(d->mem_dc, *g);
-    return 1;
-}
 
 // Painting the rasteriser's spans (paint.cpp): the drawable's whole buffer
 // as the rasteriser's clip box, and the spans written in `pixel` under the
@@ -276,13 +250,21 @@ raster::Box buffer_box(const DrawableImpl& d);
 // itself without clip rectangles, else the rectangles' parts in it, empty
 // ones left out (none when nothing shows). False under a clip mask.
 bool clip_boxes(const DrawableImpl& d, const _XGC& gc, std::vector<raster::Box>& boxes);
-void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel);
+// The GC's clip within the buffer when it is one rectangle (X's own
+// shortcuts take that case apart); false for any other shape or none.
+bool one_clip_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box);
+// kSolid paints `pixel` whatever the GC's fill style (points do so).
+enum class Fill { kGc, kSolid };
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel,
+                 Fill fill = Fill::kGc);
 // The parts of spans within the buffer that the GC's clip lets through,
 // merged row by row.
 raster::Spans clip_spans(const _XGC& gc, const raster::Spans& spans);
-// A thin solid GXcopy polyline under no clip or clip rectangles, written
-// straight into the buffer; false (nothing done) for any other GC.
-bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n);
+// A thin solid GXcopy polyline of the style under no clip or clip
+// rectangles, written straight into the buffer; false (nothing done) for
+// any other GC or style.
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::LineStyle& style, const raster::PointD* points,
+                      size_t n);
 
 // The protocol carries coordinates as 16 bits with a sign and sizes as 16
 // bits without, and libX11 cuts an int to those bits as it writes a
@@ -309,8 +291,6 @@ bool drawable_and_gc(Drawable id, GC gc, unsigned char request);
 // Points in absolute coordinates; CoordModePrevious makes each point after
 // the first relative to the one before, in 16 bits as X adds them (draw.cpp).
 std::vector<POINT> absolute_points(const XPoint* points, int n, int mode);
-// Thin solid outlines, which GDI's cosmetic pen draws as X does (draw.cpp).
-int gdi_thin_rectangle(Drawable d, GC gc, int x, int y, unsigned int width, unsigned int height);
 
 // The font a new GC starts with: the layer's "fixed", loaded on first use
 // (font.cpp). Call with g_mu held.

@@ -54,9 +54,10 @@ bool patterned(const _XGC& gc, uint32_t pixel, int x, int y, uint32_t& out) {
     return set;
 }
 
-void write_run(DrawableImpl& d, const _XGC& gc, uint32_t pixel, const PlaneWrite& planes, int y, int x0, int x1) {
+void write_run(DrawableImpl& d, const _XGC& gc, Fill fill, uint32_t pixel, const PlaneWrite& planes, int y, int x0,
+               int x1) {
     uint32_t* row = d.pixels + size_t(y) * d.width;
-    if (gc.fill_style != FillSolid) {
+    if (fill == Fill::kGc && gc.fill_style != FillSolid) {
         uint32_t s = 0;
         for (int x = x0; x < x1; ++x)
             if (patterned(gc, pixel, x, y, s)) row[x] = planes(row[x], apply_function(gc.function, s, row[x]));
@@ -168,14 +169,48 @@ raster::Spans clip_spans(const _XGC& gc, const raster::Spans& spans) {
 
 raster::Box buffer_box(const DrawableImpl& d) { return raster::Box{0, 0, d.width, d.height}; }
 
-void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel) {
+namespace {
+
+// The set pixels of the mask within the buffer, as rows of runs.
+raster::Spans mask_spans(const DrawableImpl& d, const _XGC& gc) {
+    raster::Spans rows;
+    Clipper clip(gc);
+    for (int y = 0; y < d.height; ++y)
+        clip.each(raster::Span{y, 0, d.width}, [&](int a, int b) { rows.push_back(raster::Span{y, a, b}); });
+    return rows;
+}
+
+}  // namespace
+
+bool one_clip_box(const DrawableImpl& d, const _XGC& gc, raster::Box& box) {
+    static std::vector<raster::Box> boxes;
+    raster::Spans rows;
+    if (!clip_boxes(d, gc, boxes)) {
+        rows = mask_spans(d, gc);
+    } else {
+        if (boxes.size() == 1) {
+            box = boxes[0];
+            return true;
+        }
+        for (const raster::Box& b : boxes)
+            for (int y = b.y0; y < b.y1; ++y) rows.push_back(raster::Span{y, b.x0, b.x1});
+    }
+    raster::merge(rows);
+    if (rows.empty()) return false;
+    box = raster::Box{rows[0].x0, rows[0].y, rows[0].x1, rows.back().y + 1};
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].y != box.y0 + int(i) || rows[i].x0 != box.x0 || rows[i].x1 != box.x1) return false;
+    return true;
+}
+
+void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, unsigned long pixel, Fill fill) {
     if (!d.pixels || spans.empty()) return;
     GdiFlush();  // GDI's batched drawing lands before these writes
     PlaneWrite planes(d, gc);
     uint32_t value = uint32_t(pixel) & planes.bits;
     int x0 = d.width, y0 = d.height, x1 = 0, y1 = 0;
     auto run = [&](int y, int a, int b) {
-        write_run(d, gc, value, planes, y, a, b);
+        write_run(d, gc, fill, value, planes, y, a, b);
         x0 = std::min(x0, a);
         x1 = std::max(x1, b);
         y0 = std::min(y0, y);
@@ -203,8 +238,9 @@ void paint_spans(DrawableImpl& d, const _XGC& gc, const raster::Spans& spans, un
     mark_dirty(d, x0, y0, x1, y1);
 }
 
-bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* points, size_t n) {
-    if (!d.pixels || gc.line_width != 0 || gc.line_style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
+bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::LineStyle& style, const raster::PointD* points,
+                      size_t n) {
+    if (!d.pixels || style.width != 0 || style.style != LineSolid || gc.function != GXcopy || gc.clip_mask ||
         gc.fill_style != FillSolid || !PlaneWrite(d, gc).all())
         return false;
     static std::vector<raster::Box> boxes;
@@ -212,7 +248,7 @@ bool paint_thin_solid(DrawableImpl& d, const _XGC& gc, const raster::PointD* poi
     if (boxes.empty()) return true;
     GdiFlush();  // GDI's batched drawing lands before these writes
     raster::PixelRows rows{d.pixels, d.width, uint32_t(gc.foreground) & plane_bits(d), raster::Box{0, 0, 0, 0}};
-    raster::thin_solid_polyline(points, n, gc.cap_style, boxes, rows);
+    raster::thin_solid_polyline(points, n, style.cap, boxes, rows);
     const raster::Box& t = rows.touched;
     if (t.x0 < t.x1) mark_dirty(d, t.x0, t.y0, t.x1, t.y1);
     return true;

@@ -218,7 +218,7 @@ extern "C" int XCopyArea(Display*, Drawable src, Drawable dest, GC gc, int src_x
         return 1;
     }
     mark_dirty(*d, span.x0 + dx, span.y0 + dy, span.x1 + dx, span.y1 + dy);
-    Applied applied = apply_gc(*d, *g, kNoTools);
+    Applied applied(*d, *g);
     BitBlt(d->mem_dc, int(span.x0 + dx), int(span.y0 + dy), int(span.x1 - span.x0), int(span.y1 - span.y0),
            s->mem_dc, int(span.x0), int(span.y0), copy_rop_of(g->function));
     return 1;

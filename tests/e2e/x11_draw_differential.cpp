@@ -259,9 +259,10 @@ const struct RandomBound {
     {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 0},  {"thin_arcs", 10},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},       {"fill_styles", 0},      {"plane_masks", 0},
-    // Patterned lines keep what their own classes lack: wide double dashes,
-    // and thin polylines under a function where a pixel met twice differs.
-    {"fill_styled_lines", 15},
+    // Patterned lines keep what their own classes lack: wide double dashes
+    // and the odd pixel of a wide line.
+    {"fill_styled_lines", 11},
+    {"fill_styled_outlines", 0}, {"thin_functions", 0}, {"fill_styled_arcs", 7},
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 15},
     {"thin_ellipses", 0},       {"thin_dashed_arcs", 46},

@@ -245,6 +245,13 @@ void far_fills(Canvas& c, Rng& r, Log& log) {
     XFillRectangle(c.dpy, c.pixmap, c.gc, x, y, w, h);
 }
 
+// A clip rectangle somewhere in the cell, often empty.
+void clip_rectangle(Canvas& c, Rng& r, Log& log) {
+    XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
+    XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
+    log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
+}
+
 // A copy from a patterned pixmap, its source partly outside it, under any
 // function and now and then a clip rectangle.
 void copies(Canvas& c, Rng& r, Log& log) {
@@ -260,11 +267,7 @@ void copies(Canvas& c, Rng& r, Log& log) {
     int dx = r.in(-4, 26), dy = r.in(-4, 26);
     XSetFunction(c.dpy, c.gc, function);
     log.add("function %d ", function);
-    if (r.in(0, 2) == 0) {
-        XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
-        XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
-        log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
-    }
+    if (r.in(0, 2) == 0) clip_rectangle(c, r, log);
     log.add("XCopyArea %d,%d %dx%d to %d,%d", sx, sy, w, h, dx, dy);
     XCopyArea(c.dpy, src, c.pixmap, c.gc, sx, sy, unsigned(w), unsigned(h), dx, dy);
     XFreePixmap(c.dpy, src);
@@ -321,11 +324,7 @@ void fill_style_of(Canvas& c, Rng& r, Log& log) {
     XSetTSOrigin(c.dpy, c.gc, tx, ty);
     XSetFunction(c.dpy, c.gc, function);
     log.add("style %d origin %d,%d function %d ", style, tx, ty, function);
-    if (r.in(0, 3) == 0) {
-        XRectangle clip = {short(r.in(0, 20)), short(r.in(0, 20)), (unsigned short)r.in(0, 14), (unsigned short)r.in(0, 14)};
-        XSetClipRectangles(c.dpy, c.gc, 0, 0, &clip, 1, Unsorted);
-        log.add("clip %d,%d %dx%d ", clip.x, clip.y, clip.width, clip.height);
-    }
+    if (r.in(0, 3) == 0) clip_rectangle(c, r, log);
 }
 
 // Rectangle and polygon fills under a fill style.
@@ -347,6 +346,61 @@ void fill_styled_lines(Canvas& c, Rng& r, Log& log) {
     polyline(c, r, log);
 }
 
+// Points, a thin rectangle outline or a thin polyline that often comes
+// back to where it began: the shapes whose pixels X may write twice.
+void thin_shape(Canvas& c, Rng& r, Log& log) {
+    int kind = r.in(0, 2);
+    if (kind == 0) {
+        XPoint pts[8];
+        int n = r.in(1, 8), mode = r.in(0, 1) ? CoordModeOrigin : CoordModePrevious;
+        log.add("XDrawPoints mode %d", mode);
+        for (int i = 0; i < n; ++i) {
+            pts[i] = mode == CoordModeOrigin || i == 0 ? XPoint{short(r.in(-2, 12)), short(r.in(-2, 12))}
+                                                       : XPoint{short(r.in(-2, 2)), short(r.in(-2, 2))};
+            log.add(" %d,%d", pts[i].x, pts[i].y);
+        }
+        XDrawPoints(c.dpy, c.pixmap, c.gc, pts, n, mode);
+    } else if (kind == 1) {
+        int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 1) ? r.in(0, 2) : r.in(0, 20), h = r.in(0, 1) ? r.in(0, 2) : r.in(0, 20);
+        log.add("XDrawRectangle %d,%d %dx%d", x, y, w, h);
+        XDrawRectangle(c.dpy, c.pixmap, c.gc, x, y, unsigned(w), unsigned(h));
+    } else {
+        XPoint pts[5];
+        int n = r.in(2, 5);
+        for (int i = 0; i < n; ++i) pts[i] = point(r);
+        if (r.in(0, 1)) pts[n - 1] = pts[0];
+        log.add("XDrawLines");
+        for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+        XDrawLines(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
+    }
+}
+
+// Thin shapes under a fill style (points take none).
+void fill_styled_outlines(Canvas& c, Rng& r, Log& log) {
+    fill_style_of(c, r, log);
+    if (r.in(0, 1)) line_attributes(c, r, log, 0, r.in(0, 2));
+    thin_shape(c, r, log);
+}
+
+// Thin shapes of a solid fill, solid or dashed, under any function.
+void thin_functions(Canvas& c, Rng& r, Log& log) {
+    XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
+    int function = r.in(0, 15);
+    XSetForeground(c.dpy, c.gc, 0xc02010);
+    XSetBackground(c.dpy, c.gc, 0x10a0e0);
+    XSetFunction(c.dpy, c.gc, function);
+    log.add("function %d ", function);
+    if (r.in(0, 3) == 0) clip_rectangle(c, r, log);
+    line_attributes(c, r, log, 0, r.in(0, 1) ? LineSolid : r.in(1, 2));
+    thin_shape(c, r, log);
+}
+
+// Thin arcs under a fill style, flat boxes and tiny sweeps among them.
+void fill_styled_arcs(Canvas& c, Rng& r, Log& log) {
+    fill_style_of(c, r, log);
+    thin_arcs(c, r, log);
+}
+
 void solid_fills(Canvas& c, Rng& r, Log& log) {
     int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 20), h = r.in(0, 20);
     log.add("XFillRectangle %d,%d %dx%d", x, y, w, h);
@@ -365,20 +419,21 @@ void scattered_points(Canvas& c, Rng& r, Log& log) {
 // A plane mask (any bits, now and then one byte of a colour), a function
 // and a foreground over one of the calls of the exact classes: each draws
 // its own way, and every way must keep the planes outside the mask. The
-// calls that set a function of their own keep it. Thin polylines,
-// ellipses and outlines, whose classes draw GXcopy only, take a function
-// that does not read the destination: under the others the layer still
-// differs where X meets a pixel twice.
+// calls that set a function of their own keep it. Thin ellipses and
+// rectangles, whose classes draw GXcopy only, take a function that does not
+// read the destination: under the others the layer still differs where an
+// ellipse of more than a turn, or a wide outline's sides, meet a pixel twice.
 void plane_masks(Canvas& c, Rng& r, Log& log) {
     static void (*const kCalls[])(Canvas&, Rng&, Log&) = {thin_lines,  dashed_lines,     thin_ellipses, rectangles,
                                                           polygons,    solid_fills,      scattered_points,
                                                           copies,      images,           fill_styles};
-    const int kBlind[] = {GXclear, GXcopy, GXcopyInverted, GXset};
     XFillRectangle(c.dpy, c.pixmap, c.gc, 4, 4, 20, 12);
     unsigned long planes = r.in(0, 3) == 0 ? 0xffUL << (8 * r.in(0, 2)) : (unsigned long)(r.next() & 0xffffff);
     unsigned long fg = (unsigned long)(r.next() & 0xffffff);
     int call = r.in(0, int(sizeof kCalls / sizeof *kCalls) - 1);
-    int function = call < 4 ? kBlind[r.in(0, 3)] : r.in(0, 15);
+    const int kBlind[] = {GXclear, GXcopy, GXcopyInverted, GXset};
+    bool blind = kCalls[call] == thin_ellipses || kCalls[call] == rectangles;
+    int function = blind ? kBlind[r.in(0, 3)] : r.in(0, 15);
     XSetForeground(c.dpy, c.gc, fg);
     XSetFunction(c.dpy, c.gc, function);
     XSetPlaneMask(c.dpy, c.gc, planes);
@@ -417,6 +472,9 @@ const struct Class {
     {"images", images},
     {"fill_styles", fill_styles},
     {"fill_styled_lines", fill_styled_lines},
+    {"fill_styled_outlines", fill_styled_outlines},
+    {"thin_functions", thin_functions},
+    {"fill_styled_arcs", fill_styled_arcs},
     {"plane_masks", plane_masks},
 };
 

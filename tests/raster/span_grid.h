@@ -22,6 +22,10 @@ inline testsupport::Mask mask_of(const raster::LineSpans& spans, int w, int h) {
     testsupport::Mask m = grid(w, h);
     draw(spans.bg, '2', m);
     draw(spans.fg, '1', m);
+    for (const raster::LineSpans::Round& r : spans.later) {  // a pixel shows its last visit
+        draw(r.bg, '2', m);
+        draw(r.fg, '1', m);
+    }
     return m;
 }
 

@@ -89,6 +89,57 @@ TEST_F(DrawShapes, XorTwiceRestoresEverything) {
     EXPECT_EQ(at(7, 0), 0xff00ffu) << "white ^ green";
 }
 
+// X writes a thin line's pixel each time its walk passes it and a point
+// each time it is listed, so that XOR undoes a pixel met twice; a solid
+// line that ends where it began skips that point when its last segment
+// starts inside a clip of one rectangle, a dashed one never does. Masks
+// read back from Xvfb for the same calls.
+TEST_F(DrawShapes, ThinShapesUnderXorWriteAPixelOncePerPass) {
+    XPoint back[] = {{1, 1}, {9, 1}, {1, 1}}, closed[] = {{1, 3}, {9, 3}, {9, 9}, {1, 3}};
+    XPoint cross[] = {{1, 10}, {10, 10}, {10, 7}, {6, 7}, {6, 11}};
+    XPoint points[] = {{1, 1}, {3, 1}, {3, 1}, {5, 1}, {5, 1}, {5, 1}};
+    XRectangle top{0, 0, 12, 6};
+    const struct Case {
+        const char* what;
+        int style;
+        bool clip;
+        int kind;  // 0 lines, 1 points and rectangle outlines
+        Mask expect;
+    } cases[] = {
+        {"solid", LineSolid, false, 0,
+         {"000000000000", "010000000100", "000000000000", "011111111100", "001100000100", "000010000100",
+          "000001000100", "000000001010", "000000101110", "000000100110", "011111011110", "000000100000"}},
+        {"solid, last segment from outside the clip", LineSolid, true, 0,
+         {"000000000000", "010000000100", "000000000000", "001111111100", "001100000100", "000010000100",
+          "000000000000", "000000000000", "000000000000", "000000000000", "000000000000", "000000000000"}},
+        {"dashed", LineOnOffDash, false, 0,
+         {"000000000000", "001110111100", "000000000000", "011110000100", "000000000100", "000010000100",
+          "000001000100", "000000010000", "000000100010", "000000100010", "011110100110", "000000000000"}},
+        {"points and outlines", LineSolid, false, 1,
+         {"000000000000", "010001000000", "000000000000", "010001000000", "000000000000", "011111000000",
+          "010001000000", "010001000000", "011111000000", "000000000000", "000000000000", "000000000000"}},
+    };
+    for (const Case& c : cases) {
+        clear();
+        XSetFunction(dpy, gc, GXxor);
+        XSetLineAttributes(dpy, gc, 0, c.style, CapButt, JoinMiter);
+        if (c.clip) XSetClipRectangles(dpy, gc, 0, 0, &top, 1, Unsorted);
+        if (c.kind == 0) {
+            XDrawLines(dpy, pix, gc, back, 3, CoordModeOrigin);
+            XDrawLines(dpy, pix, gc, closed, 4, CoordModeOrigin);
+            if (!c.clip) XDrawLines(dpy, pix, gc, cross, 5, CoordModeOrigin);
+        } else {
+            XDrawPoints(dpy, pix, gc, points, 6, CoordModeOrigin);
+            XDrawRectangle(dpy, pix, gc, 1, 3, 4, 0);
+            XDrawRectangle(dpy, pix, gc, 7, 3, 0, 0);  // nothing: every point is the one it began at
+            XDrawRectangle(dpy, pix, gc, 1, 5, 4, 3);
+        }
+        XSetClipMask(dpy, gc, None);
+        XSetFunction(dpy, gc, GXcopy);
+        EXPECT_TRUE(masks_equal(c.expect, ink(kWhite ^ kInk))) << c.what;
+    }
+}
+
 TEST_F(DrawShapes, RasterFunctionsOnFillsAndLines) {
     struct Case {
         int function;

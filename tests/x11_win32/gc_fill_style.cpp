@@ -1,6 +1,6 @@
 // Fill styles: a tile or stipple laid from the GC's origin over rectangle
-// fills and lines, kept as it was when set, and the opaque stipple's
-// background where the stipple is clear.
+// fills, lines and outlines but not points, kept as it was when set, and the
+// opaque stipple's background where the stipple is clear.
 #include <gtest/gtest.h>  // before the layer's None
 
 #include "internal.h"  // Windows headers before the layer's header
@@ -68,6 +68,38 @@ TEST_F(GcFillStyle, PatternsAreLaidFromTheOriginOverFillsAndLines) {
         const char* opaque = c.style == FillOpaqueStippled ? "100100000000" : "000000000000";
         EXPECT_EQ(green[0], opaque) << c.what << ": the background only where an opaque stipple is clear";
         EXPECT_EQ(count(green), c.style == FillOpaqueStippled ? 12 + 8 : 0) << c.what;
+    }
+}
+
+// Points take the foreground whatever the fill style; a thin rectangle
+// outline takes the pattern. Masks read back from Xvfb for the same calls.
+TEST_F(GcFillStyle, PointsIgnoreThePatternThinOutlinesTakeIt) {
+    for (int style : {FillTiled, FillStippled, FillOpaqueStippled}) {
+        XSetFillStyle(dpy, gc, FillSolid);
+        clear();
+        Pixmap p = pattern(style == FillTiled ? 32 : 1);
+        XFreeGC(dpy, pattern_gc);
+        if (style == FillTiled)
+            XSetTile(dpy, gc, p);
+        else
+            XSetStipple(dpy, gc, p);
+        XFreePixmap(dpy, p);
+        XSetBackground(dpy, gc, kGreen);
+        XSetFillStyle(dpy, gc, style);
+        XSetTSOrigin(dpy, gc, 1, 0);
+        XPoint pts[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+        XDrawPoints(dpy, pix, gc, pts, 6, CoordModeOrigin);
+        XDrawRectangle(dpy, pix, gc, 0, 3, 5, 3);
+        EXPECT_TRUE(masks_equal({"111000000000", "111000000000", "000000000000", "100100000000", "000001000000",
+                                 "100000000000", "011011000000", "000000000000", "000000000000", "000000000000",
+                                 "000000000000", "000000000000"},
+                                ink()))
+            << style;
+        const Mask none(kSize, std::string(kSize, '0'));
+        const Mask opaque{"000000000000", "000000000000", "000000000000", "011011000000",
+                          "100000000000", "000001000000", "100100000000", "000000000000",
+                          "000000000000", "000000000000", "000000000000", "000000000000"};
+        EXPECT_TRUE(masks_equal(style == FillOpaqueStippled ? opaque : none, ink(kGreen))) << style;
     }
 }
 
