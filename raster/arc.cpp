@@ -1,5 +1,5 @@
-// Arcs: filled pie slices and chords, thin and wide outlines. A part of an
-// ellipse is the ellipse's spans cut by a polygon that covers the wanted
+// Arcs: filled (cut as slice.cpp does), thin and wide outlines. A part of a
+// wide arc is the ring's spans cut by a polygon that covers the wanted
 // sweep and reaches well outside the ellipse.
 #include "raster/rasteriser.h"
 
@@ -70,17 +70,10 @@ Box around(const Shape& e, double rx, double ry, const Box& clip) {
                cut(std::ceil(e.cx + rx) + 2, clip.x0, clip.x1), cut(std::ceil(e.cy + ry) + 2, clip.y0, clip.y1)};
 }
 
-// The wedge from the centre over the sweep (pie), or the region on the
-// arc's side of the chord between its ends, within the ellipse's box.
-Spans sweep_region(const Shape& e, double rx, double ry, bool pie, const Box& clip) {
-    std::vector<PointD> pts;
-    long long end = (0LL + e.start) + e.sweep;
-    if (pie)
-        pts.push_back(PointD{e.cx, e.cy});
-    else
-        pts.push_back(on_ellipse(e, e.start, 1, rx, ry));
+// The wedge from the centre over the sweep, within the ellipse's box.
+Spans sweep_region(const Shape& e, double rx, double ry, const Box& clip) {
+    std::vector<PointD> pts{PointD{e.cx, e.cy}};
     outer_points(e, rx, ry, pts);
-    if (!pie) pts.push_back(on_ellipse(e, end, 1, rx, ry));
     Spans out;
     polygon(pts.data(), pts.size(), true, around(e, rx, ry, clip), out);
     return out;
@@ -368,7 +361,7 @@ void cut_to_sweep(Spans&& in, const Shape& e, double reach, const Box& clip, Spa
     if (quarter_turns(e))
         cut_to_quadrants(in, e, out);
     else
-        append(out, intersect(std::move(in), sweep_region(e, reach, reach, true, clip)));
+        append(out, intersect(std::move(in), sweep_region(e, reach, reach, clip)));
 }
 
 // A wide circle: the ring between the circles lw / 2 outside and inside it,
@@ -405,10 +398,10 @@ void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out) {
     ellipse(Ellipse{2LL * a.x + a.width, 2LL * a.y + a.height, a.width, a.height}, clip, whole);
     if (e.full())
         append(out, whole);
-    else if (pie && quarter_turns(e))
-        cut_to_quadrants(whole, e, out);
+    else if (pie)
+        cut_to_slice(a, whole, out);
     else
-        append(out, intersect(std::move(whole), sweep_region(e, e.rx, e.ry, pie, clip)));
+        cut_to_chord(a, whole, out);
 }
 
 void wide_arc(const Arc& a, int lw, int cap, const Box& whole_clip, Spans& out) {

@@ -61,6 +61,10 @@ struct Arc {
 };
 // A filled arc: pie slice (pie) or chord.
 void filled_arc(const Arc& a, bool pie, const Box& clip, Spans& out);
+// slice.cpp: the spans of an arc's whole ellipse (one a row) cut to the
+// pie slice or the chord of a sweep short of a whole turn, along X's lines.
+void cut_to_slice(const Arc& a, const Spans& whole, Spans& out);
+void cut_to_chord(const Arc& a, const Spans& whole, Spans& out);
 // A wide arc of line width lw and X's cap style: the points within lw / 2
 // of the curve (for a circle the ring between the circles lw / 2 inside and
 // outside it), square to the curve at its ends, with round or projecting

@@ -32,16 +32,13 @@ using Script = std::map<std::string, Cell>;
 
 // How far the two may differ, for the kinds that are not exact: at most
 // `pixels` differing pixels per cell, each within `reach` pixels of ink in
-// the other image. Measured on this script: slices at angles off the quarter
-// turns 5 (X places a slice's edges by its own approximation of the angle's
-// point on the ellipse), arcs of even width 1 (X's ring ends and edges are
-// not the exact ring).
+// the other image. Measured on this script: arcs of even width 1 (X's ring
+// ends and edges are not the exact ring).
 const struct Bound {
     const char* kind;
     int pixels;
     int reach;
 } kBounds[] = {
-    {"slice_angle", 8, 1},
     {"wide_arc", 3, 1},
 };
 
@@ -259,7 +256,7 @@ const struct RandomBound {
     int worst;  // 0: exact
 } kRandomBounds[] = {
     {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
-    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 8},  {"thin_arcs", 10},
+    {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 0},  {"thin_arcs", 10},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},       {"fill_styles", 0},      {"plane_masks", 0},
     // Patterned lines keep what their own classes lack: wide double dashes
@@ -269,7 +266,8 @@ const struct RandomBound {
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 15},
     {"thin_ellipses", 0},       {"thin_dashed_arcs", 46},
-    {"pie_slices", 10},      {"chords", 1},                  {"wide_circles", 2},
+    {"pie_slices", 0},       {"chords", 0},                  {"large_filled_arcs", 0},
+    {"wide_circles", 2},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 25},
 };
 

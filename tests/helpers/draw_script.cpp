@@ -2,8 +2,8 @@
 // cell of a pixmap, and the cell is printed as hex pixels, so that a native
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
 // pixel. The kind says how the two must agree: "exact", or one of
-// "slice_angle", "wide_arc", "text", "text_width", "bitmap"
-// where the two are held to a stated bound instead. With "random SEED
+// "wide_arc", "text", "text_width", "bitmap" where the two are held to a
+// stated bound instead. With "random SEED
 // COUNT" it draws random cases instead (draw_script_random.h).
 #include <cstdarg>
 #include <cstdio>
@@ -281,7 +281,7 @@ const struct Case {
     {"masked_shapes", "exact", shapes::masked_shapes},
     {"arcs", "exact", arcs},
     {"small_thin_arcs", "exact", shapes::small_thin_arcs},
-    {"slices_any_angle", "slice_angle", shapes::slices_any_angle},
+    {"slices_any_angle", "exact", shapes::slices_any_angle},
     {"wide_arcs_even", "wide_arc", shapes::wide_arcs_even},
     {"text", "text", text},
     {"default_font", "text_width", default_font},

@@ -187,6 +187,14 @@ void pie_slices(Canvas& c, Rng& r, Log& log) { fill_arc(c, log, sized_arc(r, 1, 
 
 void chords(Canvas& c, Rng& r, Log& log) { fill_arc(c, log, sized_arc(r, 1, 24, r.in(0, 2) == 0), ArcChord); }
 
+// Pie slices and chords of boxes up to 120 pixels, seen through the cell:
+// far from the centre X's rounded lines part from the exact ones.
+void large_filled_arcs(Canvas& c, Rng& r, Log& log) {
+    int w = r.in(24, 120), h = r.in(24, 120);
+    ArcCall a{r.in(8 - w, 24), r.in(8 - h, 24), w, h, any_angle(r), any_angle(r)};
+    fill_arc(c, log, a, r.in(0, 1) ? ArcPieSlice : ArcChord);
+}
+
 void wide_arc_of(Canvas& c, Rng& r, Log& log, bool circle) {
     int width = r.in(1, 8);
     XSetLineAttributes(c.dpy, c.gc, unsigned(width), LineSolid, CapButt, JoinMiter);
@@ -453,6 +461,7 @@ const struct Class {
     {"small_arc_boxes", small_arc_boxes},
     {"pie_slices", pie_slices},
     {"chords", chords},
+    {"large_filled_arcs", large_filled_arcs},
     {"wide_circles", wide_circles},
     {"wide_ellipses", wide_ellipses},
     {"empty_arc_boxes", empty_arc_boxes},

@@ -300,8 +300,8 @@ void masked_shapes(Canvas& c) {
     XFreePixmap(c.dpy, mask);
 }
 
-// Slices at any angle of flat ellipses: X places their edges by its own
-// approximation of the angle's point.
+// Slices at any angle of flat ellipses: X cuts them along its rounded
+// edge directions.
 void slices_any_angle(Canvas& c) {
     XFillArc(c.dpy, c.pixmap, c.gc, 1, 1, 30, 9, 20 * 64, 100 * 64);
     XFillArc(c.dpy, c.pixmap, c.gc, 1, 12, 14, 19, -10 * 64, 215 * 64);
