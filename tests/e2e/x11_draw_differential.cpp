@@ -1,9 +1,9 @@
 // The same drawing script (helper_draw_script) on libX11 with Xvfb and on
 // our Xlib subset under Wine, compared pixel by pixel. Points, lines of every
 // width, style, cap and join, dashes, rectangles, polygons, filled and wide
-// arcs, XOR, clipping, XCopyArea and images must agree exactly. The few kinds
-// where X's own approximations are not followed, and text (another font), are
-// measured, printed and held to the bounds stated below.
+// arcs, XOR, clipping, XCopyArea and images must agree exactly; text (another
+// font) is held to where its ink lies, and the random cases of each class to
+// the bound stated below.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,18 +29,6 @@ struct Cell {
 };
 
 using Script = std::map<std::string, Cell>;
-
-// How far the two may differ, for the kinds that are not exact: at most
-// `pixels` differing pixels per cell, each within `reach` pixels of ink in
-// the other image. Measured on this script: arcs of even width 1 (X's ring
-// ends and edges are not the exact ring).
-const struct Bound {
-    const char* kind;
-    int pixels;
-    int reach;
-} kBounds[] = {
-    {"wide_arc", 3, 1},
-};
 
 // Text is drawn in another font: X's misc-fixed bitmap font against the
 // TrueType face that stands in for "fixed" on Windows, which depends on the
@@ -69,15 +57,6 @@ Script run_script(const Build& b) {
     Result r = run(helper(b), {}, {}, 120);
     EXPECT_EQ(r.status, 0) << b.name << ": " << r.err;
     return parse(r.out);
-}
-
-bool ink_near(const Cell& c, int x, int y, int reach) {
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < c.w && ny < c.h && c.at(nx, ny) != kWhite) return true;
-        }
-    return false;
 }
 
 bool is_ink(uint32_t p) { return p != kWhite; }
@@ -116,25 +95,6 @@ std::string picture(const Cell& a, const Cell& b) {
         s += "  " + la + "  " + lb + "  " + ld + "\n";
     }
     return s;
-}
-
-// Pixels where the images differ, and whether each has ink of the other
-// image within reach.
-struct Difference {
-    int pixels = 0;
-    int unexplained = 0;
-};
-
-Difference compare(const Cell& x, const Cell& w, int reach) {
-    Difference d;
-    for (int y = 0; y < x.h; ++y)
-        for (int i = 0; i < x.w; ++i) {
-            if (x.at(i, y) == w.at(i, y)) continue;
-            ++d.pixels;
-            const Cell& other = x.at(i, y) == kWhite ? x : w;
-            if (!ink_near(other, i, y, reach)) ++d.unexplained;
-        }
-    return d;
 }
 
 class DrawDifferential : public ::testing::Test {
@@ -188,23 +148,6 @@ TEST_F(DrawDifferential, BitmapImagesDifferOnlyByTheColourExpansion) {
     }
     EXPECT_GT(ones, 0);
     EXPECT_EQ(x.px, w.px) << picture(x, w);
-}
-
-TEST_F(DrawDifferential, BoundedShapesStayWithinTheStatedBounds) {
-    for (const Bound& bound : kBounds) {
-        int cells = 0;
-        for (const auto& [name, x] : *x_) {
-            if (x.kind != bound.kind) continue;
-            ++cells;
-            const Cell& w = win_->at(name);
-            Difference d = compare(x, w, bound.reach);
-            std::printf("%s (%s): %d differing pixels of %d, bound %d\n", name.c_str(), bound.kind,
-                        d.pixels, x.w * x.h, bound.pixels);
-            EXPECT_LE(d.pixels, bound.pixels) << name << "\n" << picture(x, w);
-            EXPECT_EQ(d.unexplained, 0) << name << ": differences away from any ink\n" << picture(x, w);
-        }
-        EXPECT_GT(cells, 0) << bound.kind;
-    }
 }
 
 TEST_F(DrawDifferential, TextInkLiesWhereXPutsIt) {

@@ -1,10 +1,9 @@
 // One drawing script for both builds: each case draws into a fresh white
 // cell of a pixmap, and the cell is printed as hex pixels, so that a native
 // test can compare libX11 on Xvfb with our Xlib subset under Wine pixel by
-// pixel. The kind says how the two must agree: "exact", or one of
-// "wide_arc", "text", "text_width", "bitmap" where the two are held to a
-// stated bound instead. With "random SEED
-// COUNT" it draws random cases instead (draw_script_random.h).
+// pixel. The kind says how the two must agree: "exact", or one of "text",
+// "text_width", "bitmap", which the test compares in their own ways. With
+// "random SEED COUNT" it draws random cases instead (draw_script_random.h).
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -282,7 +281,7 @@ const struct Case {
     {"arcs", "exact", arcs},
     {"small_thin_arcs", "exact", shapes::small_thin_arcs},
     {"slices_any_angle", "exact", shapes::slices_any_angle},
-    {"wide_arcs_even", "wide_arc", shapes::wide_arcs_even},
+    {"wide_arcs_even", "exact", shapes::wide_arcs_even},
     {"text", "text", text},
     {"default_font", "text_width", default_font},
 };

@@ -308,8 +308,8 @@ void slices_any_angle(Canvas& c) {
     XFillArc(c.dpy, c.pixmap, c.gc, 17, 12, 13, 18, 100 * 64, -135 * 64);
 }
 
-// Arcs of even width: X's ring ends and edges differ by a pixel here and
-// there from the exact ring.
+// Arcs of even width, whole and in parts, where X's ring ends and edges
+// follow its own tie rules rather than the exact ring's.
 void wide_arcs_even(Canvas& c) {
     XSetLineAttributes(c.dpy, c.gc, 2, LineSolid, CapButt, JoinMiter);
     XDrawArc(c.dpy, c.pixmap, c.gc, 2, 2, 12, 12, 0, 360 * 64);
