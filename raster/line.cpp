@@ -13,7 +13,7 @@ namespace raster {
 
 namespace {
 
-const int kCapNotLast = 0, kCapRound = 2, kCapProjecting = 3;
+const int kCapNotLast = 0, kCapButt = 1, kCapRound = 2, kCapProjecting = 3;
 const int kJoinMiter = 0, kJoinRound = 1;
 const int kLineDoubleDash = 2;
 
@@ -269,57 +269,91 @@ void dash_piece(const Segment& s, double at, double to, bool starts, bool ends, 
     if (ends) disc(PointD{s.a.x + s.ux * to, s.a.y + s.uy * to}, 2 * half, clip, out);
 }
 
-// The dashes of a wide line along its segments (each of some length).
-void wide_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
+// A dash of a segment that carries on round the corner: the join takes it
+// there rather than caps.
+bool goes_round(const DashCursor& dash, double piece, bool at_end, bool last) {
+    return at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
+}
+
+// The on dashes of a wide line along its segments (each of some length).
+void wide_on_off_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
     DashCursor dash;
     dash.start(*st.dashes);
-    bool double_dash = st.style == kLineDoubleDash;
-    // Double dashes: a segment's colours cover what the segments before it drew.
-    LineSpans seg;
-    bool dash_before_end_on = true, came_round = false;
-    // The round start before the first dash, in its colour, under the dashes.
-    if (double_dash && st.cap == kCapRound) disc(segs.front().a, 2 * half, clip, dash.on() ? out.fg : out.bg);
+    bool came_round = false;
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
-        LineSpans& into = double_dash ? seg : out;
-        seg.fg.clear();
-        seg.bg.clear();
-        double at = 0;
-        while (at < s.len) {
+        for (double at = 0; at < s.len;) {
             double piece = std::min(dash.left, s.len - at);
-            bool on = dash.on();
-            Spans& to = on ? into.fg : into.bg;
-            if (on || double_dash) {
-                // Double dashes meet butt to butt: the caps are the line's own ends.
-                // An on dash that goes round a corner has the join there, not caps.
-                bool at_end = at + piece >= s.len, last = i + 1 == segs.size();
-                bool goes_on = at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
-                bool starts = double_dash ? i == 0 && at == 0 : !(at == 0 && came_round);
-                bool ends = double_dash ? last && at_end : !goes_on;
-                dash_piece(s, at, at + piece, starts, ends, !double_dash, st, clip, to);
+            if (dash.on()) {
+                bool ends = !goes_round(dash, piece, at + piece >= s.len, i + 1 == segs.size());
+                dash_piece(s, at, at + piece, !(at == 0 && came_round), ends, true, st, clip, out.fg);
             }
             at += piece;
-            dash_before_end_on = on;
             dash.advance(piece);
         }
-        // The join takes the dash the next segment starts with; an on-off
-        // line joins only where one dash goes on round the corner.
+        // An on-off line joins only where one dash goes on round the corner.
         bool was_on = dash.on();
         dash.drop_fraction();
-        bool join_on = dash.on() && (double_dash || was_on);
-        came_round = join_on;
-        if (i + 1 < segs.size() && (join_on || double_dash))
-            join(s, segs[i + 1], half, st.join, clip, join_on ? into.fg : into.bg);
-        if (!double_dash) continue;
-        cover(out, seg);
-        // The round end after the last dash, in its colour, over the dashes beside it.
-        if (st.cap == kCapRound && i + 1 == segs.size()) {
-            seg.fg.clear();
-            seg.bg.clear();
-            disc(s.b, 2 * half, clip, dash_before_end_on ? seg.fg : seg.bg);
-            cover(out, seg);
+        came_round = dash.on() && was_on;
+        if (i + 1 < segs.size() && came_round) join(s, segs[i + 1], half, st.join, clip, out.fg);
+    }
+}
+
+// One round cap of a double-dashed line, in its dash's colour, over what is there.
+void paint_disc(PointD c, double d, bool on, const Box& clip, LineSpans& out) {
+    LineSpans cap;
+    disc(c, d, clip, on ? cap.fg : cap.bg);
+    cover(out, cap);
+}
+
+// Double dashes meet butt to butt, in both colours, a segment at a time,
+// each covering what the segments before it drew. Round joins (but for
+// butt caps) come over the dashes: each segment then paints the start cap
+// or the join it comes in by after its dashes, and the end cap last.
+// Otherwise a segment's caps and the join it ends with lie under its dashes.
+void wide_double_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
+    double d = st.width;
+    DashCursor dash;
+    dash.start(*st.dashes);
+    bool round = st.cap == kCapRound, outline_over = st.join == kJoinRound && st.cap != kCapButt;
+    bool start_on = dash.on(), last_on = true;
+    LineSpans seg, corner;
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const Segment& s = segs[i];
+        bool last = i + 1 == segs.size();
+        seg.fg.clear();
+        seg.bg.clear();
+        for (double at = 0; at < s.len;) {
+            double piece = std::min(dash.left, s.len - at);
+            bool ends = last && at + piece >= s.len;
+            dash_piece(s, at, at + piece, i == 0 && at == 0, ends, false, st, clip, dash.on() ? seg.fg : seg.bg);
+            at += piece;
+            last_on = dash.on();
+            dash.advance(piece);
         }
+        // The join takes the dash the next segment starts with.
+        dash.drop_fraction();
+        if (!outline_over) {
+            if (round && i == 0) paint_disc(s.a, d, start_on, clip, out);
+            if (round && last) paint_disc(s.b, d, last_on, clip, out);
+            if (!last) {
+                corner.fg.clear();
+                corner.bg.clear();
+                join(s, segs[i + 1], d / 2, st.join, clip, dash.on() ? corner.fg : corner.bg);
+                cover(out, corner);
+            }
+            cover(out, seg);
+            continue;
+        }
+        cover(out, seg);
+        if (i == 0 && round) paint_disc(s.a, d, start_on, clip, out);
+        if (i > 0) cover(out, corner);
+        if (last && round) paint_disc(s.b, d, last_on, clip, out);
+        if (last) continue;
+        corner.fg.clear();
+        corner.bg.clear();
+        join(s, segs[i + 1], d / 2, st.join, clip, dash.on() ? corner.fg : corner.bg);
     }
 }
 
@@ -356,7 +390,10 @@ void wide_polyline(const PointD* p, size_t n, const LineStyle& st, const Box& cl
         }
         return;
     }
-    wide_dashes(segs, st, clip, out);
+    if (st.style == kLineDoubleDash)
+        wide_double_dashes(segs, st, clip, out);
+    else
+        wide_on_off_dashes(segs, st, clip, out);
 }
 
 // The steps of a walk written into the rows: the index into the pixels
