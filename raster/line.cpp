@@ -269,13 +269,10 @@ void dash_piece(const Segment& s, double at, double to, bool starts, bool ends, 
     if (ends) disc(PointD{s.a.x + s.ux * to, s.a.y + s.uy * to}, 2 * half, clip, out);
 }
 
-// A dash of a segment that carries on round the corner: the join takes it
-// there rather than caps.
-bool goes_round(const DashCursor& dash, double piece, bool at_end, bool last) {
-    return at_end && !last && std::floor(dash.left - piece + 1e-9) >= 1;
-}
-
 // The on dashes of a wide line along its segments (each of some length).
+// A dash cut by a corner has no cap there, but for the round start of one
+// that does not go on round it; the join is drawn only where a dash goes
+// on round the corner.
 void wide_on_off_dashes(const std::vector<Segment>& segs, const LineStyle& st, const Box& clip, LineSpans& out) {
     double half = st.width / 2.0;
     DashCursor dash;
@@ -283,19 +280,20 @@ void wide_on_off_dashes(const std::vector<Segment>& segs, const LineStyle& st, c
     bool came_round = false;
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
+        bool ended_on = false;  // the segment's last piece, not the dash after it
         for (double at = 0; at < s.len;) {
             double piece = std::min(dash.left, s.len - at);
             if (dash.on()) {
-                bool ends = !goes_round(dash, piece, at + piece >= s.len, i + 1 == segs.size());
-                dash_piece(s, at, at + piece, !(at == 0 && came_round), ends, true, st, clip, out.fg);
+                bool from_corner = at == 0 && i > 0, to_corner = at + piece >= s.len && i + 1 < segs.size();
+                bool starts = !from_corner || (st.cap == kCapRound && !came_round);
+                dash_piece(s, at, at + piece, starts, !to_corner, true, st, clip, out.fg);
             }
             at += piece;
+            ended_on = dash.on();
             dash.advance(piece);
         }
-        // An on-off line joins only where one dash goes on round the corner.
-        bool was_on = dash.on();
         dash.drop_fraction();
-        came_round = dash.on() && was_on;
+        came_round = dash.on() && ended_on;
         if (i + 1 < segs.size() && came_round) join(s, segs[i + 1], half, st.join, clip, out.fg);
     }
 }
