@@ -198,7 +198,7 @@ const struct RandomBound {
     const char* name;
     int worst;  // 0: exact
 } kRandomBounds[] = {
-    {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 19},
+    {"thin_lines", 0},   {"wide_lines", 3},    {"dashed_lines", 0}, {"wide_dashed_lines", 13},
     {"polygons", 0},     {"rectangles", 0},    {"filled_arcs", 0},  {"thin_arcs", 10},
     {"wide_arcs", 20},   {"far_lines", 0},     {"far_fills", 0},    {"copies", 0},
     {"images", 0},       {"fill_styles", 0},      {"plane_masks", 0},
