@@ -120,10 +120,13 @@ long long end_position(const Ring& ring, long long angle) {
 }
 
 // The ring pixels an arc draws: `count` of them counter-clockwise from
-// pixel `first`, the dashes starting at its angle1 end.
+// pixel `first`, the dashes starting at its angle1 end. A dashed arc that
+// goes round from a second or fourth quadrant back into it stops one pixel
+// short of the last (measured on Xvfb).
 struct Run {
     long long first, count;
     bool clockwise;
+    bool dashes_stop_short = false;
 };
 
 Run arc_run(const Arc& a, const Ring& ring) {
@@ -131,12 +134,11 @@ Run arc_run(const Arc& a, const Ring& ring) {
     long long start = a.angle1, sweep = a.angle2;
     if (std::llabs(sweep) >= kFullTurn) {
         // A whole ellipse runs from angle1's pixel (the one before it for a
-        // gap) round to the pixel before; in the second and fourth quadrant
-        // it stops one short, so that pixel is left out.
+        // gap in the first and third quadrant) round to the pixel before.
         const long long angle1 = (start % kFullTurn + kFullTurn) % kFullTurn;
         const long long at = end_position(ring, angle1);
         const bool odd_quadrant = angle1 / kQuarterTurn % 2 == 1;
-        if (odd_quadrant) return Run{at / 2 % pixels, pixels - 1, sweep < 0};
+        if (odd_quadrant) return Run{at / 2 % pixels, pixels, sweep < 0, true};
         return Run{((at + 1) / 2 - 1 + pixels) % pixels, pixels, sweep < 0};
     }
     const bool clockwise = sweep < 0;
@@ -156,14 +158,16 @@ Run arc_run(const Arc& a, const Ring& ring) {
     // a short sweep is that run, a long one all the rest. Ends elsewhere at
     // one place, a gap at an axis, leave a long sweep whole.
     const bool long_sweep = sweep > kFullTurn / 2;
-    if (start / kQuarterTurn == end / kQuarterTurn && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
+    const bool one_quadrant = start / kQuarterTurn == end / kQuarterTurn;
+    if (one_quadrant && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
         if ((from > to) != long_sweep) std::swap(from, to);
     }
-    if (from == to && long_sweep) return Run{(from + base) % positions / 2, pixels, clockwise};
+    const bool stops_short = one_quadrant && long_sweep && start / kQuarterTurn % 2 == 1;
+    if (from == to && long_sweep) return Run{(from + base) % positions / 2, pixels, clockwise, stops_short};
     // The pixels (odd positions) from `from` to `to` counter-clockwise.
     const long long span = (to - from + positions) % positions;
     const long long count = (from + span + 1) / 2 - from / 2;
-    return Run{(from + base) % positions / 2, count, clockwise};
+    return Run{(from + base) % positions / 2, count, clockwise, stops_short};
 }
 
 // Each pixel of the run in the order the arc is drawn from angle1.
@@ -194,7 +198,9 @@ void thin_dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, Line
     DashCursor dash;
     dash.start(*style.dashes);
     const bool twice = style.style == 2;  // LineDoubleDash
-    each_pixel(arc_run(a, ring), ring, [&](const Ring::Pixel& p) {
+    Run run = arc_run(a, ring);
+    if (run.dashes_stop_short) --run.count;
+    each_pixel(run, ring, [&](const Ring::Pixel& p) {
         if (dash.on() || twice) plot(a, ring.walk[p.i], p.q, clip, dash.on() ? out.fg : out.bg);
         dash.advance(1);
     });
