@@ -23,8 +23,9 @@ struct Step {
 // x while h^2(x+1) <= w^2 y, dropping a row when F(x, y-1) >= 0; then down
 // along y, moving out when F(x+1, y) <= 0; a walk that reaches the middle
 // row early runs along it (F = h^2 x^2 + w^2 y^2 - w^2 h^2, in 128 bits).
-// A box of even width takes one sideways step first.
-const std::vector<Step>& quadrant_walk(long long w, long long h) {
+// A box of even width takes one sideways step first. turn, where given,
+// gets the index of the pixel where the run along x ends.
+const std::vector<Step>& quadrant_walk(long long w, long long h, size_t* turn = nullptr) {
     using Wide = __int128;
     static std::vector<Step> steps;
     steps.clear();
@@ -38,6 +39,7 @@ const std::vector<Step>& quadrant_walk(long long w, long long h) {
         if (y > y_end && outside(x, y - 1) >= 0) y -= 2;
         steps.push_back({x, y});
     }
+    if (turn) *turn = steps.size() - 1;
     while (y > y_end) {
         y -= 2;
         if (x < w && outside(x + 1, y) <= 0) x += 2;
@@ -182,9 +184,33 @@ void each_pixel(const Run& run, const Ring& ring, Visit visit) {
 
 }  // namespace
 
+// X writes a whole ellipse's pixels once each, but where two quadrants
+// meet on an axis between its ends (a box of no width or height, or a
+// flat one whose walk reaches the middle row early) each quadrant writes
+// its own: those pixels twice. The ends themselves, top and bottom of a
+// box of even width and the sides of one of even height, go once. Under
+// any function only whether a pixel is written an odd or even number of
+// times counts, so the mirrors stand for the writes.
 void thin_ellipse(const Arc& a, const Box& clip, Spans& out) {
-    for (const Step& s : quadrant_walk(a.width, a.height))
-        for (int q = 0; q < 4; ++q) plot(a, s, q, clip, out);
+    for (const Step& s : quadrant_walk(a.width, a.height)) {
+        if (s.x == 0 && s.y == a.height && a.height > 0) {
+            plot(a, s, 0, clip, out);
+            plot(a, s, 2, clip, out);
+        } else if (s.y == 0 && s.x == a.width && a.width > 0) {
+            plot(a, s, 0, clip, out);
+            plot(a, s, 1, clip, out);
+        } else {
+            for (int q = 0; q < 4; ++q) plot(a, s, q, clip, out);
+        }
+    }
+}
+
+void thin_circle_repeats(const Arc& a, const Box& clip, Spans& out) {
+    if (a.width != a.height || a.width % 2 != 0) return;
+    size_t turn = 0;
+    const Step t = quadrant_walk(a.width, a.height, &turn)[turn];
+    if (t.x > t.y)
+        for (int q = 0; q < 4; ++q) plot(a, t, q, clip, out);
 }
 
 void thin_arc(const Arc& a, const Box& clip, Spans& out) {
