@@ -76,6 +76,11 @@ void wide_arc(const Arc& a, int lw, int cap, const Box& clip, Spans& out);
 // width always steps sideways first, and a walk that reaches the middle row
 // early runs along it to the side.
 void thin_ellipse(const Arc& a, const Box& clip, Spans& out);
+// The pixels X writes again when it steps such an ellipse in one piece (it
+// does for one that lies inside a single clip rectangle): of a circle of
+// even size, the one in each quadrant where the run along x ends, when that
+// lies past the diagonal.
+void thin_circle_repeats(const Arc& a, const Box& clip, Spans& out);
 // A part of that ellipse: the pixels counter-clockwise from the one where
 // the sweep starts to the one where it ends, each end's pixel found by its
 // row near the horizontal axis and by its column near the vertical one.

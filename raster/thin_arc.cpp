@@ -23,8 +23,9 @@ struct Step {
 // x while h^2(x+1) <= w^2 y, dropping a row when F(x, y-1) >= 0; then down
 // along y, moving out when F(x+1, y) <= 0; a walk that reaches the middle
 // row early runs along it (F = h^2 x^2 + w^2 y^2 - w^2 h^2, in 128 bits).
-// A box of even width takes one sideways step first.
-const std::vector<Step>& quadrant_walk(long long w, long long h) {
+// A box of even width takes one sideways step first. turn, where given,
+// gets the index of the pixel where the run along x ends.
+const std::vector<Step>& quadrant_walk(long long w, long long h, size_t* turn = nullptr) {
     using Wide = __int128;
     static std::vector<Step> steps;
     steps.clear();
@@ -38,6 +39,7 @@ const std::vector<Step>& quadrant_walk(long long w, long long h) {
         if (y > y_end && outside(x, y - 1) >= 0) y -= 2;
         steps.push_back({x, y});
     }
+    if (turn) *turn = steps.size() - 1;
     while (y > y_end) {
         y -= 2;
         if (x < w && outside(x + 1, y) <= 0) x += 2;
@@ -120,10 +122,13 @@ long long end_position(const Ring& ring, long long angle) {
 }
 
 // The ring pixels an arc draws: `count` of them counter-clockwise from
-// pixel `first`, the dashes starting at its angle1 end.
+// pixel `first`, the dashes starting at its angle1 end. A dashed arc that
+// goes round from a second or fourth quadrant back into it stops one pixel
+// short of the last (measured on Xvfb).
 struct Run {
     long long first, count;
     bool clockwise;
+    bool dashes_stop_short = false;
 };
 
 Run arc_run(const Arc& a, const Ring& ring) {
@@ -131,12 +136,11 @@ Run arc_run(const Arc& a, const Ring& ring) {
     long long start = a.angle1, sweep = a.angle2;
     if (std::llabs(sweep) >= kFullTurn) {
         // A whole ellipse runs from angle1's pixel (the one before it for a
-        // gap) round to the pixel before; in the second and fourth quadrant
-        // it stops one short, so that pixel is left out.
+        // gap in the first and third quadrant) round to the pixel before.
         const long long angle1 = (start % kFullTurn + kFullTurn) % kFullTurn;
         const long long at = end_position(ring, angle1);
         const bool odd_quadrant = angle1 / kQuarterTurn % 2 == 1;
-        if (odd_quadrant) return Run{at / 2 % pixels, pixels - 1, sweep < 0};
+        if (odd_quadrant) return Run{at / 2 % pixels, pixels, sweep < 0, true};
         return Run{((at + 1) / 2 - 1 + pixels) % pixels, pixels, sweep < 0};
     }
     const bool clockwise = sweep < 0;
@@ -156,14 +160,16 @@ Run arc_run(const Arc& a, const Ring& ring) {
     // a short sweep is that run, a long one all the rest. Ends elsewhere at
     // one place, a gap at an axis, leave a long sweep whole.
     const bool long_sweep = sweep > kFullTurn / 2;
-    if (start / kQuarterTurn == end / kQuarterTurn && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
+    const bool one_quadrant = start / kQuarterTurn == end / kQuarterTurn;
+    if (one_quadrant && (sweep < kQuarterTurn || sweep > 3 * kQuarterTurn)) {
         if ((from > to) != long_sweep) std::swap(from, to);
     }
-    if (from == to && long_sweep) return Run{(from + base) % positions / 2, pixels, clockwise};
+    const bool stops_short = one_quadrant && long_sweep && start / kQuarterTurn % 2 == 1;
+    if (from == to && long_sweep) return Run{(from + base) % positions / 2, pixels, clockwise, stops_short};
     // The pixels (odd positions) from `from` to `to` counter-clockwise.
     const long long span = (to - from + positions) % positions;
     const long long count = (from + span + 1) / 2 - from / 2;
-    return Run{(from + base) % positions / 2, count, clockwise};
+    return Run{(from + base) % positions / 2, count, clockwise, stops_short};
 }
 
 // Each pixel of the run in the order the arc is drawn from angle1.
@@ -178,9 +184,33 @@ void each_pixel(const Run& run, const Ring& ring, Visit visit) {
 
 }  // namespace
 
+// X writes a whole ellipse's pixels once each, but where two quadrants
+// meet on an axis between its ends (a box of no width or height, or a
+// flat one whose walk reaches the middle row early) each quadrant writes
+// its own: those pixels twice. The ends themselves, top and bottom of a
+// box of even width and the sides of one of even height, go once. Under
+// any function only whether a pixel is written an odd or even number of
+// times counts, so the mirrors stand for the writes.
 void thin_ellipse(const Arc& a, const Box& clip, Spans& out) {
-    for (const Step& s : quadrant_walk(a.width, a.height))
-        for (int q = 0; q < 4; ++q) plot(a, s, q, clip, out);
+    for (const Step& s : quadrant_walk(a.width, a.height)) {
+        if (s.x == 0 && s.y == a.height && a.height > 0) {
+            plot(a, s, 0, clip, out);
+            plot(a, s, 2, clip, out);
+        } else if (s.y == 0 && s.x == a.width && a.width > 0) {
+            plot(a, s, 0, clip, out);
+            plot(a, s, 1, clip, out);
+        } else {
+            for (int q = 0; q < 4; ++q) plot(a, s, q, clip, out);
+        }
+    }
+}
+
+void thin_circle_repeats(const Arc& a, const Box& clip, Spans& out) {
+    if (a.width != a.height || a.width % 2 != 0) return;
+    size_t turn = 0;
+    const Step t = quadrant_walk(a.width, a.height, &turn)[turn];
+    if (t.x > t.y)
+        for (int q = 0; q < 4; ++q) plot(a, t, q, clip, out);
 }
 
 void thin_arc(const Arc& a, const Box& clip, Spans& out) {
@@ -194,7 +224,9 @@ void thin_dashed_arc(const Arc& a, const LineStyle& style, const Box& clip, Line
     DashCursor dash;
     dash.start(*style.dashes);
     const bool twice = style.style == 2;  // LineDoubleDash
-    each_pixel(arc_run(a, ring), ring, [&](const Ring::Pixel& p) {
+    Run run = arc_run(a, ring);
+    if (run.dashes_stop_short) --run.count;
+    each_pixel(run, ring, [&](const Ring::Pixel& p) {
         if (dash.on() || twice) plot(a, ring.walk[p.i], p.q, clip, dash.on() ? out.fg : out.bg);
         dash.advance(1);
     });

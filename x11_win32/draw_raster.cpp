@@ -118,11 +118,36 @@ bool thin_outline(GC gc, unsigned int width, unsigned int height) {
     return g->line_width == 1 && g->join_style == JoinMiter && width > 0 && height > 0;
 }
 
-bool flat_mitred_outline(GC gc, unsigned int width, unsigned int height) {
+bool wide_solid_outline(GC gc) {
     Lock lock(g_mu);
     const _XGC* g = resolve_gc(gc);
-    return g && g->line_style == LineSolid && g->line_width == 1 && g->join_style == JoinMiter &&
-           width == 0 && height > 0;
+    return g && g->line_style == LineSolid && g->line_width > 0;
+}
+
+// X fills a solid mitred outline as its top and bottom bands and the two
+// sides between them, each on its own, unless the box is lower than the
+// line or narrower than half of it (then as one rectangle): where the sides
+// of a narrow box overlap, it writes those pixels twice.
+void sides_written_twice(const _XGC& g, int x, int y, int width, int height, const raster::Box& box,
+                         raster::LineSpans& out) {
+    const int lw = g.line_width;
+    if (g.join_style != JoinMiter || height < lw || width < lw / 2 || width >= lw) return;
+    const double half = lw / 2.0;
+    raster::LineSpans::Round again;
+    raster::rectangle(x + width - half, y + half, x + half, y + height - half, box, again.fg);
+    if (!again.fg.empty()) out.later.push_back(std::move(again));
+}
+
+// Whether a whole thin ellipse lies inside one clip rectangle, where X
+// steps it in one piece.
+bool whole_turn_inside_clip(Drawable id, GC gc, const raster::Arc& a) {
+    if (std::abs(static_cast<long long>(a.angle2)) < 360 * 64) return false;
+    Lock lock(g_mu);
+    DrawableImpl* d = lookup(id);
+    const _XGC* g = resolve_gc(gc);
+    raster::Box box;
+    if (!d || !g || !one_clip_box(*d, *g, box)) return false;
+    return a.x >= box.x0 && a.y >= box.y0 && a.x + a.width < box.x1 && a.y + a.height < box.y1;
 }
 
 raster::Arc arc_of(int x, int y, unsigned int width, unsigned int height, int angle1, int angle2) {
@@ -160,14 +185,17 @@ extern "C" int XDrawRectangle(Display*, Drawable d, GC gc, int x, int y, unsigne
     double x0 = x, y0 = y, x1 = x0 + width, y1 = y0 + height;
     std::vector<raster::PointD> corners{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
     if (thin_outline(gc, width, height)) return draw_path(d, gc, corners, Path::kThinPolyline);
-    if (flat_mitred_outline(gc, width, height)) {
-        // X's mitred outline of width 1 and no width takes the pixels from
-        // the top row to the bottom one, both in (the path keeps the bottom's out).
-        return rasterise(d, gc, Writes::kOnce, [&](const _XGC&, const raster::Box& box, raster::LineSpans& out) {
+    if (!wide_solid_outline(gc)) return draw_path(d, gc, corners, Path::kPolyline);
+    return rasterise(d, gc, Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
+        if (g.line_width == 1 && g.join_style == JoinMiter && width == 0 && height > 0) {
+            // X's mitred outline of width 1 and no width takes the pixels from
+            // the top row to the bottom one, both in (the path keeps the bottom's out).
             raster::rectangle(x0 - 0.5, y0 - 0.5, x1 + 0.5, y1 + 0.5, box, out.fg);
-        });
-    }
-    return draw_path(d, gc, corners, Path::kPolyline);
+        } else {
+            raster::polyline(corners.data(), corners.size(), line_style(g), box, out);
+        }
+        sides_written_twice(g, x, y, int(width), int(height), box, out);
+    });
 }
 
 extern "C" int XDrawRectangles(Display* display, Drawable d, GC gc, XRectangle* rects, int n) {
@@ -218,10 +246,12 @@ extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int 
     }
     if (thin && width == 0 && height == 0) return 1;  // X draws nothing
     raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
+    const bool in_one_piece = thin && whole_turn_inside_clip(d, gc, a);
     return rasterise(d, gc, thin ? Writes::kPerPass : Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
-        if (thin && g.line_style == LineSolid)
+        if (thin && g.line_style == LineSolid) {
             raster::thin_arc(a, box, out.fg);
-        else if (thin)
+            if (in_one_piece) raster::thin_circle_repeats(a, box, out.fg);
+        } else if (thin)
             raster::thin_dashed_arc(a, line_style(g), box, out);
         else if (g.line_style == LineSolid)
             raster::wide_arc(a, g.line_width, g.cap_style, box, out.fg);

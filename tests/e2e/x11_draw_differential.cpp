@@ -208,7 +208,7 @@ const struct RandomBound {
     {"fill_styled_outlines", 0}, {"thin_functions", 0}, {"fill_styled_arcs", 7},
     // Arcs one rule at a time.
     {"zero_width_arcs", 6}, {"zero_width_tiny_sweeps", 9}, {"small_arc_boxes", 15},
-    {"thin_ellipses", 0},       {"thin_dashed_arcs", 46},
+    {"thin_ellipses", 0},       {"thin_dashed_arcs", 40},
     {"pie_slices", 0},       {"chords", 0},                  {"large_filled_arcs", 0},
     {"wide_circles", 2},
     {"wide_ellipses", 15},   {"empty_arc_boxes", 1},         {"wide_arc_caps", 25},

@@ -420,9 +420,8 @@ void scattered_points(Canvas& c, Rng& r, Log& log) {
 // and a foreground over one of the calls of the exact classes: each draws
 // its own way, and every way must keep the planes outside the mask. The
 // calls that set a function of their own keep it. Thin ellipses and
-// rectangles, whose classes draw GXcopy only, take a function that does not
-// read the destination: under the others the layer still differs where an
-// ellipse of more than a turn, or a wide outline's sides, meet a pixel twice.
+// rectangles, whose classes draw GXcopy only, meet here the functions that
+// show a pixel written twice.
 void plane_masks(Canvas& c, Rng& r, Log& log) {
     static void (*const kCalls[])(Canvas&, Rng&, Log&) = {thin_lines,  dashed_lines,     thin_ellipses, rectangles,
                                                           polygons,    solid_fills,      scattered_points,
@@ -431,9 +430,7 @@ void plane_masks(Canvas& c, Rng& r, Log& log) {
     unsigned long planes = r.in(0, 3) == 0 ? 0xffUL << (8 * r.in(0, 2)) : (unsigned long)(r.next() & 0xffffff);
     unsigned long fg = (unsigned long)(r.next() & 0xffffff);
     int call = r.in(0, int(sizeof kCalls / sizeof *kCalls) - 1);
-    const int kBlind[] = {GXclear, GXcopy, GXcopyInverted, GXset};
-    bool blind = kCalls[call] == thin_ellipses || kCalls[call] == rectangles;
-    int function = blind ? kBlind[r.in(0, 3)] : r.in(0, 15);
+    int function = r.in(0, 15);
     XSetForeground(c.dpy, c.gc, fg);
     XSetFunction(c.dpy, c.gc, function);
     XSetPlaneMask(c.dpy, c.gc, planes);

@@ -140,6 +140,63 @@ TEST_F(DrawShapes, ThinShapesUnderXorWriteAPixelOncePerPass) {
     }
 }
 
+// What X writes twice under XOR: the overlap of a narrow box's mitred
+// sides, and where a whole ellipse's quadrants meet between its axis ends;
+// a circle stepped in one piece (inside one clip rectangle) repeats one
+// pixel a quadrant.
+TEST_F(DrawShapes, WideOutlinesAndWholeEllipsesUnderXorWriteWhatXWritesTwice) {
+    const struct Case {
+        const char* what;
+        void (*draw)(Display*, Drawable, GC);
+        Mask expect;
+    } cases[] = {
+        {"mitred sides that overlap",
+         [](Display* dpy, Drawable pix, GC gc) {
+             XSetLineAttributes(dpy, gc, 3, LineSolid, CapButt, JoinMiter);
+             XDrawRectangle(dpy, pix, gc, 3, 2, 1, 7);
+             XSetLineAttributes(dpy, gc, 1, LineSolid, CapButt, JoinMiter);
+             XDrawRectangle(dpy, pix, gc, 9, 2, 0, 4);
+         },
+         {"000000000000", "001111000000", "001111000100", "001111000000", "001001000000", "001001000000",
+          "001001000100", "001001000000", "001111000000", "001111000000", "001111000000", "000000000000"}},
+        {"round joins, and a box narrower than half the line",
+         [](Display* dpy, Drawable pix, GC gc) {
+             XSetLineAttributes(dpy, gc, 3, LineSolid, CapButt, JoinRound);
+             XDrawRectangle(dpy, pix, gc, 3, 2, 1, 7);
+             XSetLineAttributes(dpy, gc, 5, LineSolid, CapButt, JoinMiter);
+             XDrawRectangle(dpy, pix, gc, 8, 2, 1, 7);
+         },
+         {"000000111111", "001111111111", "001111111111", "001111111111", "001111111111", "001111111111",
+          "001111111111", "001111111111", "001111111111", "001111111111", "001111111111", "000000111111"}},
+        {"a circle, a box of no width and one of no height",
+         [](Display* dpy, Drawable pix, GC gc) {
+             XDrawArc(dpy, pix, gc, 1, 1, 4, 4, 0, 360 * 64);
+             XDrawArc(dpy, pix, gc, 9, 1, 0, 5, 0, 360 * 64);
+             XDrawArc(dpy, pix, gc, 1, 9, 7, 0, 900, 370 * 64);
+         },
+         {"000000000000", "001110000100", "000000000000", "010001000000", "000000000000", "001110000000",
+          "000000000100", "000000000000", "000000000000", "010000001000", "000000000000", "000000000000"}},
+        {"circles cut by the clip or the pixmap",
+         [](Display* dpy, Drawable pix, GC gc) {
+             XRectangle top{0, 0, 12, 4};
+             XSetClipRectangles(dpy, gc, 0, 0, &top, 1, Unsorted);
+             XDrawArc(dpy, pix, gc, 1, 1, 4, 4, 0, 360 * 64);
+             XSetClipMask(dpy, gc, None);
+             XDrawArc(dpy, pix, gc, 8, 6, 4, 4, 0, -360 * 64);
+         },
+         {"000000000000", "001110000000", "010001000000", "010001000000", "000000000000", "000000000000",
+          "000000000111", "000000001000", "000000001000", "000000001000", "000000000111", "000000000000"}},
+    };
+    for (const Case& c : cases) {
+        clear();
+        XSetFunction(dpy, gc, GXxor);
+        XSetLineAttributes(dpy, gc, 0, LineSolid, CapButt, JoinMiter);
+        c.draw(dpy, pix, gc);
+        XSetFunction(dpy, gc, GXcopy);
+        EXPECT_TRUE(masks_equal(c.expect, ink(kWhite ^ kInk))) << c.what;
+    }
+}
+
 TEST_F(DrawShapes, RasterFunctionsOnFillsAndLines) {
     struct Case {
         int function;
