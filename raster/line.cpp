@@ -317,6 +317,12 @@ void wide_double_dashes(const std::vector<Segment>& segs, const LineStyle& st, c
     bool round = st.cap == kCapRound, outline_over = st.join == kJoinRound && st.cap != kCapButt;
     bool start_on = dash.on(), last_on = true;
     LineSpans seg, corner;
+    // The join after segment i, in the colour of the dash after it.
+    auto corner_after = [&](size_t i) {
+        corner.fg.clear();
+        corner.bg.clear();
+        join(segs[i], segs[i + 1], d / 2, st.join, clip, dash.on() ? corner.fg : corner.bg);
+    };
     for (size_t i = 0; i < segs.size(); ++i) {
         const Segment& s = segs[i];
         bool last = i + 1 == segs.size();
@@ -336,22 +342,17 @@ void wide_double_dashes(const std::vector<Segment>& segs, const LineStyle& st, c
             if (round && i == 0) paint_disc(s.a, d, start_on, clip, out);
             if (round && last) paint_disc(s.b, d, last_on, clip, out);
             if (!last) {
-                corner.fg.clear();
-                corner.bg.clear();
-                join(s, segs[i + 1], d / 2, st.join, clip, dash.on() ? corner.fg : corner.bg);
+                corner_after(i);
                 cover(out, corner);
             }
             cover(out, seg);
-            continue;
+        } else {
+            cover(out, seg);
+            if (round && i == 0) paint_disc(s.a, d, start_on, clip, out);
+            if (i > 0) cover(out, corner);
+            if (round && last) paint_disc(s.b, d, last_on, clip, out);
+            if (!last) corner_after(i);
         }
-        cover(out, seg);
-        if (i == 0 && round) paint_disc(s.a, d, start_on, clip, out);
-        if (i > 0) cover(out, corner);
-        if (last && round) paint_disc(s.b, d, last_on, clip, out);
-        if (last) continue;
-        corner.fg.clear();
-        corner.bg.clear();
-        join(s, segs[i + 1], d / 2, st.join, clip, dash.on() ? corner.fg : corner.bg);
     }
 }
 
