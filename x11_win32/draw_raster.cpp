@@ -237,15 +237,14 @@ extern "C" int XFillArcs(Display* display, Drawable d, GC gc, XArc* arcs, int n)
 extern "C" int XDrawArc(Display*, Drawable d, GC gc, int x, int y, unsigned int width,
                         unsigned int height, int angle1, int angle2) {
     if (!drawable_and_gc(d, gc, X_PolyArc)) return 1;
-    cut_to_wire(x, y, width, height, angle1, angle2);
+    const raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
     bool thin;
     {
         Lock lock(g_mu);
         const _XGC* g = resolve_gc(gc);
         thin = !g || g->line_width == 0;
     }
-    if (thin && width == 0 && height == 0) return 1;  // X draws nothing
-    raster::Arc a = arc_of(x, y, width, height, angle1, angle2);
+    if (thin && a.width == 0 && a.height == 0) return 1;  // X draws nothing
     const bool in_one_piece = thin && whole_turn_inside_clip(d, gc, a);
     return rasterise(d, gc, thin ? Writes::kPerPass : Writes::kOnce, [&](const _XGC& g, const raster::Box& box, raster::LineSpans& out) {
         if (thin && g.line_style == LineSolid) {

@@ -45,12 +45,17 @@ void line_attributes(Canvas& c, Rng& r, Log& log, int max_width, int style) {
     log.add("dashes %d:%d,%d,%d offset %d; ", n, dashes[0], dashes[1], dashes[2], offset);
 }
 
+// A call's name and its points, as the log shows them.
+void log_points(Log& log, const char* call, const XPoint* pts, int n) {
+    log.add("%s", call);
+    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+}
+
 void polyline(Canvas& c, Rng& r, Log& log) {
     XPoint pts[5];
     int n = r.in(2, 5);
     for (int i = 0; i < n; ++i) pts[i] = point(r);
-    log.add("XDrawLines");
-    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    log_points(log, "XDrawLines", pts, n);
     XDrawLines(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
 }
 
@@ -76,8 +81,8 @@ void polygons(Canvas& c, Rng& r, Log& log) {
     int n = r.in(3, 7), rule = r.in(0, 1);
     for (int i = 0; i < n; ++i) pts[i] = point(r);
     XSetFillRule(c.dpy, c.gc, rule ? WindingRule : EvenOddRule);
-    log.add("rule %d XFillPolygon", rule);
-    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    log.add("rule %d ", rule);
+    log_points(log, "XFillPolygon", pts, n);
     XFillPolygon(c.dpy, c.pixmap, c.gc, pts, n, Complex, CoordModeOrigin);
 }
 
@@ -353,12 +358,11 @@ void thin_shape(Canvas& c, Rng& r, Log& log) {
     if (kind == 0) {
         XPoint pts[8];
         int n = r.in(1, 8), mode = r.in(0, 1) ? CoordModeOrigin : CoordModePrevious;
-        log.add("XDrawPoints mode %d", mode);
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i)
             pts[i] = mode == CoordModeOrigin || i == 0 ? XPoint{short(r.in(-2, 12)), short(r.in(-2, 12))}
                                                        : XPoint{short(r.in(-2, 2)), short(r.in(-2, 2))};
-            log.add(" %d,%d", pts[i].x, pts[i].y);
-        }
+        log.add("XDrawPoints mode %d", mode);
+        log_points(log, "", pts, n);
         XDrawPoints(c.dpy, c.pixmap, c.gc, pts, n, mode);
     } else if (kind == 1) {
         int x = r.in(-4, 28), y = r.in(-4, 28), w = r.in(0, 1) ? r.in(0, 2) : r.in(0, 20), h = r.in(0, 1) ? r.in(0, 2) : r.in(0, 20);
@@ -369,8 +373,7 @@ void thin_shape(Canvas& c, Rng& r, Log& log) {
         int n = r.in(2, 5);
         for (int i = 0; i < n; ++i) pts[i] = point(r);
         if (r.in(0, 1)) pts[n - 1] = pts[0];
-        log.add("XDrawLines");
-        for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+        log_points(log, "XDrawLines", pts, n);
         XDrawLines(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
     }
 }
@@ -411,8 +414,7 @@ void scattered_points(Canvas& c, Rng& r, Log& log) {
     XPoint pts[6];
     int n = r.in(1, 6);
     for (int i = 0; i < n; ++i) pts[i] = point(r);
-    log.add("XDrawPoints");
-    for (int i = 0; i < n; ++i) log.add(" %d,%d", pts[i].x, pts[i].y);
+    log_points(log, "XDrawPoints", pts, n);
     XDrawPoints(c.dpy, c.pixmap, c.gc, pts, n, CoordModeOrigin);
 }
 
